@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package Quavera needs to build, run and test.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+  libpulse-dev libpugixml-dev libfftw3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # running under a display server, fonts, screenshots
+  xvfb xauth x11-utils fonts-dejavu-core imagemagick
+  # fixtures, peers and test servers
+  sox libsox-fmt-all lame flac wavpack espeak-ng ffmpeg
+  pulseaudio pulseaudio-utils dbus dbus-x11
+  python3 libplist-dev libplist-utils time
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
