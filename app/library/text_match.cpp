@@ -33,9 +33,12 @@ bool asciiContainsIgnoringCase(std::string_view hay, std::string_view needle) {
     return false;
 }
 
+// Full case folding ("ß" matches "ss"): upper-casing applies the one-to-many mappings that
+// simple folding lacks.
 QString foldedForm(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
         .normalized(QString::NormalizationForm_D)
+        .toUpper()
         .toCaseFolded();
 }
 
