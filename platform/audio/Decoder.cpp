@@ -327,14 +327,16 @@ void Decoder::seek(int64_t frame) {
         ended_ = true;
         return;
     }
+    // The preroll may reach before position 0: a stream that begins with priming samples
+    // (AAC) needs them decoded for its first audible frame to come out right.
     for (int64_t preroll = kPrerollFrames;; preroll *= 4) {
-        const int64_t from = std::max<int64_t>(0, target - preroll);
+        const int64_t from = target - preroll;
         avcodec_flush_buffers(codec_);
         flushing_ = false;
         if (av_seek_frame(format_, stream_, framesToStream(from + startOffset_),
                           AVSEEK_FLAG_BACKWARD) < 0)
             av_seek_frame(format_, -1, 0, AVSEEK_FLAG_BYTE);
-        if (landBefore(target) || from == 0)
+        if (landBefore(target) || from <= -kPrerollFrames)
             return;
     }
 }
