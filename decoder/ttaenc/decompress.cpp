@@ -43,6 +43,8 @@ private:
     Console& console_;
     DecodeOptions options_;
 
+    time_t now() const { return options_.clock ? options_.clock() : time(nullptr); }
+
     time_t stime_ = 0;
     uint32_t input_byte_count_ = 0;
     uint32_t output_byte_count_ = 0;
@@ -59,7 +61,7 @@ private:
 };
 
 int Decompressor::run() {
-    stime_ = time(nullptr);
+    stime_ = now();
     try {
         if (const int refused = read_stream_start())
             return refused;
@@ -242,17 +244,22 @@ void Decompressor::decode_speculative(unsigned workers) {
 
 void Decompressor::summary() {
     console_.err(kEraseLine);
-    const float ratio =
-        static_cast<float>(output_byte_count_) / (static_cast<float>(input_byte_count_) + 1.0f);
-    char line[160];
-    snprintf(line, sizeof line, "Decode:  wrote %u bytes, done, ratio: %.2f, time: %d\n",
-             output_byte_count_, static_cast<double>(ratio),
-             static_cast<int>(time(nullptr) - stime_));
-    console_.out(line);
+    console_.out(
+        summary_line(output_byte_count_, input_byte_count_, static_cast<int>(now() - stime_)));
     console_.out(std::string(kSeparator) + "\n");
 }
 
 } // namespace
+
+std::string summary_line(uint32_t output_byte_count, uint32_t input_byte_count, int seconds) {
+    const float ratio =
+        static_cast<float>(output_byte_count) / (static_cast<float>(input_byte_count) + 1.0f);
+    char line[160];
+    // The count is printed unsigned: a signed field shows outputs past 2 GiB as negative.
+    snprintf(line, sizeof line, "Decode:  wrote %u bytes, done, ratio: %.2f, time: %d\n",
+             output_byte_count, static_cast<double>(ratio), seconds);
+    return line;
+}
 
 int decompress(const ByteSource& fdin, ByteSink& fdout, Console& console,
                const DecodeOptions& options) {

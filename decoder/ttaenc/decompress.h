@@ -5,6 +5,9 @@
 #include "ttaenc/io.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <string>
 
 namespace ttaenc {
 
@@ -25,8 +28,13 @@ struct DecodeOptions {
     unsigned workers = 0;
     bool speculate_inline = false; // speculate without threads (tests)
     FilterKind filter = FilterKind::fast;
+    time_t (*clock)() = nullptr; // seconds for the summary's time; null: the system clock
     static constexpr unsigned kSerial = 1;
 };
+
+// "Decode:  wrote N bytes, done, ratio: R, time: T\n": the ratio is
+// computed in single precision as output / (input + 1).
+std::string summary_line(uint32_t output_byte_count, uint32_t input_byte_count, int seconds);
 
 int decompress(const ByteSource& fdin, ByteSink& fdout, Console& console,
                const DecodeOptions& options = {});
