@@ -6,11 +6,12 @@ packages=(
   # build
   cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libpulse-dev libpugixml-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # running under a display server, fonts, screenshots
-  xvfb xauth x11-utils fonts-dejavu-core imagemagick
+  xvfb xauth x11-utils xdotool fonts-dejavu-core imagemagick
   # fixtures, peers and test servers
   sox libsox-fmt-all lame flac wavpack espeak-ng ffmpeg
   pulseaudio pulseaudio-utils dbus dbus-x11

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/ui/Outlets.h"
+#include "app/ui/TableColumn.h"
+#include "app/ui/TableDataSource.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quavera {
+
+class Defaults;
+
+// The one object the windows talk to. It composes the subsystems (library,
+// player, toolbar, extensions) and wires them to the controls; the work itself
+// lives in the subsystems.
+class Controller : public QObject, public Outlets, public TableDataSource {
+    Q_OBJECT
+public:
+    explicit Controller(Defaults& defaults, QObject* parent = nullptr);
+    ~Controller() override;
+
+    // Runs once after the interface description has filled the outlets.
+    void awakeFromNib();
+
+    // Start-up and preferences.
+    void finishLaunch(const Notification& note);
+    void willClose(const Notification& note);
+    void browse(QObject* sender);
+    void writePrefs(QObject* sender);
+    void changeLabraryPath(QObject* sender);
+    void resetLibraryPath(QObject* sender);
+
+    // Library.
+    void loadLibrary();
+    void showList(QObject* sender);
+    void showListForNotification(const Notification& note);
+    void doubleClickOnSource(QObject* sender);
+    void search(QObject* sender);
+    void removeRecord(const Notification& note);
+
+    // Player.
+    void playSelected(QObject* sender);
+    void play_pause(QObject* sender);
+    void nextSong(QObject* sender);
+    void prevSong(QObject* sender);
+    void setMovieTime(QObject* sender);
+    void setMovieTimeM(QObject* sender);
+    void changeVolume(QObject* sender);
+    void changeDirection(QObject* sender);
+
+    // Removable media.
+    void mounted(const Notification& note);
+    void unmounted(const Notification& note);
+
+    // Toolbar.
+    void setupToolbar();
+
+    // Table data source.
+    int numberOfRowsInTableView(const MyTableView* table) const override;
+    QVariant objectValueForTableColumn(const MyTableView* table, const TableColumn& column,
+                                       int row) const override;
+    void setObjectValue(MyTableView* table, const QVariant& value, const TableColumn& column,
+                        int row) override;
+
+    // Start-up state.
+    std::uint8_t smallLevel = 0;
+    float volume = 1.0f;
+    std::shared_ptr<TableColumn> pathColumn;
+    std::shared_ptr<TableColumn> ratingColumn;
+
+private:
+    void observe(NotificationCenter& center, const char* name,
+                 std::function<void(const Notification&)> handler);
+    void wireControls();
+    void registerObservers();
+    void installImageCells();
+    void wireTables();
+    void wireInterfaceActions();
+
+    Defaults& defaults_;
+    std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
+};
+
+} // namespace quavera

@@ -1,0 +1,34 @@
+#include "app/startup/Launch.h"
+
+#include "app/startup/Controller.h"
+#include "app/startup/SignalQuit.h"
+#include "app/ui/MyWindow.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/ImageLookup.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
+
+#include <QApplication>
+
+namespace quavera {
+
+int NSApplicationMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quavera"));
+    QApplication::setOrganizationName(QStringLiteral("Quavera"));
+    QApplication::setDesktopFileName(QStringLiteral("quavera"));
+    QApplication::setWindowIcon(QIcon(imagePathForName(QStringLiteral("quavera")).isEmpty()
+                                          ? QString()
+                                          : imagePathForName(QStringLiteral("quavera"))));
+    quitOnTerminationSignals();
+
+    Controller controller(Defaults::standardUserDefaults());
+    buildInterface(controller);
+    controller.awakeFromNib();
+    NotificationCenter::defaultCenter().post(
+        notifications::NSApplicationWillFinishLaunchingNotification);
+    controller.mainWindow->show();
+    return QApplication::exec();
+}
+
+} // namespace quavera

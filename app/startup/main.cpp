@@ -1,0 +1,5 @@
+#include "app/startup/Launch.h"
+
+int main(int argc, char** argv) {
+    return quavera::NSApplicationMain(argc, argv);
+}

@@ -1,0 +1,185 @@
+#include "app/ui/InterfaceParts.h"
+#include "app/ui/MySlider.h"
+#include "app/ui/MyTableView.h"
+#include "app/ui/MyTextField.h"
+#include "app/ui/MyWindow.h"
+#include "app/ui/Outlets.h"
+#include "platform/core/ImageLookup.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace quavera {
+
+namespace {
+
+std::shared_ptr<TableColumn> column(const char* identifier, const QString& title, int width,
+                                    TableColumn::Cell cell = TableColumn::Cell::Text) {
+    auto c = std::make_shared<TableColumn>();
+    c->identifier = QString::fromLatin1(identifier);
+    c->title = title;
+    c->width = width;
+    c->dataCell = cell;
+    return c;
+}
+
+// The song display: logo until the first song, then the song's title, position
+// slider and time.
+QWidget* buildStatusItem(Outlets& o) {
+    auto* status = new QFrame;
+    status->setObjectName(QStringLiteral("statusItem"));
+    status->setFixedHeight(46);
+    status->setMinimumWidth(30);
+    status->setStyleSheet(QStringLiteral(
+        "#statusItem { border: 1px solid #9ea58a; border-radius: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6e8, stop:1 #dfe3c9); }"
+        "#songText { font-weight: bold; color: #2f3320; }"
+        "#songTime { color: #2f3320; font-family: monospace; }"
+        "#screenLogo { color: #5b6240; font-weight: bold; letter-spacing: 2px; }"));
+    auto* layout = new QVBoxLayout(status);
+    layout->setContentsMargins(8, 3, 8, 3);
+    layout->setSpacing(1);
+
+    auto* logo = new QLabel(QStringLiteral("QUAVERA"));
+    logo->setObjectName(QStringLiteral("screenLogo"));
+    logo->setAlignment(Qt::AlignCenter);
+    o.screenLogo = logo;
+    o.songText = new QLabel;
+    o.songText->setObjectName(QStringLiteral("songText"));
+    o.songText->setAlignment(Qt::AlignCenter);
+    o.songText->setHidden(true);
+    layout->addWidget(logo);
+    layout->addWidget(o.songText);
+
+    auto* row = new QHBoxLayout;
+    o.slider = new MySlider(Qt::Horizontal);
+    o.slider->setObjectName(QStringLiteral("slider"));
+    o.songTime = new MyTextField;
+    o.songTime->setObjectName(QStringLiteral("songTime"));
+    o.songTime->setText(QStringLiteral("00:00"));
+    o.songTime->setMinimumWidth(48);
+    o.songTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(o.slider, 1);
+    row->addWidget(o.songTime);
+    layout->addLayout(row);
+    o.statusItem = status;
+    return status;
+}
+
+QWidget* buildSearchView(Outlets& o) {
+    auto* view = new QWidget;
+    auto* layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    o.searchField = new QLineEdit;
+    o.searchField->setObjectName(QStringLiteral("searchField"));
+    o.searchField->setPlaceholderText(QStringLiteral("Search"));
+    o.searchField->setClearButtonEnabled(true);
+    layout->addWidget(o.searchField);
+    view->setMinimumWidth(30);
+    view->setFixedHeight(o.searchField->sizeHint().height());
+    o.searchView = view;
+    return view;
+}
+
+QWidget* buildVolumeItem(Outlets& o) {
+    auto* view = new QWidget;
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    o.volumeControll = new MySlider(Qt::Vertical);
+    o.volumeControll->setObjectName(QStringLiteral("volumeControll"));
+    o.volumeControll->setRange(0, 100);
+    o.volumeControll->setValue(100);
+    o.volumeControll->setToolTip(QStringLiteral("Adjust Volume"));
+    layout->addWidget(o.volumeControll, 0, Qt::AlignHCenter);
+    view->setFixedSize(30, 46);
+    o.volumeItem = view;
+    return view;
+}
+
+MyTableView* buildSongTable() {
+    auto* table = new MyTableView;
+    table->setObjectName(QStringLiteral("mainList"));
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->addTableColumn(column("i", QString(), 22, TableColumn::Cell::Image));
+    table->addTableColumn(column("name", QStringLiteral("Name"), 220));
+    table->addTableColumn(column("artist", QStringLiteral("Artist"), 150));
+    table->addTableColumn(column("album", QStringLiteral("Album"), 150));
+    table->addTableColumn(column("time", QStringLiteral("Time"), 54));
+    table->addTableColumn(column("size", QStringLiteral("Size"), 64));
+    table->addTableColumn(column("rating", QStringLiteral("Rating"), 84, TableColumn::Cell::Image));
+    table->addTableColumn(column("fpath", QStringLiteral("File"), 200));
+    for (const char* editable : {"name", "artist", "album"})
+        table->tableColumnWithIdentifier(QString::fromLatin1(editable))->editable = true;
+    return table;
+}
+
+MyTableView* buildSourceList() {
+    auto* table = new MyTableView;
+    table->setObjectName(QStringLiteral("sourceList"));
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setAlternatingRowColors(false);
+    table->addTableColumn(column("img", QString(), 22, TableColumn::Cell::Image));
+    auto name = column("pname", QStringLiteral("Source"), 150);
+    name->editable = true;
+    table->addTableColumn(name);
+    table->horizontalHeader()->setSectionsMovable(false);
+    table->setStyleSheet(QStringLiteral("QTableView { background: #e8ecf2; }"));
+    return table;
+}
+
+QPushButton* toggleButton(const QString& text, const QString& tip, const char* name) {
+    auto* button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCheckable(true);
+    button->setToolTip(tip);
+    button->setFixedHeight(24);
+    return button;
+}
+
+} // namespace
+
+void buildMainWindow(Outlets& o) {
+    auto* window = new MyWindow;
+    window->setObjectName(QStringLiteral("mainWindow"));
+    window->setWindowTitle(QStringLiteral("Quavera"));
+    window->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    window->resize(980, 600);
+    o.mainWindow = window;
+
+    buildStatusItem(o);
+    buildSearchView(o);
+    buildVolumeItem(o);
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    auto* left = new QWidget;
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(2);
+    o.sourceList = buildSourceList();
+    leftLayout->addWidget(o.sourceList, 1);
+    auto* buttons = new QHBoxLayout;
+    o.addPlaylistButton = new QPushButton(QStringLiteral("+"));
+    o.addPlaylistButton->setObjectName(QStringLiteral("addPlaylistButton"));
+    o.addPlaylistButton->setToolTip(QStringLiteral("New Playlist"));
+    o.addPlaylistButton->setFixedSize(28, 24);
+    o.bShuffle = toggleButton(QStringLiteral("Shuffle"), QStringLiteral("Shuffle"), "bShuffle");
+    o.bRepeat = toggleButton(QStringLiteral("Repeat"), QStringLiteral("Repeat"), "bRepeat");
+    buttons->addWidget(o.addPlaylistButton);
+    buttons->addStretch(1);
+    buttons->addWidget(o.bShuffle);
+    buttons->addWidget(o.bRepeat);
+    leftLayout->addLayout(buttons);
+    o.mainList = buildSongTable();
+    splitter->addWidget(left);
+    splitter->addWidget(o.mainList);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({200, 780});
+    window->setCentralWidget(splitter);
+}
+
+} // namespace quavera

@@ -1,0 +1,78 @@
+#include "app/ui/InterfaceParts.h"
+#include "app/ui/MyWindow.h"
+#include "app/ui/Outlets.h"
+#include "platform/core/Tag.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+namespace quavera {
+
+namespace {
+
+QAction* item(QMenu* menu, const QString& title, const QKeySequence& shortcut = {}) {
+    QAction* action = menu->addAction(title);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+void buildMenus(Outlets& o) {
+    QMenuBar* bar = o.mainWindow->menuBar();
+    MenuActions& m = o.menu;
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    m.newPlaylist =
+        item(file, QStringLiteral("New Playlist"), QKeySequence(QStringLiteral("Ctrl+N")));
+    m.chooseLibrary = item(file, QStringLiteral("Choose Library…"));
+    m.installSkin = item(file, QStringLiteral("Install Skin…"));
+    m.ejectDisc = item(file, QStringLiteral("Eject Disc"), QKeySequence(QStringLiteral("Ctrl+E")));
+    file->addSeparator();
+    m.showPrefs =
+        item(file, QStringLiteral("Preferences…"), QKeySequence(QStringLiteral("Ctrl+,")));
+    m.showPrefs->setMenuRole(QAction::PreferencesRole);
+    m.quit = item(file, QStringLiteral("Quit"), QKeySequence::Quit);
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    m.deleteSelection = item(edit, QStringLiteral("Delete"));
+
+    QMenu* controls = bar->addMenu(QStringLiteral("&Controls"));
+    m.playPause = item(controls, QStringLiteral("Play/Pause"));
+    m.nextSong =
+        item(controls, QStringLiteral("Next Song"), QKeySequence(QStringLiteral("Ctrl+Right")));
+    m.prevSong =
+        item(controls, QStringLiteral("Previous Song"), QKeySequence(QStringLiteral("Ctrl+Left")));
+    controls->addSeparator();
+    o.currentSongMI = item(controls, QString());
+    o.currentSongMI->setEnabled(false);
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    o.filenameMI = item(view, QStringLiteral("File Name Column"));
+    o.filenameMI->setCheckable(true);
+    o.filenameMI->setChecked(true);
+    setTag(o.filenameMI, 0);
+    o.ratingMI = item(view, QStringLiteral("Rating Column"));
+    o.ratingMI->setCheckable(true);
+    o.ratingMI->setChecked(true);
+    setTag(o.ratingMI, 1);
+    view->addSeparator();
+    m.changeFont = item(view, QStringLiteral("Font…"), QKeySequence(QStringLiteral("Ctrl+T")));
+    m.setTexture = item(view, QStringLiteral("Textured Background"));
+    m.miniPlayer =
+        item(view, QStringLiteral("Mini Player"), QKeySequence(QStringLiteral("Ctrl+M")));
+    m.showEqualizer = item(view, QStringLiteral("Equalizer"));
+
+    m.visualizersMenu = bar->addMenu(QStringLiteral("Vi&sualizers"));
+}
+
+void buildInterface(Outlets& outlets) {
+    buildMainWindow(outlets);
+    buildMiniPlayer(outlets);
+    buildPrefsWindow(outlets);
+    buildEqualizer(outlets);
+    buildMenus(outlets);
+}
+
+} // namespace quavera

@@ -1,0 +1,65 @@
+#include "app/ui/InterfaceParts.h"
+#include "app/ui/MySlider.h"
+#include "app/ui/Outlets.h"
+#include "platform/core/ImageLookup.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quavera {
+
+namespace {
+
+QToolButton* transportButton(const char* name, const char* image) {
+    auto* button = new QToolButton;
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(iconNamed(QString::fromLatin1(image)));
+    button->setIconSize(QSize(28, 28));
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+void buildMiniPlayer(Outlets& o) {
+    auto* window =
+        new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                 Qt::WindowMaximizeButtonHint);
+    window->setObjectName(QStringLiteral("smallWindow"));
+    window->setWindowTitle(QStringLiteral(" Quavera "));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QHBoxLayout(window);
+    layout->setContentsMargins(8, 6, 8, 6);
+
+    o.prevButtonM = transportButton("prevButtonM", images::previous);
+    o.playButtonM = transportButton("playButtonM", images::play);
+    o.playButtonM->setEnabled(false);
+    o.nextButtonM = transportButton("nextButtonM", images::next);
+    layout->addWidget(o.prevButtonM);
+    layout->addWidget(o.playButtonM);
+    layout->addWidget(o.nextButtonM);
+
+    auto* middle = new QVBoxLayout;
+    o.songTextM = new QLabel;
+    o.songTextM->setObjectName(QStringLiteral("songTextM"));
+    o.songTextM->setMinimumWidth(220);
+    o.songTextM->setHidden(true);
+    o.sliderM = new MySlider(Qt::Horizontal);
+    o.sliderM->setObjectName(QStringLiteral("sliderM"));
+    middle->addWidget(o.songTextM);
+    middle->addWidget(o.sliderM);
+    layout->addLayout(middle, 1);
+
+    o.volumeControllM = new MySlider(Qt::Horizontal);
+    o.volumeControllM->setObjectName(QStringLiteral("volumeControllM"));
+    o.volumeControllM->setRange(0, 100);
+    o.volumeControllM->setValue(100);
+    o.volumeControllM->setFixedWidth(70);
+    layout->addWidget(o.volumeControllM);
+    window->resize(460, 64);
+    o.smallWindow = window;
+}
+
+} // namespace quavera

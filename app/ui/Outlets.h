@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QList>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QToolButton;
+class QWidget;
+
+namespace quavera {
+
+class MySlider;
+class MyTableView;
+class MyTextField;
+class MyWindow;
+
+// Menu commands the interface description connects to the controller.
+struct MenuActions {
+    QAction* showPrefs = nullptr;
+    QAction* quit = nullptr;
+    QAction* chooseLibrary = nullptr;
+    QAction* newPlaylist = nullptr;
+    QAction* deleteSelection = nullptr;
+    QAction* playPause = nullptr;
+    QAction* nextSong = nullptr;
+    QAction* prevSong = nullptr;
+    QAction* setTexture = nullptr;
+    QAction* changeFont = nullptr;
+    QAction* showEqualizer = nullptr;
+    QAction* miniPlayer = nullptr;
+    QAction* installSkin = nullptr;
+    QAction* ejectDisc = nullptr;
+    QMenu* visualizersMenu = nullptr;
+};
+
+// The controls the controller is connected to, with the names the controller
+// uses for them. Filled by buildInterface().
+struct Outlets {
+    MyWindow* mainWindow = nullptr;
+    QWidget* smallWindow = nullptr;
+    QWidget* prefsWindow = nullptr;
+    QWidget* equalizer = nullptr;
+
+    MyTableView* mainList = nullptr;
+    MyTableView* sourceList = nullptr;
+
+    // Views that become the contents of toolbar items.
+    QWidget* statusItem = nullptr;
+    QWidget* searchView = nullptr;
+    QWidget* volumeItem = nullptr;
+
+    QLineEdit* searchField = nullptr;
+    MySlider* slider = nullptr;
+    MySlider* sliderM = nullptr;
+    MySlider* volumeControll = nullptr;
+    MySlider* volumeControllM = nullptr;
+    MyTextField* songTime = nullptr;
+    QLabel* songText = nullptr;
+    QLabel* songTextM = nullptr;
+    QWidget* screenLogo = nullptr;
+
+    QPushButton* bShuffle = nullptr;
+    QPushButton* bRepeat = nullptr;
+    QPushButton* addPlaylistButton = nullptr;
+    QAction* playButton = nullptr; // the toolbar's Play item, set by setupToolbar
+    QToolButton* playButtonM = nullptr;
+    QToolButton* prevButtonM = nullptr;
+    QToolButton* nextButtonM = nullptr;
+
+    QAction* currentSongMI = nullptr;
+    QAction* filenameMI = nullptr;
+    QAction* ratingMI = nullptr;
+    MenuActions menu;
+
+    // Preferences window.
+    QLineEdit* libPath = nullptr;
+    QCheckBox* miniPlayerLevel = nullptr;
+    QPushButton* prefsOkButton = nullptr;
+    QPushButton* changeLibraryButton = nullptr;
+    QPushButton* resetLibraryButton = nullptr;
+    QWidget* pluginsPane = nullptr; // holds the plug-in list
+
+    // Equalizer window: ten band sliders and the preset combo.
+    QSlider* e32 = nullptr;
+    QSlider* e64 = nullptr;
+    QSlider* e125 = nullptr;
+    QSlider* e250 = nullptr;
+    QSlider* e500 = nullptr;
+    QSlider* e1K = nullptr;
+    QSlider* e2K = nullptr;
+    QSlider* e4K = nullptr;
+    QSlider* e8K = nullptr;
+    QSlider* e16K = nullptr;
+    QComboBox* eCombo = nullptr;
+    QList<QSlider*> equalizerBands() const {
+        return {e32, e64, e125, e250, e500, e1K, e2K, e4K, e8K, e16K};
+    }
+};
+
+// Builds the windows, controls and menus (the application's interface
+// description) and fills the outlets. Nothing is wired to the controller here.
+void buildInterface(Outlets& outlets);
+
+} // namespace quavera

@@ -1,0 +1,61 @@
+#include "app/ui/InterfaceParts.h"
+#include "app/ui/Outlets.h"
+#include "platform/core/Tag.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quavera {
+
+void buildPrefsWindow(Outlets& o) {
+    auto* window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(QStringLiteral("prefsWindow"));
+    window->setWindowTitle(QStringLiteral("Preferences"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(window);
+
+    auto* libraryBox = new QGroupBox(QStringLiteral("Library"));
+    auto* grid = new QGridLayout(libraryBox);
+    grid->addWidget(new QLabel(QStringLiteral("Library file:")), 0, 0);
+    o.libPath = new QLineEdit(QStringLiteral("~/Music/iTunes/iTunes Music Library.xml"));
+    o.libPath->setObjectName(QStringLiteral("libPath"));
+    o.libPath->setMinimumWidth(340);
+    grid->addWidget(o.libPath, 0, 1, 1, 2);
+    o.changeLibraryButton = new QPushButton(QStringLiteral("Choose…"));
+    o.resetLibraryButton = new QPushButton(QStringLiteral("Default"));
+    auto* pathButtons = new QHBoxLayout;
+    pathButtons->addStretch(1);
+    pathButtons->addWidget(o.resetLibraryButton);
+    pathButtons->addWidget(o.changeLibraryButton);
+    grid->addLayout(pathButtons, 1, 1, 1, 2);
+    layout->addWidget(libraryBox);
+
+    o.miniPlayerLevel = new QCheckBox(QStringLiteral("Keep the mini player above other windows"));
+    o.miniPlayerLevel->setObjectName(QStringLiteral("miniPlayerLevel"));
+    setTag(o.miniPlayerLevel, 1);
+    layout->addWidget(o.miniPlayerLevel);
+
+    auto* plugins = new QGroupBox(QStringLiteral("Plug-ins"));
+    plugins->setLayout(new QVBoxLayout);
+    o.pluginsPane = plugins;
+    layout->addWidget(plugins, 1);
+
+    auto* confirm = new QHBoxLayout;
+    confirm->addStretch(1);
+    o.prefsOkButton = new QPushButton(QStringLiteral("OK"));
+    o.prefsOkButton->setObjectName(QStringLiteral("prefsOkButton"));
+    o.prefsOkButton->setDefault(true);
+    setTag(o.prefsOkButton, 0);
+    confirm->addWidget(o.prefsOkButton);
+    layout->addLayout(confirm);
+    window->resize(520, 360);
+    o.prefsWindow = window;
+}
+
+} // namespace quavera

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QVariant>
+
+namespace quavera {
+
+class MyTableView;
+struct TableColumn;
+
+// What a table asks of the object that serves its rows.
+class TableDataSource {
+public:
+    virtual ~TableDataSource() = default;
+    virtual int numberOfRowsInTableView(const MyTableView* table) const = 0;
+    virtual QVariant objectValueForTableColumn(const MyTableView* table, const TableColumn& column,
+                                               int row) const = 0;
+    virtual void setObjectValue(MyTableView* table, const QVariant& value,
+                                const TableColumn& column, int row) = 0;
+};
+
+} // namespace quavera

@@ -1,0 +1,84 @@
+#include "platform/core/Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace quavera {
+
+namespace {
+Dialogs* sharedOverride = nullptr;
+
+QMessageBox::Icon iconFor(AlertStyle style) {
+    switch (style) {
+    case AlertStyle::Warning:
+        return QMessageBox::Warning;
+    case AlertStyle::Informational:
+        return QMessageBox::Information;
+    case AlertStyle::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+Dialogs& Dialogs::shared() {
+    static QtDialogs real;
+    return sharedOverride ? *sharedOverride : real;
+}
+
+void Dialogs::setShared(Dialogs* dialogs) {
+    sharedOverride = dialogs;
+}
+
+int QtDialogs::runAlert(const AlertRequest& request) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setIcon(iconFor(request.style));
+    box.setText(request.messageText);
+    box.setInformativeText(request.informativeText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& title : request.buttons)
+        buttons.append(box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole
+                                                              : QMessageBox::RejectRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box.exec();
+    const int index = static_cast<int>(buttons.indexOf(box.clickedButton()));
+    // Escape or closing the box answers with the last button, the cancel button.
+    return index >= 0 ? index : static_cast<int>(buttons.size()) - 1;
+}
+
+std::optional<QStringList> QtDialogs::runOpenPanel(const OpenPanelRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow());
+    if (request.canChooseDirectories) {
+        dialog.setFileMode(QFileDialog::Directory);
+    } else {
+        dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles
+                                                           : QFileDialog::ExistingFile);
+    }
+    if (!request.allowedTypes.isEmpty()) {
+        QStringList patterns;
+        for (const QString& type : request.allowedTypes)
+            patterns << QStringLiteral("*.") + type;
+        dialog.setNameFilter(patterns.join(u' '));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles();
+}
+
+std::optional<QFont> QtDialogs::runFontPanel(const QFont& initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+    return ok ? std::optional<QFont>(font) : std::nullopt;
+}
+
+std::optional<QColor> QtDialogs::runColorPanel(const QColor& initial) {
+    const QColor color = QColorDialog::getColor(initial, QApplication::activeWindow());
+    return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+}
+
+} // namespace quavera

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace quavera {
+
+enum class AlertStyle { Warning, Informational, Critical };
+
+struct AlertRequest {
+    AlertStyle style = AlertStyle::Warning;
+    QString messageText;
+    QString informativeText;
+    QStringList buttons; // first is the default button
+};
+
+struct OpenPanelRequest {
+    bool allowsMultipleSelection = false;
+    bool canChooseDirectories = false; // bundles are folders
+    QStringList allowedTypes;          // file extensions without the dot; empty allows all
+};
+
+// Every modal panel goes through this interface, so tests answer them from a
+// script and never block.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Index of the button the user pressed (0 = first).
+    virtual int runAlert(const AlertRequest& request) = 0;
+    // The chosen absolute paths, or nothing when the user cancelled.
+    virtual std::optional<QStringList> runOpenPanel(const OpenPanelRequest& request) = 0;
+    virtual std::optional<QFont> runFontPanel(const QFont& initial) = 0;
+    virtual std::optional<QColor> runColorPanel(const QColor& initial) = 0;
+
+    // The process-wide instance; the real one unless a test installs another.
+    static Dialogs& shared();
+    static void setShared(Dialogs* dialogs);
+};
+
+// Modal Qt dialogs.
+class QtDialogs : public Dialogs {
+public:
+    int runAlert(const AlertRequest& request) override;
+    std::optional<QStringList> runOpenPanel(const OpenPanelRequest& request) override;
+    std::optional<QFont> runFontPanel(const QFont& initial) override;
+    std::optional<QColor> runColorPanel(const QColor& initial) override;
+};
+
+} // namespace quavera

@@ -1,0 +1,65 @@
+# Helpers for end-to-end tests that drive the built application on an X
+# display (run the test under xvfb-run). Source this file.
+set -euo pipefail
+
+: "${QUAVERA_BUILD:?set QUAVERA_BUILD to the build folder}"
+QUAVERA_EXE=$QUAVERA_BUILD/Quavera.app/Quavera
+E2E_TMP=$(mktemp -d)
+APP_PID=
+
+e2e_cleanup() {
+  if [[ -n $APP_PID ]] && kill -0 "$APP_PID" 2>/dev/null; then
+    kill -TERM "$APP_PID" 2>/dev/null || true
+    wait "$APP_PID" 2>/dev/null || true
+  fi
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Starts Quavera on the given library file with private settings; extra
+# environment assignments may follow (e.g. QUAVERA_AUDIO=file:...).
+start_quavera() {
+  local library=$1
+  shift
+  mkdir -p "$E2E_TMP/config/Quavera"
+  local escaped=${library//\\/\\\\}
+  escaped=${escaped//\"/\\\"}
+  printf '[General]\nQuaveraLibraryPath="%s"\n' "$escaped" >"$E2E_TMP/config/Quavera/Quavera.conf"
+  env XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP" "$@" \
+    "$QUAVERA_EXE" >"$E2E_TMP/app.log" 2>&1 &
+  APP_PID=$!
+}
+
+# Waits until a window with exactly this title is mapped; prints its id.
+wait_for_window() {
+  local title=$1 id
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1 || true)
+    if [[ -n $id ]]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$APP_PID" 2>/dev/null || fail "Quavera exited early: $(cat "$E2E_TMP/app.log")"
+    sleep 0.1
+  done
+  fail "no window titled '$title' appeared"
+}
+
+screenshot() {
+  mkdir -p "$QUAVERA_BUILD/screenshots"
+  import -window root "$QUAVERA_BUILD/screenshots/$1.png"
+}
+
+# Sends SIGTERM and checks that the application ends cleanly.
+stop_quavera() {
+  kill -TERM "$APP_PID"
+  local status=0
+  wait "$APP_PID" || status=$?
+  APP_PID=
+  [[ $status -eq 0 ]] || fail "Quavera exited with status $status on SIGTERM"
+}

@@ -1,0 +1,31 @@
+#include "tests/startup/ControllerFixture.h"
+
+#include "app/ui/MyWindow.h"
+
+#include <QWidget>
+
+namespace quavera::test {
+
+void ControllerFixture::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    defaults = std::make_unique<Defaults>(defaultsPath());
+}
+
+void ControllerFixture::start() {
+    controller = std::make_unique<Controller>(*defaults);
+    buildInterface(*controller);
+    controller->awakeFromNib();
+}
+
+void ControllerFixture::TearDown() {
+    if (controller) {
+        // The interface description's top-level windows are the controller's to free.
+        delete controller->mainWindow;
+        delete controller->smallWindow;
+        delete controller->prefsWindow;
+        delete controller->equalizer;
+    }
+    controller.reset();
+}
+
+} // namespace quavera::test
