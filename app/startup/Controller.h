@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/playback/EngineMovies.h"
+#include "app/playback/Player.h"
+#include "app/startup/PlayerOutletsQt.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
@@ -57,6 +60,8 @@ public:
     void setMovieTimeM(QObject* sender);
     void changeVolume(QObject* sender);
     void changeDirection(QObject* sender);
+    void suVolume(QObject* sender);
+    void stop();
 
     // Removable media.
     void mounted(const Notification& note);
@@ -77,9 +82,13 @@ public:
 
     // Start-up state.
     std::uint8_t smallLevel = 0;
-    float volume = 1.0f;
     std::shared_ptr<TableColumn> pathColumn;
     std::shared_ptr<TableColumn> ratingColumn;
+
+    // The player over the shown list; its movies play through the audio engine.
+    EngineMovieOpener movies;
+    PlayerOutletsQt playerControls{*this};
+    Player player{playerControls.outlets, library.records(), movies};
 
 private:
     void observe(NotificationCenter& center, const char* name,

@@ -6,15 +6,6 @@ namespace quavera {
 
 void Controller::removeRecord(const Notification&) {}
 
-void Controller::playSelected(QObject*) {}
-void Controller::play_pause(QObject*) {}
-void Controller::nextSong(QObject*) {}
-void Controller::prevSong(QObject*) {}
-void Controller::setMovieTime(QObject*) {}
-void Controller::setMovieTimeM(QObject*) {}
-void Controller::changeVolume(QObject*) {}
-void Controller::changeDirection(QObject*) {}
-
 void Controller::mounted(const Notification&) {}
 void Controller::unmounted(const Notification&) {}
 
