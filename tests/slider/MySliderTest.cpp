@@ -5,10 +5,12 @@
 #include "app/ui/MySliderCell.h"
 #include "platform/core/AppBundle.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -147,3 +149,16 @@ TEST(MySlider, CodeMovingTheKnobSendsNoAction) {
 } // namespace
 
 } // namespace quavera::test
+
+// The sliders look in a bundle of their own, so a test can replace the knob
+// image as a skin would without touching the build's.
+int main(int argc, char** argv) {
+    QTemporaryDir skin;
+    if (!skin.isValid())
+        return 1;
+    qputenv("QUAVERA_BUNDLE", skin.filePath(QStringLiteral("Quavera.app")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
