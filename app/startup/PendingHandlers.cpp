@@ -20,9 +20,6 @@ void Controller::setMovieTimeM(QObject*) {}
 void Controller::changeVolume(QObject*) {}
 void Controller::changeDirection(QObject*) {}
 
-void Controller::mounted(const Notification&) {}
-void Controller::unmounted(const Notification&) {}
-
 int Controller::numberOfRowsInTableView(const MyTableView*) const {
     return 0;
 }
