@@ -34,7 +34,7 @@ void SkinInstaller::install(QObject*) {
     showAlertThatInstallIsFinished();
 }
 
-QStringList SkinInstaller::skinImages(const QString& skinPath) const {
+QStringList SkinInstaller::skinImages(const QString& skinPath) {
     const QDir resources(QFileInfo(skinPath).absoluteFilePath() + QStringLiteral("/Resources"));
     QStringList images;
     for (const QString& type : kImageTypes) {

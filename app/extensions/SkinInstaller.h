@@ -20,6 +20,9 @@ public:
     explicit SkinInstaller(AppBundle bundle);
 
     void install(QObject* sender);
+    // The skin's images at the top level of its Resources/: all tif, then all
+    // png, then all tiff, each type by name.
+    static QStringList skinImages(const QString& skinPath);
     bool showAlertToMakeSureToInstallNow();
     // The final alert, then the restart: the relauncher is started and the
     // application ends.
@@ -31,8 +34,6 @@ public:
     std::function<void()> terminate;
 
 private:
-    // The skin's images at the top level of its Resources/, tif then png then tiff.
-    QStringList skinImages(const QString& skinPath) const;
     // Copies each image over the application's image of the same name and
     // type; returns one line per image that could not be installed.
     QStringList copyImages(const QStringList& images) const;

@@ -19,7 +19,7 @@ extern "C" {
 #endif
 
 #define QUAVERA_VISUALIZER_ABI_VERSION 1
-#define QUAVERA_VISUALIZER_CLASS_SYMBOL "quavera_visualizer_class"
+#define QUAVERA_VISUALIZER_CLASS_SYMBOL "quavera_visualizer_principal_class"
 
 /* The most frames copy_recent_samples hands out in one call. */
 #define QUAVERA_VISUALIZER_MAX_FRAMES 16384
