@@ -2,13 +2,13 @@
 
 #include "library/url_path.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <pwd.h>
 #include <quavera/plist/mapped_file.h>
 #include <quavera/plist/reader.h>
 #include <unistd.h>
-#include <algorithm>
-#include <functional>
 
 namespace quavera {
 

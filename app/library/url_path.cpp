@@ -30,8 +30,8 @@ int hexValue(char c) {
 constexpr std::array<bool, 256> urlChars() {
     std::array<bool, 256> t{};
     for (int c = 0; c < 256; ++c) {
-        t[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                         (c >= '0' && c <= '9');
+        t[static_cast<std::size_t>(c)] =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     }
     for (const char c : std::string_view("-._~:/?#@!$&'()*+,;=")) {
         t[static_cast<unsigned char>(c)] = true;

@@ -8,14 +8,13 @@
 #include "library/library.h"
 #include "library/library_loader.h"
 
-#include <quavera/plist/mapped_file.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
+#include <quavera/plist/mapped_file.h>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -26,12 +25,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of the process: the machine is shared, and wall time would count the others' work.
+double cpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double millisecondsOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
+    const double start = cpuMilliseconds();
     work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return cpuMilliseconds() - start;
 }
 
 double best(int runs, const std::function<void()>& work) {
@@ -67,7 +71,8 @@ int load(const char* path) {
         songs = content.fullArray.size();
         lists = content.playLists.size();
     }
-    std::printf("load_ms=%.1f songs=%zu playlists=%zu peak_kb=%ld\n", ms, songs, lists, peakKilobytes());
+    std::printf("load_ms=%.1f songs=%zu playlists=%zu peak_kb=%ld\n", ms, songs, lists,
+                peakKilobytes());
     return songs ? 0 : 1;
 }
 
@@ -138,7 +143,8 @@ int memory(const char* path) {
     }
     std::size_t playlists = 0;
     for (const auto& list : library.playLists()) {
-        playlists += sizeof(list) + list.properties().entries.capacity() * sizeof(quavera::TrackItem) +
+        playlists += sizeof(list) +
+                     list.properties().entries.capacity() * sizeof(quavera::TrackItem) +
                      textHeap(list.properties().pname);
     }
     const double n = static_cast<double>(library.fullArray().size());
@@ -160,10 +166,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string mode = argv[1];
-    if (mode == "load") return load(argv[2]);
-    if (mode == "libplist") return libplist(argv[2]);
-    if (mode == "ops") return ops(argv[2]);
-    if (mode == "memory") return memory(argv[2]);
+    if (mode == "load")
+        return load(argv[2]);
+    if (mode == "libplist")
+        return libplist(argv[2]);
+    if (mode == "ops")
+        return ops(argv[2]);
+    if (mode == "memory")
+        return memory(argv[2]);
     std::fprintf(stderr, "unknown mode %s\n", argv[1]);
     return 2;
 }

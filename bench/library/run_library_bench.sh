@@ -20,9 +20,9 @@ import plistlib, sys, time
 best = 1e300
 for _ in range(2):
     with open(sys.argv[1], "rb") as f:
-        start = time.perf_counter()
+        start = time.process_time()
         root = plistlib.load(f)
-        best = min(best, (time.perf_counter() - start) * 1000)
+        best = min(best, (time.process_time() - start) * 1000)
         del root
 print(f"load_ms={best:.1f}")
 PY
@@ -31,13 +31,13 @@ field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2" | head -1; }
 q_ms=$(field load_ms "$quavera"); q_kb=$(field peak_rss_kb "$quavera")
 l_ms=$(field load_ms "$libplist"); l_kb=$(field peak_rss_kb "$libplist")
 p_ms=$(field load_ms "$python"); p_kb=$(field peak_rss_kb "$python")
-printf '\n%-28s %10s %14s %10s\n' "load of the 100k file" "ms" "peak RSS MB" "ratio"
+printf '\n%-28s %10s %14s %10s\n' "load of the 100k file" "CPU ms" "peak RSS MB" "ratio"
 printf '%-28s %10s %14d %10s\n' "Quavera (parse + records)" "$q_ms" $((q_kb / 1024)) "1.0"
 printf '%-28s %10s %14d %9.1fx\n' "libplist plist_from_xml" "$l_ms" $((l_kb / 1024)) "$(awk -v a="$l_ms" -v b="$q_ms" 'BEGIN{print a/b}')"
 printf '%-28s %10s %14d %9.1fx\n' "Python plistlib.load" "$p_ms" $((p_kb / 1024)) "$(awk -v a="$p_ms" -v b="$q_ms" 'BEGIN{print a/b}')"
 
 echo
-printf '%-10s %10s %12s %12s %16s %14s\n' "songs" "showList" "search ove" "search bjö" "sort by artist" "(ms, median)"
+printf '%-10s %10s %12s %12s %16s %14s\n' "songs" "showList" "search ove" "search bjö" "sort by artist" "(CPU ms, median)"
 for n in 100000 200000; do
   out=$("$bench" ops "$data/library-$n.xml")
   printf '%-10s %10s %12s %12s %16s\n' "$n" "$(field show_ms "$out")" "$(field search_ms "$out")" \

@@ -139,7 +139,8 @@ void Reader::skipSpace() {
 
 // White space, comments and processing instructions may stand between elements.
 bool Reader::skipMisc() {
-    if (pos_ + 1 < doc_.size() && doc_[pos_] == '<' && doc_[pos_ + 1] != '!' && doc_[pos_ + 1] != '?') {
+    if (pos_ + 1 < doc_.size() && doc_[pos_] == '<' && doc_[pos_ + 1] != '!' &&
+        doc_[pos_ + 1] != '?') {
         return true;
     }
     for (;;) {
