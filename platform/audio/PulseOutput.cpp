@@ -115,6 +115,7 @@ bool PulseOutput::openStream(AudioFormat format) {
     stream_ = pa_stream_new(context_, "Quavera", &spec, &map);
     if (!stream_)
         return false;
+    streamFormat_ = format; // the write callback may run as soon as the stream connects
     pa_stream_set_state_callback(stream_, &PulseOutput::onStreamState, this);
     pa_stream_set_write_callback(stream_, &PulseOutput::onWrite, this);
     pa_buffer_attr attr;
@@ -129,7 +130,6 @@ bool PulseOutput::openStream(AudioFormat format) {
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0)
         return false;
     waitFor([this] { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; }, timeoutMs_);
-    streamFormat_ = format;
     return pa_stream_get_state(stream_) == PA_STREAM_READY;
 }
 

@@ -90,11 +90,12 @@ bool WavFileWriter::append(const float* frames, int count) {
     return updateSizes();
 }
 
+// One write for the three sizes, so a reader almost never sees them disagree; either way
+// each of them only ever counts samples already in the file.
 bool WavFileWriter::updateSizes() {
     uint8_t h[kHeaderBytes];
     header(h, format_, uint32_t(frames_ * 4 * format_.channels), uint32_t(frames_));
-    return ::pwrite(fd_, h + 4, 4, 4) == 4 && ::pwrite(fd_, h + 46, 4, 46) == 4 &&
-           ::pwrite(fd_, h + 54, 4, 54) == 4;
+    return ::pwrite(fd_, h + 4, kHeaderBytes - 4, 4) == kHeaderBytes - 4;
 }
 
 } // namespace quavera

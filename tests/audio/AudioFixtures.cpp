@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <spawn.h>
 #include <stdexcept>
@@ -18,11 +19,18 @@ extern char** environ;
 
 namespace quavera::test {
 
-int runTool(const std::vector<std::string>& argv, const std::string& stdoutPath) {
+int spawnTool(const std::vector<std::string>& argv, const std::string& stdoutPath,
+              const std::vector<std::string>& extraEnvironment) {
     std::vector<char*> args;
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        env.push_back(*e);
+    for (const auto& e : extraEnvironment)
+        env.push_back(const_cast<char*>(e.c_str()));
+    env.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -31,9 +39,14 @@ int runTool(const std::vector<std::string>& argv, const std::string& stdoutPath)
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    return rc == 0 ? pid : -1;
+}
+
+int runTool(const std::vector<std::string>& argv, const std::string& stdoutPath) {
+    const pid_t pid = spawnTool(argv, stdoutPath);
+    if (pid < 0)
         return -1;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -53,6 +66,11 @@ AudioFixtures::AudioFixtures() {
     source_ = dir_ + "/source.wav";
     runTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", source_, "synth", "2.0", "sine",
              "200-3000", "sine", "300-4000", "vol", "0.6"});
+}
+
+AudioFixtures::~AudioFixtures() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
 }
 
 std::string AudioFixtures::file(const std::string& kind) {

@@ -11,6 +11,10 @@ namespace quavera::test {
 // Runs a program (no shell) and returns its exit status; its output goes to /dev/null
 // unless `stdoutPath` names a file for it.
 int runTool(const std::vector<std::string>& argv, const std::string& stdoutPath = {});
+// Starts a program (no shell) without waiting; `extraEnvironment` ("NAME=value") is added to
+// ours. Returns its process id, or -1.
+int spawnTool(const std::vector<std::string>& argv, const std::string& stdoutPath,
+              const std::vector<std::string>& extraEnvironment = {});
 
 // Sound files made once per test process from one generated source: a two-second stereo
 // sweep at 44.1 kHz, so every position sounds different.
@@ -29,6 +33,7 @@ public:
 
 private:
     AudioFixtures();
+    ~AudioFixtures();
     std::string dir_;
     std::string source_;
 };
