@@ -59,6 +59,8 @@ void Controller::awakeFromNib() {
     pathColumn = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
     ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
+    wireColumnClicks();
+    installColumnFormatters();
 }
 
 void Controller::wireControls() {

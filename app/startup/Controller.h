@@ -3,6 +3,7 @@
 #include "app/ui/Outlets.h"
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
+#include "library/library.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <QObject>
@@ -41,6 +42,10 @@ public:
     void showListForNotification(const Notification& note);
     void doubleClickOnSource(QObject* sender);
     void search(QObject* sender);
+    void didClickTableColumn(MyTableView* table, const TableColumn& column);
+    void sortWithDescriptor(const SortDescriptor& sort);
+    SongList& records() { return library.records(); }
+    std::vector<PlayList>& playLists() { return library.playLists(); }
     void removeRecord(const Notification& note);
 
     // Player.
@@ -67,6 +72,9 @@ public:
     void setObjectValue(MyTableView* table, const QVariant& value, const TableColumn& column,
                         int row) override;
 
+    // The library's three lists (_fullArray, _playLists, _records) and their operations.
+    Library library;
+
     // Start-up state.
     std::uint8_t smallLevel = 0;
     float volume = 1.0f;
@@ -81,6 +89,9 @@ private:
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
+    void wireColumnClicks();
+    void installColumnFormatters();
+    void rebuildShownList();
 
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
