@@ -6,7 +6,4 @@ namespace quavera {
 
 void Controller::removeRecord(const Notification&) {}
 
-void Controller::mounted(const Notification&) {}
-void Controller::unmounted(const Notification&) {}
-
 } // namespace quavera
