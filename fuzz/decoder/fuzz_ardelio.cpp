@@ -1,13 +1,13 @@
 // Arbitrary bytes as a TTA file. Besides the sanitizers' checks, the decode
 // must come out the same serially and with speculative frame decoding, and
 // with the 1 MiB input block and a tiny one.
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-
 #include "ttaenc/decompress.h"
 #include "ttaenc/io.h"
 #include "ttaenc/stream_format.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
