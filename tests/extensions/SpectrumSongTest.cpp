@@ -3,12 +3,12 @@
 #include "app/extensions/VisualizerView.h"
 #include "platform/audio/Movie.h"
 #include "platform/audio/NullOutput.h"
+#include "tests/extensions/VisualizerWindow.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace quavera;
@@ -33,14 +33,6 @@ QString makeSong(const QTemporaryDir& dir) {
     return runAndWait(QStringLiteral("sox"), arguments).succeeded ? path : QString();
 }
 
-int barPixels(const QImage& frame) {
-    int count = 0;
-    for (int y = 0; y < frame.height() * 3 / 4; ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            count += qGreen(frame.pixel(x, y)) > 150 && qBlue(frame.pixel(x, y)) < 120;
-    return count;
-}
-
 } // namespace
 
 // The audio engine plays a song into its null output; the engine's copy of
@@ -54,16 +46,9 @@ TEST(SpectrumVisualizer, FollowsASongTheAudioEnginePlays) {
     ASSERT_TRUE(movie);
 
     test::ScriptedDialogs dialogs;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new QWidget;
-    view->setLayout(new QVBoxLayout);
-    view->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
-    window.resize(640, 320);
+    test::VisualizerWindow shown(640, 320);
     VisualizerHost host(AppBundle::mainBundle());
-    host.attach(&window, view);
+    host.attach(&shown.window, shown.view);
     host.setRecentSamplesSource([&](float* out, int frames, int* sampleRate) {
         *sampleRate = movie->outputFormat().sampleRate;
         return output.copyRecentSamples(out, frames);
@@ -77,12 +62,12 @@ TEST(SpectrumVisualizer, FollowsASongTheAudioEnginePlays) {
         frames << host.view()->frame();
     }
     QDir().mkpath(QStringLiteral(QUAVERA_SCREENSHOT_DIR));
-    window.grab().save(QStringLiteral(QUAVERA_SCREENSHOT_DIR "/spectrum-playing-song.png"));
+    shown.window.grab().save(QStringLiteral(QUAVERA_SCREENSHOT_DIR "/spectrum-playing-song.png"));
     movie->stop();
 
     int loudest = 0;
     for (const QImage& frame : frames)
-        loudest = std::max(loudest, barPixels(frame));
+        loudest = std::max(loudest, test::spectrumBarPixels(frame, frame.height() * 3 / 4));
     EXPECT_GT(loudest, 0) << "no bar rose while the song played";
     EXPECT_NE(frames.first(), frames.last()) << "the picture did not follow the song";
 }
