@@ -132,6 +132,7 @@ TEST_F(ControllerPlayer, PositionSliderSeeksWhenLetGo) {
 TEST_F(ControllerPlayer, ClickOnTheTimeDisplaySwitchesToRemainingTime) {
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     QTest::keyClick(controller->mainList, Qt::Key_Space);
+    player().audioPlayer.setTime(0); // paused at the very start
     QTest::mouseClick(controller->songTime, Qt::LeftButton);
     EXPECT_EQ(player().isDirection, 1);
     player().refreshTime();
