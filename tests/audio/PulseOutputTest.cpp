@@ -156,6 +156,40 @@ TEST(PulseOutput, PlaysTheSamplesInOrderThroughARealServerAcrossAPause) {
     EXPECT_EQ(framesFoundInOrder(recorded, expected), expected.frames());
 }
 
+TEST(PulseOutput, NextSongAfterAGapStartsWithItsFirstSample) {
+    const std::string dir = AudioFixtures::shared().dir() + "/pulse-gap";
+    PrivatePulseServer server(dir);
+    if (!server.ready())
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    const std::string recording = dir + "/monitor.raw";
+    int recorder = spawnTool({"setpriv", "--pdeathsig", "TERM", "parec", "-s", server.server(),
+                              "-d", std::string(PrivatePulseServer::kSink) + ".monitor",
+                              "--format=float32le", "--rate=44100", "--channels=2", "--raw"},
+                             recording);
+    ASSERT_GT(recorder, 0);
+    ASSERT_TRUE(
+        waitFor([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }, 10s));
+    setenv("PULSE_SERVER", server.server().c_str(), 1);
+    auto output = PulseOutput::connect();
+    unsetenv("PULSE_SERVER");
+    ASSERT_TRUE(output);
+    // As the player does: the song ends, the stream runs dry for a moment, the next starts.
+    const std::string song = AudioFixtures::shared().file("aiff");
+    for (int i = 0; i < 2; ++i) {
+        auto movie = Movie::open(song, *output);
+        ASSERT_TRUE(movie);
+        movie->start();
+        ASSERT_TRUE(waitFor([&] { return movie->isDone(); }, 30s));
+        movie->stop();
+        std::this_thread::sleep_for(400ms);
+    }
+    stopProcess(recorder);
+    const Samples once = decodeAll(song);
+    Samples twice = once;
+    twice.data.insert(twice.data.end(), once.data.begin(), once.data.end());
+    EXPECT_EQ(framesFoundInOrder(readFloats(recording), twice), twice.frames());
+}
+
 TEST(PulseOutput, ServerGoingAwayMidSongNeitherStopsTimeNorHangs) {
     const std::string dir = AudioFixtures::shared().dir() + "/pulse-gone";
     PrivatePulseServer server(dir);
