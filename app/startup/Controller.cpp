@@ -61,6 +61,7 @@ void Controller::awakeFromNib() {
     wireInterfaceActions();
     wireColumnClicks();
     installColumnFormatters();
+    wireExtensions();
 }
 
 void Controller::wireControls() {
