@@ -44,16 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Outcome reference = decode(data, size, serial);
     if (large(data, size))
         return 0;
-    ttaenc::DecodeOptions spec = serial;
-    spec.speculate_inline = true;
+    ttaenc::DecodeOptions speculative = serial;
+    speculative.speculate_inline = true;
     ttaenc::DecodeOptions small = serial;
     small.block = 16;
-    ttaenc::DecodeOptions small_spec = spec;
-    small_spec.block = 16;
-    if (!(decode(data, size, spec) == reference))
+    ttaenc::DecodeOptions small_speculative = speculative;
+    small_speculative.block = 16;
+    if (!(decode(data, size, speculative) == reference))
         abort();
     const Outcome small_ref = decode(data, size, small);
-    if (!(decode(data, size, small_spec) == small_ref))
+    if (!(decode(data, size, small_speculative) == small_ref))
         abort();
     // Blocks change only how much is read at a time: same result and output.
     if (small_ref.result != reference.result || small_ref.written != reference.written)
