@@ -48,6 +48,11 @@ public:
     std::vector<PlayList>& playLists() { return library.playLists(); }
     void removeRecord(const Notification& note);
 
+    // Playlist editing.
+    void add_list(QObject* sender);
+    TrackItems getSelectedPaths() const override;
+    void addToPlaylist(const TrackItems& items) override;
+
     // Player.
     void playSelected(QObject* sender);
     void play_pause(QObject* sender);
@@ -89,6 +94,7 @@ private:
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
+    void wirePlaylistEditing();
     void wireColumnClicks();
     void installColumnFormatters();
     void rebuildShownList();
