@@ -2,12 +2,13 @@
 
 #include "library/url_path.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <pwd.h>
 #include <quavera/plist/mapped_file.h>
 #include <quavera/plist/reader.h>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace quavera {
 
@@ -133,9 +134,48 @@ SongProperties readTrack(Reader& r) {
 }
 
 // Songs are never merged by "Track ID"; only a repeated key of the "Tracks" dictionary
-// replaces the earlier value, as in any dictionary.
+// replaces the earlier value, as in any dictionary: the later track takes the earlier one's
+// place. Repeats are found after reading, through the keys' hashes.
+void dropRepeatedTrackKeys(SongList& songs, const std::vector<std::string>& keys) {
+    std::vector<std::pair<std::size_t, std::uint32_t>> hashes;
+    hashes.reserve(keys.size());
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+        hashes.emplace_back(std::hash<std::string>{}(keys[i]), i);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    std::vector<bool> dropped(songs.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < hashes.size();) {
+        std::size_t j = i + 1;
+        while (j < hashes.size() && hashes[j].first == hashes[i].first) {
+            ++j;
+        }
+        // Within one hash, each key's first place takes its last track.
+        for (std::size_t a = i; a < j; ++a) {
+            for (std::size_t b = a + 1; b < j && !dropped[hashes[a].second]; ++b) {
+                const auto first = hashes[a].second;
+                const auto later = hashes[b].second;
+                if (!dropped[later] && keys[first] == keys[later]) {
+                    songs[first] = songs[later];
+                    dropped[later] = any = true;
+                }
+            }
+        }
+        i = j;
+    }
+    if (any) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < songs.size(); ++i) {
+            if (!dropped[i]) {
+                songs[kept++] = std::move(songs[i]);
+            }
+        }
+        songs.resize(kept);
+    }
+}
+
 bool readTracks(Reader& r, SongList& songs) {
-    std::unordered_map<std::string, std::size_t> indexByKey;
+    std::vector<std::string> keys;
     std::string trackKeyText;
     r.enterDict();
     while (r.nextKey(trackKeyText)) {
@@ -144,17 +184,13 @@ bool readTracks(Reader& r, SongList& songs) {
             r.skipValue();
             continue;
         }
-        auto song = std::make_shared<SongObj>(readTrack(r));
+        songs.push_back(std::make_shared<SongObj>(readTrack(r)));
+        keys.push_back(trackKeyText);
         if (!r.ok()) {
             return false;
         }
-        auto [it, inserted] = indexByKey.try_emplace(trackKeyText, songs.size());
-        if (inserted) {
-            songs.push_back(std::move(song));
-        } else {
-            songs[it->second] = std::move(song);
-        }
     }
+    dropRepeatedTrackKeys(songs, keys);
     return r.ok();
 }
 

@@ -19,6 +19,8 @@ public:
     bool foundIn(std::string_view value) const;
 
 private:
+    bool foundAscii(std::string_view value) const;
+
     QString folded_;                   // decomposed and case-folded
     std::optional<std::string> ascii_; // the same, when it is plain ASCII (lower case)
 };

@@ -1,5 +1,6 @@
 #include "library/url_path.h"
 
+#include <array>
 #include <cstdint>
 
 namespace quavera {
@@ -26,12 +27,21 @@ int hexValue(char c) {
 
 // Characters a URL may hold literally (RFC 3986 unreserved and reserved, '%' checked apart).
 // Brackets belong only to a host literal.
-bool isUrlChar(char c, bool inAuthority) {
-    if (isAlpha(c) || isDigit(c)) {
-        return true;
+constexpr std::array<bool, 256> urlChars() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        t[static_cast<std::size_t>(c)] =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     }
-    static constexpr std::string_view allowed = "-._~:/?#@!$&'()*+,;=";
-    return allowed.find(c) != std::string_view::npos || (inAuthority && (c == '[' || c == ']'));
+    for (const char c : std::string_view("-._~:/?#@!$&'()*+,;=")) {
+        t[static_cast<unsigned char>(c)] = true;
+    }
+    return t;
+}
+
+bool isUrlChar(char c, bool inAuthority) {
+    static constexpr auto table = urlChars();
+    return table[static_cast<unsigned char>(c)] || (inAuthority && (c == '[' || c == ']'));
 }
 
 bool isValidUtf8(std::string_view s) {
@@ -135,18 +145,17 @@ std::optional<std::string> urlPath(std::string_view url) {
     }
     std::string path;
     path.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '%') {
-            const char byte = static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2]));
-            if (byte == '\0') {
-                return std::nullopt;
-            }
-            path.push_back(byte);
-            i += 2;
-        } else {
-            path.push_back(raw[i]);
+    std::size_t run = 0;
+    for (std::size_t i = raw.find('%'); i != std::string_view::npos; i = raw.find('%', run)) {
+        path.append(raw, run, i - run);
+        const char byte = static_cast<char>(hexValue(raw[i + 1]) * 16 + hexValue(raw[i + 2]));
+        if (byte == '\0') {
+            return std::nullopt;
         }
+        path.push_back(byte);
+        run = i + 3;
     }
+    path.append(raw, run);
     if (!isValidUtf8(path)) {
         return std::nullopt;
     }

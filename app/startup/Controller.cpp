@@ -62,6 +62,7 @@ void Controller::awakeFromNib() {
     wirePlaylistEditing();
     wireColumnClicks();
     installColumnFormatters();
+    wireExtensions();
 }
 
 void Controller::wireControls() {

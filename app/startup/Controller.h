@@ -1,5 +1,11 @@
 #pragma once
 
+#include "app/extensions/Extra.h"
+#include "app/extensions/SkinInstaller.h"
+#include "app/extensions/VisualizerHost.h"
+#include "app/playback/LinuxMountTable.h"
+#include "app/playback/MountWatcher.h"
+#include "app/playback/RemovableMedia.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
@@ -64,8 +70,12 @@ public:
     void changeDirection(QObject* sender);
 
     // Removable media.
+    void eject(QObject* sender);
     void mounted(const Notification& note);
     void unmounted(const Notification& note);
+
+    // Extensions.
+    void LaunchVisualizer(QAction* sender);
 
     // Toolbar.
     void setupToolbar();
@@ -86,6 +96,12 @@ public:
     std::shared_ptr<TableColumn> pathColumn;
     std::shared_ptr<TableColumn> ratingColumn;
 
+    // Extensions; the player hands the visualizers its sound through
+    // visualizers.setRecentSamplesSource().
+    VisualizerHost visualizers{AppBundle::mainBundle()};
+    SkinInstaller skinInstaller{AppBundle::mainBundle()};
+    extra plugins;
+
 private:
     void observe(NotificationCenter& center, const char* name,
                  std::function<void(const Notification&)> handler);
@@ -95,12 +111,16 @@ private:
     void wireTables();
     void wireInterfaceActions();
     void wirePlaylistEditing();
+    void wireExtensions();
     void wireColumnClicks();
     void installColumnFormatters();
     void rebuildShownList();
 
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
+    LinuxMountTable mountTable_;
+    RemovableMedia removableMedia_{mountTable_};
+    std::unique_ptr<MountWatcher> mountWatcher_;
 };
 
 } // namespace quavera

@@ -188,7 +188,9 @@ Rendered Movie::render(float* out, int frames) {
     const int got = ring_.pop(out, frames);
     renderedOut_ += got;
     applyVolume(out, got);
-    if (!decoderEnded_ && ring_.space() >= ring_.capacity() / 2)
+    // The decoder may have ended with its last samples still waiting for room.
+    const bool workLeft = !decoderEnded_ || pendingOffset_ < pending_.size();
+    if (workLeft && ring_.space() >= ring_.capacity() / 2)
         wakeWorker_.notify_one();
     return {got, !finishedLocked()};
 }

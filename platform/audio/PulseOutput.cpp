@@ -121,7 +121,10 @@ bool PulseOutput::openStream(AudioFormat format) {
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
-    attr.prebuf = 0; // play whatever is there: a song's last few samples must not wait
+    // Prebuffering makes a stream that ran dry wait for new samples instead of letting its
+    // clock run ahead over silence, which would swallow the start of the next song. A song's
+    // last samples are started by a trigger instead (see fill).
+    attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
     const auto flags =
@@ -192,20 +195,30 @@ void PulseOutput::fill() {
         const int frames = int(bytes / frameBytes);
         Rendered rendered = pull(static_cast<float*>(data), frames, streamFormat_);
         if (rendered.frames == 0 && !rendered.more) {
-            pa_stream_cancel_write(stream_); // nothing to play: let the stream run dry
+            pa_stream_cancel_write(stream_);
+            endOfSamples();
             return;
         }
         if (rendered.frames == 0) {
-            // The decoder is behind: a few milliseconds of silence keep the server asking.
+            // The decoder is behind: a few milliseconds of silence, started at once, keep the
+            // server asking.
             rendered.frames = std::min(frames, std::max(1, streamFormat_.sampleRate / 200));
             std::memset(data, 0, rendered.frames * frameBytes);
             rendered.more = false;
         }
         pa_stream_write(stream_, data, rendered.frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
-        if (!rendered.more)
+        if (!rendered.more) {
+            endOfSamples();
             return;
+        }
         writable -= rendered.frames * frameBytes;
     }
+}
+
+// Nothing more comes for now: what is queued may be less than the prebuffer, so start it.
+void PulseOutput::endOfSamples() {
+    if (!pa_stream_is_corked(stream_))
+        unref(pa_stream_trigger(stream_, nullptr, nullptr));
 }
 
 void PulseOutput::fallBack(const char* why) {

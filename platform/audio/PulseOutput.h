@@ -34,6 +34,7 @@ private:
     bool openStream(AudioFormat format);
     void closeStream();
     void fill();
+    void endOfSamples();
     void cork(bool corked);
     bool usable() const;
     void fallBack(const char* why);

@@ -61,7 +61,8 @@ public:
                                  },
                                  10s);
     }
-    ~PrivatePulseServer() { stopProcess(pid_); }
+    ~PrivatePulseServer() { stop(); }
+    void stop() { stopProcess(pid_); }
 
     bool ready() const { return ready_; }
     std::string server() const { return "unix:" + socket_; }
@@ -114,7 +115,7 @@ int64_t framesFoundInOrder(const std::vector<float>& recorded, const Samples& ex
     return e;
 }
 
-TEST(PulseOutput, PlaysTheSamplesInOrderThroughARealServer) {
+TEST(PulseOutput, PlaysTheSamplesInOrderThroughARealServerAcrossAPause) {
     const std::string dir = AudioFixtures::shared().dir() + "/pulse";
     PrivatePulseServer server(dir);
     if (!server.ready())
@@ -139,6 +140,11 @@ TEST(PulseOutput, PlaysTheSamplesInOrderThroughARealServer) {
         auto movie = Movie::open(song, *output);
         ASSERT_TRUE(movie);
         movie->start();
+        // A pause halfway must lose nothing: the server keeps what it holds for the resume.
+        ASSERT_TRUE(waitFor([&] { return movie->time() > 44100; }, 10s));
+        movie->stop();
+        std::this_thread::sleep_for(300ms);
+        movie->start();
         ASSERT_TRUE(waitFor([&] { return movie->isDone(); }, 30s));
         // What the server still holds plays out before the recording stops.
         std::this_thread::sleep_for(500ms);
@@ -148,6 +154,62 @@ TEST(PulseOutput, PlaysTheSamplesInOrderThroughARealServer) {
 
     const std::vector<float> recorded = readFloats(recording);
     EXPECT_EQ(framesFoundInOrder(recorded, expected), expected.frames());
+}
+
+TEST(PulseOutput, NextSongAfterAGapStartsWithItsFirstSample) {
+    const std::string dir = AudioFixtures::shared().dir() + "/pulse-gap";
+    PrivatePulseServer server(dir);
+    if (!server.ready())
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    const std::string recording = dir + "/monitor.raw";
+    int recorder = spawnTool({"setpriv", "--pdeathsig", "TERM", "parec", "-s", server.server(),
+                              "-d", std::string(PrivatePulseServer::kSink) + ".monitor",
+                              "--format=float32le", "--rate=44100", "--channels=2", "--raw"},
+                             recording);
+    ASSERT_GT(recorder, 0);
+    ASSERT_TRUE(
+        waitFor([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }, 10s));
+    setenv("PULSE_SERVER", server.server().c_str(), 1);
+    auto output = PulseOutput::connect();
+    unsetenv("PULSE_SERVER");
+    ASSERT_TRUE(output);
+    // As the player does: the song ends, the stream runs dry for a moment, the next starts.
+    const std::string song = AudioFixtures::shared().file("aiff");
+    for (int i = 0; i < 2; ++i) {
+        auto movie = Movie::open(song, *output);
+        ASSERT_TRUE(movie);
+        movie->start();
+        ASSERT_TRUE(waitFor([&] { return movie->isDone(); }, 30s));
+        movie->stop();
+        std::this_thread::sleep_for(400ms);
+    }
+    stopProcess(recorder);
+    const Samples once = decodeAll(song);
+    Samples twice = once;
+    twice.data.insert(twice.data.end(), once.data.begin(), once.data.end());
+    EXPECT_EQ(framesFoundInOrder(readFloats(recording), twice), twice.frames());
+}
+
+TEST(PulseOutput, ServerGoingAwayMidSongNeitherStopsTimeNorHangs) {
+    const std::string dir = AudioFixtures::shared().dir() + "/pulse-gone";
+    PrivatePulseServer server(dir);
+    if (!server.ready())
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    setenv("PULSE_SERVER", server.server().c_str(), 1);
+    auto output = PulseOutput::connect();
+    unsetenv("PULSE_SERVER");
+    ASSERT_TRUE(output);
+    auto movie = Movie::open(AudioFixtures::shared().file("wav"), *output);
+    ASSERT_TRUE(movie);
+    movie->start();
+    ASSERT_TRUE(waitFor([&] { return movie->time() > 4410; }, 10s));
+    server.stop();
+    // Playing on silently, the song still reaches its end.
+    EXPECT_TRUE(waitFor([&] { return movie->isDone(); }, 30s));
+    movie->stop();
+    movie->setTime(0);
+    movie->start();
+    EXPECT_TRUE(waitFor([&] { return movie->time() > 0; }, 10s));
 }
 
 } // namespace

@@ -66,6 +66,29 @@ INSTANTIATE_TEST_SUITE_P(
         BuildCase{"NoEntries", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BuildSongListIndex, SparseAndNegativeIDs) {
+    const SongList full = {song(2000000000, "big"), song(-7, "negative"), song(5, "five"),
+                           song(-7, "negative-2")};
+    EXPECT_EQ(names(buildSongList(full, ids({5, -7, 2000000000, 6}))),
+              (std::vector<std::string>{"five", "negative", "negative-2", "big"}));
+}
+
+TEST(BuildSongListIndex, IDsAlreadyInOrder) {
+    const SongList full = {song(1, "a"), song(2, "b"), song(2, "c"), song(9, "d")};
+    EXPECT_EQ(names(buildSongList(full, ids({9, 2, 0, 1}))),
+              (std::vector<std::string>{"d", "b", "c", "a"}));
+}
+
+TEST(SearchFolding, LigaturesAndKelvinSignMatchTheirLetters) {
+    const SongList full = {song(1, "\xEF\xAC\x81rst"),
+                           song(2, "\xE2\x84\xAA"
+                                   "elvin"),
+                           song(3, "plain")};
+    EXPECT_EQ(names(searchSongs(full, "FIRST")), (std::vector<std::string>{"\xEF\xAC\x81rst"}));
+    EXPECT_EQ(names(searchSongs(full, "kelvin")), (std::vector<std::string>{"\xE2\x84\xAA"
+                                                                            "elvin"}));
+}
+
 TEST(ShowList, SortsThePlaylistsSongsByName) {
     Library library;
     library.fullArray() = {song(1, "b"), song(2, "a"), song(3, "C")};
@@ -140,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"CyrillicIgnoringCase", "пОГОД", {"Погода"}},
         SearchCase{"ComposedTextFindsDecomposedPath", "Bj\xC3\xB6rk", {"J\xC3\xB3ga"}},
         SearchCase{"DecomposedTextFindsComposedName", "Jo\xCC\x81ga", {"J\xC3\xB3ga"}},
-        SearchCase{"SharpSFoldsToSs", "STRASSE", {"Straße"}}, SearchCase{"NoMatch", "xyzzy", {}}),
+        SearchCase{"SharpSFoldsToSs", "STRASSE", {"Straße"}},
+        SearchCase{"AccentedLetterIsNotItsBaseLetter", "jo", {"Blue Train"}},
+        SearchCase{"AccentedTextFindsAccentedLetters", "J\xC3\xB3", {"J\xC3\xB3ga"}},
+        SearchCase{"NoMatch", "xyzzy", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SearchKeepsResult, UntilTheNextSearch) {

@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -13,9 +14,34 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+constexpr std::array<bool, 256> nameChars() {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        t[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                         (c >= '0' && c <= '9') || c == '_' || c == ':' ||
+                                         c == '.' || c == '-';
+    }
+    return t;
+}
+
 bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == ':' || c == '.' || c == '-';
+    static constexpr auto table = nameChars();
+    return table[static_cast<unsigned char>(c)];
+}
+
+// True when text at pos is exactly "</name>".
+bool isEndTag(std::string_view text, std::size_t pos, std::string_view name) {
+    if (text.size() - pos < name.size() + 3 || text[pos] != '<' || text[pos + 1] != '/' ||
+        text[pos + 2 + name.size()] != '>') {
+        return false;
+    }
+    // Names are a few characters: a plain loop beats a call to memcmp.
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (text[pos + 2 + i] != name[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Kind kindOf(std::string_view name) {
@@ -113,6 +139,10 @@ void Reader::skipSpace() {
 
 // White space, comments and processing instructions may stand between elements.
 bool Reader::skipMisc() {
+    if (pos_ + 1 < doc_.size() && doc_[pos_] == '<' && doc_[pos_ + 1] != '!' &&
+        doc_[pos_ + 1] != '?') {
+        return true;
+    }
     for (;;) {
         skipSpace();
         const std::string_view rest = doc_.substr(pos_);
@@ -207,6 +237,11 @@ bool Reader::start() {
     if (doc_.starts_with("\xEF\xBB\xBF")) {
         pos_ = 3;
     }
+    // Checked once for the whole document: texts taken from it need no check of their own,
+    // and decoded references are valid by construction.
+    if (!detail::isValidUtf8(doc_.substr(pos_))) {
+        return fail();
+    }
     if (!skipMisc()) {
         return false;
     }
@@ -297,6 +332,10 @@ bool Reader::consumeStart(Kind kind, bool& selfClosing) {
 }
 
 bool Reader::consumeEnd(std::string_view name) {
+    if (isEndTag(doc_, pos_, name)) {
+        pos_ += name.size() + 3;
+        return true;
+    }
     Tag tag;
     if (!scanTag(pos_, tag)) {
         return false;
@@ -308,7 +347,8 @@ bool Reader::consumeEnd(std::string_view name) {
     return true;
 }
 
-bool Reader::readText(std::string_view elementName, bool selfClosing, std::string& out) {
+bool Reader::readText(std::string_view elementName, bool selfClosing, std::string* text) {
+    std::string& out = text ? *text : scratch_;
     out.clear();
     if (selfClosing) {
         return true;
@@ -316,6 +356,21 @@ bool Reader::readText(std::string_view elementName, bool selfClosing, std::strin
     const char* const begin = doc_.data();
     const char* const end = begin + doc_.size();
     const char* p = begin + pos_;
+    // Almost every text is plain characters up to its end tag.
+    {
+        const char* q = p;
+        while (q < end && *q != '<' && *q != '&' && *q != '\r') {
+            ++q;
+        }
+        const std::size_t at = static_cast<std::size_t>(q - begin);
+        if (q < end && *q == '<' && isEndTag(doc_, at, elementName)) {
+            if (text) {
+                out.assign(p, static_cast<std::size_t>(q - p));
+            }
+            pos_ = at + elementName.size() + 3;
+            return true;
+        }
+    }
     const char* run = p;
     while (p < end) {
         const char c = *p;
@@ -351,10 +406,7 @@ bool Reader::readText(std::string_view elementName, bool selfClosing, std::strin
             p += close + 3;
         } else {
             pos_ = static_cast<std::size_t>(p - begin);
-            if (!consumeEnd(elementName)) {
-                return fail();
-            }
-            return detail::isValidUtf8(out) || fail();
+            return consumeEnd(elementName) || fail();
         }
         run = p;
     }
@@ -417,6 +469,10 @@ bool Reader::nextKey(std::string& key) {
     if (!closeContainer("dict", more) || !more) {
         return false;
     }
+    if (doc_.substr(pos_, 5) == "<key>") {
+        pos_ += 5;
+        return readText("key", false, &key);
+    }
     Tag tag;
     if (!scanTag(pos_, tag)) {
         return false;
@@ -425,7 +481,7 @@ bool Reader::nextKey(std::string& key) {
         return fail();
     }
     pos_ = tag.end;
-    return readText("key", tag.selfClosing, key);
+    return readText("key", tag.selfClosing, &key);
 }
 
 bool Reader::nextElement() {
@@ -433,38 +489,38 @@ bool Reader::nextElement() {
     return closeContainer("array", more) && more;
 }
 
-bool Reader::readLeaf(Kind kind, std::string& out) {
+bool Reader::readLeaf(Kind kind, std::string* out) {
     bool selfClosing = false;
     return consumeStart(kind, selfClosing) && readText(nameOf(kind), selfClosing, out);
 }
 
 bool Reader::readString(std::string& out) {
-    return readLeaf(Kind::String, out);
+    return readLeaf(Kind::String, &out);
 }
 
 std::optional<std::int64_t> Reader::readInteger() {
-    if (!readLeaf(Kind::Integer, scratch_)) {
+    if (!readLeaf(Kind::Integer, &scratch_)) {
         return std::nullopt;
     }
     return detail::parseInteger(scratch_);
 }
 
 std::optional<double> Reader::readReal() {
-    if (!readLeaf(Kind::Real, scratch_)) {
+    if (!readLeaf(Kind::Real, &scratch_)) {
         return std::nullopt;
     }
     return detail::parseReal(scratch_);
 }
 
 std::optional<Date> Reader::readDate() {
-    if (!readLeaf(Kind::Date, scratch_)) {
+    if (!readLeaf(Kind::Date, &scratch_)) {
         return std::nullopt;
     }
     return detail::parseDate(scratch_);
 }
 
 std::optional<Data> Reader::readData() {
-    if (!readLeaf(Kind::Data, scratch_)) {
+    if (!readLeaf(Kind::Data, &scratch_)) {
         return std::nullopt;
     }
     return detail::parseBase64(scratch_);
@@ -476,7 +532,7 @@ bool Reader::readBool(bool& out) {
         return fail();
     }
     // <true/> and <false/> hold nothing but white space.
-    if (!readLeaf(kind, scratch_)) {
+    if (!readLeaf(kind, &scratch_)) {
         return false;
     }
     for (const char c : scratch_) {
@@ -522,7 +578,7 @@ bool Reader::skipValue() {
     case Kind::Error:
         return fail();
     default:
-        return readLeaf(kind, scratch_);
+        return readLeaf(kind, nullptr);
     }
 }
 

@@ -79,8 +79,8 @@ private:
     bool scanTag(std::size_t at, Tag& tag);
     bool consumeStart(Kind kind, bool& selfClosing);
     bool consumeEnd(std::string_view name);
-    bool readText(std::string_view elementName, bool selfClosing, std::string& out);
-    bool readLeaf(Kind kind, std::string& out);
+    bool readText(std::string_view elementName, bool selfClosing, std::string* out);
+    bool readLeaf(Kind kind, std::string* out);
     bool closeContainer(std::string_view name, bool& more);
     bool readDictValue(Value& out);
     bool readArrayValue(Value& out);
