@@ -1,14 +1,8 @@
 #include "library/library.h"
 #include "tests/support/library_xml.h"
+#include "tests/support/track_item_list.h"
 
 #include <gtest/gtest.h>
-
-namespace quavera {
-// Failure messages show the Track IDs.
-void PrintTo(const TrackItem& item, std::ostream* os) {
-    *os << (item.trackID ? std::to_string(item.intValue()) : std::string("(none)"));
-}
-} // namespace quavera
 
 namespace {
 
@@ -27,14 +21,6 @@ protected:
         xml.addPlaylist(playlist("Five", {1, 2, 3, 4, 5}));
         ASSERT_EQ(library.loadLibraryFromData(xml.str()), LoadStatus::Loaded);
         library.showList(0);
-    }
-
-    static TrackItems ids(std::initializer_list<int> trackIDs) {
-        TrackItems items;
-        for (const int id : trackIDs) {
-            items.push_back(TrackItem{Number(id)});
-        }
-        return items;
     }
 
     std::vector<std::string> shownNames() const {

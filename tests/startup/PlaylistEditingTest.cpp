@@ -6,6 +6,7 @@
 #include "tests/startup/ControllerFixture.h"
 #include "tests/support/TableGestures.h"
 #include "tests/support/library_xml.h"
+#include "tests/support/track_item_list.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -28,13 +29,6 @@ std::string eightSongsAndFive() {
     xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4, 5, 6, 7, 8}));
     xml.addPlaylist(playlist("Five", {1, 3, 5, 7, 8}));
     return xml.str();
-}
-
-TrackItems ids(std::initializer_list<int> trackIDs) {
-    TrackItems items;
-    for (int id : trackIDs)
-        items.push_back(TrackItem{Number(id)});
-    return items;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 #include "tests/support/TableGestures.h"
+#include "tests/support/track_item_list.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -44,13 +45,6 @@ std::shared_ptr<TableColumn> textColumn(const char* identifier, bool editable) {
     column->title = QLatin1String(identifier);
     column->editable = editable;
     return column;
-}
-
-TrackItems ids(std::initializer_list<int> trackIDs) {
-    TrackItems items;
-    for (int id : trackIDs)
-        items.push_back(TrackItem{Number(id)});
-    return items;
 }
 
 } // namespace
