@@ -59,6 +59,7 @@ void Controller::awakeFromNib() {
     pathColumn = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
     ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
+    wirePlaylistEditing();
     wireColumnClicks();
     installColumnFormatters();
     wireExtensions();

@@ -4,6 +4,4 @@
 
 namespace quavera {
 
-void Controller::removeRecord(const Notification&) {}
-
 } // namespace quavera

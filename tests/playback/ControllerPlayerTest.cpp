@@ -139,6 +139,22 @@ TEST_F(ControllerPlayer, ClickOnTheTimeDisplaySwitchesToRemainingTime) {
     EXPECT_EQ(controller->songTime->text(), QStringLiteral("00:03"));
 }
 
+TEST_F(ControllerPlayer, RemovingThePlayingRowStopsFirst) {
+    controller->mainList->selectRow(0, false);
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    const SongRef removed = player().song;
+    dialogs.alertAnswers.push_back(0); // OK
+    QTest::keyClick(controller->mainList, Qt::Key_Backspace);
+    EXPECT_EQ(player().playing, 0);
+    EXPECT_EQ(player().audioPlayer.movie(), nullptr);
+    EXPECT_EQ(removed->properties().i.name, "");
+    EXPECT_EQ(controller->records().size(), 2u);
+    // The tick goes on, finds no movie and moves on from the old position.
+    EXPECT_NE(player().timer, nullptr);
+    player().tick();
+    EXPECT_EQ(playing(), "Song 3");
+}
+
 TEST_F(ControllerPlayer, RecentSamplesReachAVisualizer) {
     std::vector<float> samples(2 * 512, 1.0f);
     int rate = 0;
