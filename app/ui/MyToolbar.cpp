@@ -116,6 +116,17 @@ void MyToolbar::syncItems() {
     delegate_->toolbarDidChangeItems(this);
 }
 
+ToolbarItem* MyToolbar::itemAt(const QPoint& pos) const {
+    // The widget under the point may lie deep inside an item's view.
+    QWidget* widget = childAt(pos);
+    while (widget && widget->parentWidget() != this)
+        widget = widget->parentWidget();
+    for (ToolbarItem* item : items_)
+        if (widget && widgetForAction(item) == widget)
+            return item;
+    return nullptr;
+}
+
 int MyToolbar::arrangementIndexOf(const ToolbarItem* item) const {
     // items_ follows the arrangement, skipping identifiers that made no item.
     const QStringList& identifiers = arrangement_.itemIdentifiers();
@@ -163,7 +174,7 @@ ToolbarPalette* MyToolbar::runCustomizationPalette() {
 
 QMenu* MyToolbar::makeContextMenu(const QPoint& pos) {
     auto* menu = new QMenu(this);
-    if (auto* item = qobject_cast<ToolbarItem*>(actionAt(pos))) {
+    if (ToolbarItem* item = itemAt(pos)) {
         const int index = arrangementIndexOf(item);
         QAction* remove = menu->addAction(QStringLiteral("Remove Item"));
         remove->setEnabled(allowsUserCustomization_ && index >= 0);

@@ -42,6 +42,8 @@ public:
 
     const std::vector<ToolbarItem*>& items() const { return items_; }
     ToolbarItem* itemWithIdentifier(const QString& identifier) const;
+    // The item shown at a point of the toolbar, or nullptr.
+    ToolbarItem* itemAt(const QPoint& pos) const;
     ToolbarArrangement& arrangement() { return arrangement_; }
 
     // Opens the palette (or brings the open one to the front) and returns it.

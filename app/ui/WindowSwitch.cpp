@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
 #include <QWindowStateChangeEvent>
@@ -76,15 +77,31 @@ void ZoomWatcher::watch(QWidget* window) {
 }
 
 bool ZoomWatcher::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::WindowStateChange)
+    if (event->type() != QEvent::WindowStateChange || allowing_)
         return false;
     auto* window = qobject_cast<QWidget*>(watched);
     const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-    if (!window || !window->isMaximized() || old.testFlag(Qt::WindowMaximized))
+    if (!window || !window->isVisible() || !window->isMaximized() ||
+        old.testFlag(Qt::WindowMaximized))
         return false;
-    const QRect proposed = window->screen() ? window->screen()->availableGeometry() : QRect();
-    if (!handler_(window, proposed))
-        window->setWindowState(old & ~Qt::WindowMaximized);
+    // The platform has no question before zooming, so the zoom is taken back
+    // at once, to the size the window had, and the question is asked after.
+    const QRect normal = window->normalGeometry();
+    const QRect proposed = window->geometry();
+    window->setWindowState(old);
+    if (normal.isValid())
+        window->setGeometry(normal);
+    QPointer<QWidget> guarded = window;
+    QMetaObject::invokeMethod(
+        this,
+        [this, guarded, proposed] {
+            if (guarded && handler_(guarded, proposed)) {
+                allowing_ = true;
+                guarded->setWindowState(guarded->windowState() | Qt::WindowMaximized);
+                allowing_ = false;
+            }
+        },
+        Qt::QueuedConnection);
     return false;
 }
 

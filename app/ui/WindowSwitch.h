@@ -24,8 +24,8 @@ void bringToFront(QWidget* window);
 void centreOnScreen(QWidget* window);
 
 // Turns a window's maximize requests into questions: the handler answers
-// whether the window may zoom to the proposed frame; when it may not, the
-// maximize is undone.
+// whether the window may zoom to the proposed frame. The question comes just
+// after the request, from the event loop, with the maximize already undone.
 class ZoomWatcher : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +38,7 @@ protected:
 
 private:
     Handler handler_;
+    bool allowing_ = false;
 };
 
 } // namespace quavera
