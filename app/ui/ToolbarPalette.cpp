@@ -20,9 +20,10 @@ ToolbarItemListView::ToolbarItemListView(QWidget* parent) : QListView(parent) {
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
     setDropIndicatorShown(true);
-    setIconSize(QSize(72, 32));
-    setGridSize(QSize(96, 64));
-    setUniformItemSizes(true);
+    setIconSize(QSize(80, 32));
+    setGridSize(QSize(100, 76));
+    setWordWrap(true);
+    setTextElideMode(Qt::ElideNone);
 }
 
 int ToolbarItemListView::dropRowAt(const QPoint& pos) const {
@@ -108,7 +109,7 @@ ToolbarPalette::ToolbarPalette(ToolbarArrangement& arrangement,
     connect(restoreDefault_, &QPushButton::clicked, this,
             [this] { arrangement_.restoreDefaultSet(); });
     connect(done_, &QPushButton::clicked, this, &QDialog::accept);
-    resize(720, 420);
+    resize(860, 460);
 }
 
 } // namespace quavera

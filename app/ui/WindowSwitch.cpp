@@ -85,12 +85,10 @@ bool ZoomWatcher::eventFilter(QObject* watched, QEvent* event) {
         old.testFlag(Qt::WindowMaximized))
         return false;
     // The platform has no question before zooming, so the zoom is taken back
-    // at once, to the size the window had, and the question is asked after.
-    const QRect normal = window->normalGeometry();
+    // at once (the window manager restores the size it had) and the question
+    // is asked after.
     const QRect proposed = window->geometry();
     window->setWindowState(old);
-    if (normal.isValid())
-        window->setGeometry(normal);
     QPointer<QWidget> guarded = window;
     QMetaObject::invokeMethod(
         this,
