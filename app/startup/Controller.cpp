@@ -61,6 +61,8 @@ void Controller::awakeFromNib() {
     ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
     wireWindowActions();
+    wireColumnClicks();
+    installColumnFormatters();
 }
 
 void Controller::wireControls() {

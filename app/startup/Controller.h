@@ -4,6 +4,7 @@
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
 #include "app/ui/ToolbarDelegate.h"
+#include "library/library.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <QObject>
@@ -43,6 +44,10 @@ public:
     void showListForNotification(const Notification& note);
     void doubleClickOnSource(QObject* sender);
     void search(QObject* sender);
+    void didClickTableColumn(MyTableView* table, const TableColumn& column);
+    void sortWithDescriptor(const SortDescriptor& sort);
+    SongList& records() { return library.records(); }
+    std::vector<PlayList>& playLists() { return library.playLists(); }
     void removeRecord(const Notification& note);
 
     // Player.
@@ -85,6 +90,9 @@ public:
     void setObjectValue(MyTableView* table, const QVariant& value, const TableColumn& column,
                         int row) override;
 
+    // The library's three lists (_fullArray, _playLists, _records) and their operations.
+    Library library;
+
     // Start-up state.
     std::uint8_t smallLevel = 0;
     float volume = 1.0f;
@@ -102,6 +110,9 @@ private:
     void wireInterfaceActions();
     void wireWindowActions();
     void printSongTable();
+    void wireColumnClicks();
+    void installColumnFormatters();
+    void rebuildShownList();
 
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;

@@ -4,11 +4,6 @@
 
 namespace quavera {
 
-void Controller::loadLibrary() {}
-void Controller::showList(QObject*) {}
-void Controller::showListForNotification(const Notification&) {}
-void Controller::doubleClickOnSource(QObject*) {}
-void Controller::search(QObject*) {}
 void Controller::removeRecord(const Notification&) {}
 
 void Controller::playSelected(QObject*) {}
@@ -22,15 +17,5 @@ void Controller::changeDirection(QObject*) {}
 
 void Controller::mounted(const Notification&) {}
 void Controller::unmounted(const Notification&) {}
-
-int Controller::numberOfRowsInTableView(const MyTableView*) const {
-    return 0;
-}
-
-QVariant Controller::objectValueForTableColumn(const MyTableView*, const TableColumn&, int) const {
-    return {};
-}
-
-void Controller::setObjectValue(MyTableView*, const QVariant&, const TableColumn&, int) {}
 
 } // namespace quavera

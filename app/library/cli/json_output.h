@@ -1,0 +1,18 @@
+#pragma once
+// The JSON forms of what the library holds, as quavera-library prints them.
+
+#include "library/play_list.h"
+#include "library/song_obj.h"
+
+#include <string>
+#include <vector>
+
+namespace quavera::cli {
+
+// {"songs":[...]} with one object per song: name, artist, album, fpath, size, time,
+// Track ID, rating.
+std::string songsJson(const SongList& songs);
+// {"songs":[...],"playlists":[{"pname":..,"img":..,"entries":[Track IDs]}, ...]}
+std::string libraryJson(const SongList& songs, const std::vector<PlayList>& playLists);
+
+} // namespace quavera::cli

@@ -1,0 +1,67 @@
+#pragma once
+// The library's three lists and the operations on them, as the Controller uses them:
+//   _fullArray  every song of the loaded library (loadLibrary);
+//   _playLists  one PlayList per source-list row;
+//   _records    the shown list, the song table's rows (showList, search, sortWithDescriptor).
+// Song records are shared between the lists. The Controller adds the user-interface steps
+// around these calls (enabling the play buttons and selecting the first source row after a
+// load, the sort indicators, reloading the tables).
+//
+// Table data source: the song table's rows are _records, the source list's rows _playLists;
+// cells are addressed by column identifier (a record key) and row.
+
+#include "library/library_loader.h"
+#include "library/play_list.h"
+#include "library/song_list.h"
+#include "library/song_obj.h"
+
+#include <string_view>
+#include <vector>
+
+namespace quavera {
+
+class Library {
+public:
+    // Reads the library file at libPath ("~" allowed) and replaces the library and the
+    // playlists. Whatever goes wrong, the lists hold what the file gave: on any status but
+    // LoadStatus::Loaded, no songs and no playlists. _records is left as it was.
+    LoadStatus loadLibrary(std::string_view libPath);
+    // The same from the bytes of a library file.
+    LoadStatus loadLibraryFromData(std::string_view bytes);
+
+    SongList& fullArray() { return _fullArray; }
+    const SongList& fullArray() const { return _fullArray; }
+    std::vector<PlayList>& playLists() { return _playLists; }
+    const std::vector<PlayList>& playLists() const { return _playLists; }
+    SongList& records() { return _records; }
+    const SongList& records() const { return _records; }
+
+    // Rebuilds _records from the playlist at sourceRow, sorted by "name" ascending. A row
+    // that names no playlist (none selected, empty source list) gives an empty shown list.
+    void showList(int sourceRow);
+    // _records becomes the songs of the whole library that contain text (every song for an
+    // empty text), in library order.
+    void search(std::string_view text);
+    // Reorders _records, stably.
+    void sortWithDescriptor(const SortDescriptor& sort);
+
+    int numberOfRowsInSongTable() const { return static_cast<int>(_records.size()); }
+    int numberOfRowsInSourceList() const { return static_cast<int>(_playLists.size()); }
+    // Song table cell: "rating" gives the star image, "fpath" the last path component, any
+    // other identifier the stored value. No value for a row out of range.
+    PropertyValue songValue(std::string_view identifier, int row) const;
+    // Source list cell: the value stored under identifier ("img" the icon, "pname" the name).
+    PropertyValue playListValue(std::string_view identifier, int row) const;
+    // A cell edit: stores value under identifier in the record at row.
+    void setSongValue(const PropertyValue& value, std::string_view identifier, int row);
+    void setPlayListValue(const PropertyValue& value, std::string_view identifier, int row);
+
+private:
+    void take(LibraryContent content);
+
+    SongList _fullArray;
+    std::vector<PlayList> _playLists;
+    SongList _records;
+};
+
+} // namespace quavera

@@ -1,0 +1,363 @@
+#include "library/library_loader.h"
+
+#include "library/url_path.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <pwd.h>
+#include <quavera/plist/mapped_file.h>
+#include <quavera/plist/reader.h>
+#include <unistd.h>
+
+namespace quavera {
+
+namespace {
+
+using plist::Kind;
+using plist::Reader;
+
+enum class TrackKey { Name, Artist, Album, Location, TotalTime, Size, TrackID, Rating, Other };
+
+TrackKey trackKey(std::string_view k) {
+    switch (k.size()) {
+    case 4:
+        if (k == "Name")
+            return TrackKey::Name;
+        if (k == "Size")
+            return TrackKey::Size;
+        break;
+    case 5:
+        if (k == "Album")
+            return TrackKey::Album;
+        break;
+    case 6:
+        if (k == "Artist")
+            return TrackKey::Artist;
+        if (k == "Rating")
+            return TrackKey::Rating;
+        break;
+    case 8:
+        if (k == "Location")
+            return TrackKey::Location;
+        if (k == "Track ID")
+            return TrackKey::TrackID;
+        break;
+    case 10:
+        if (k == "Total Time")
+            return TrackKey::TotalTime;
+        break;
+    }
+    return TrackKey::Other;
+}
+
+// A text field of the file; any other type counts as missing.
+void readText(Reader& r, std::string& field, std::string_view missing) {
+    if (r.peek() == Kind::String) {
+        r.readString(field);
+    } else if (r.skipValue()) {
+        field = missing;
+    }
+}
+
+// A number of the file: integers and reals as they are, booleans as 1 and 0; anything else,
+// and an <integer> that is not a number, counts as missing.
+std::optional<Number> readNumber(Reader& r) {
+    switch (r.peek()) {
+    case Kind::Integer:
+        if (auto v = r.readInteger()) {
+            return Number(*v);
+        }
+        return std::nullopt;
+    case Kind::Real:
+        if (auto v = r.readReal()) {
+            return Number(*v);
+        }
+        return std::nullopt;
+    case Kind::True:
+    case Kind::False: {
+        bool b = false;
+        r.readBool(b);
+        return Number(std::int64_t{b ? 1 : 0});
+    }
+    default:
+        r.skipValue();
+        return std::nullopt;
+    }
+}
+
+void readNumberField(Reader& r, Number& field) {
+    field = readNumber(r).value_or(Number(std::int64_t{0}));
+}
+
+SongProperties readTrack(Reader& r) {
+    SongProperties p;
+    p.size = p.time = p.trackID = p.rating = Number(std::int64_t{0});
+    std::optional<std::string> location;
+    std::string k;
+    r.enterDict();
+    while (r.nextKey(k)) {
+        switch (trackKey(k)) {
+        case TrackKey::Name:
+            readText(r, p.name, "Unknown");
+            break;
+        case TrackKey::Artist:
+            readText(r, p.artist, "Unknown Artist");
+            break;
+        case TrackKey::Album:
+            readText(r, p.album, "Unknown Album");
+            break;
+        case TrackKey::Location:
+            // A location that is not text is no URL: it gets the sound path, like a bad URL.
+            location.emplace();
+            readText(r, *location, "");
+            break;
+        case TrackKey::TotalTime:
+            readNumberField(r, p.time);
+            break;
+        case TrackKey::Size:
+            readNumberField(r, p.size);
+            break;
+        case TrackKey::TrackID:
+            readNumberField(r, p.trackID);
+            break;
+        case TrackKey::Rating:
+            readNumberField(r, p.rating);
+            break;
+        case TrackKey::Other:
+            r.skipValue();
+            break;
+        }
+    }
+    p.fpath = fpathForLocation(location);
+    return p;
+}
+
+// Songs are never merged by "Track ID"; only a repeated key of the "Tracks" dictionary
+// replaces the earlier value, as in any dictionary: the later track takes the earlier one's
+// place. Repeats are found after reading, through the keys' hashes.
+void dropRepeatedTrackKeys(SongList& songs, const std::vector<std::string>& keys) {
+    std::vector<std::pair<std::size_t, std::uint32_t>> hashes;
+    hashes.reserve(keys.size());
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+        hashes.emplace_back(std::hash<std::string>{}(keys[i]), i);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    std::vector<bool> dropped(songs.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < hashes.size();) {
+        std::size_t j = i + 1;
+        while (j < hashes.size() && hashes[j].first == hashes[i].first) {
+            ++j;
+        }
+        // Within one hash, each key's first place takes its last track.
+        for (std::size_t a = i; a < j; ++a) {
+            for (std::size_t b = a + 1; b < j && !dropped[hashes[a].second]; ++b) {
+                const auto first = hashes[a].second;
+                const auto later = hashes[b].second;
+                if (!dropped[later] && keys[first] == keys[later]) {
+                    songs[first] = songs[later];
+                    dropped[later] = any = true;
+                }
+            }
+        }
+        i = j;
+    }
+    if (any) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < songs.size(); ++i) {
+            if (!dropped[i]) {
+                songs[kept++] = std::move(songs[i]);
+            }
+        }
+        songs.resize(kept);
+    }
+}
+
+bool readTracks(Reader& r, SongList& songs) {
+    std::vector<std::string> keys;
+    std::string trackKeyText;
+    r.enterDict();
+    while (r.nextKey(trackKeyText)) {
+        if (r.peek() != Kind::Dict) {
+            // Not a track dictionary: nothing to read from it.
+            r.skipValue();
+            continue;
+        }
+        songs.push_back(std::make_shared<SongObj>(readTrack(r)));
+        keys.push_back(trackKeyText);
+        if (!r.ok()) {
+            return false;
+        }
+    }
+    dropRepeatedTrackKeys(songs, keys);
+    return r.ok();
+}
+
+std::optional<Number> readTrackIDOfItem(Reader& r) {
+    if (r.peek() == Kind::String) {
+        // A number written as text reads as the number at its start.
+        std::string text;
+        r.readString(text);
+        return numberOf(PropertyValue(text));
+    }
+    return readNumber(r);
+}
+
+TrackItems readItems(Reader& r) {
+    TrackItems items;
+    std::string k;
+    r.enterArray();
+    while (r.nextElement()) {
+        TrackItem item;
+        if (r.peek() == Kind::Dict) {
+            r.enterDict();
+            while (r.nextKey(k)) {
+                if (k == "Track ID") {
+                    item.trackID = readTrackIDOfItem(r);
+                } else {
+                    r.skipValue();
+                }
+            }
+        } else {
+            // An item that is not a dictionary holds no "Track ID": it reads as 0.
+            r.skipValue();
+        }
+        items.push_back(item);
+    }
+    return items;
+}
+
+void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
+    bool master = false;
+    std::optional<std::string> name;
+    std::optional<TrackItems> items;
+    std::string k;
+    r.enterDict();
+    while (r.nextKey(k)) {
+        if (k == "Master") {
+            // Its presence alone marks the library's own playlist, whatever its value.
+            master = true;
+            r.skipValue();
+        } else if (k == "Name") {
+            name.reset();
+            if (r.peek() == Kind::String) {
+                r.readString(name.emplace());
+            } else {
+                r.skipValue();
+            }
+        } else if (k == "Playlist Items") {
+            items.reset();
+            if (r.peek() == Kind::Array) {
+                items = readItems(r);
+            } else {
+                r.skipValue();
+            }
+        } else {
+            r.skipValue();
+        }
+    }
+    if (!r.ok() || !name || !items) {
+        return;
+    }
+    PlayListProperties p;
+    p.img = Image{std::string(master ? image::library : image::playlist)};
+    p.pname = std::move(*name);
+    p.entries = std::move(*items);
+    lists.emplace_back(std::move(p));
+}
+
+bool readPlaylists(Reader& r, std::vector<PlayList>& lists) {
+    r.enterArray();
+    while (r.nextElement()) {
+        if (r.peek() == Kind::Dict) {
+            readPlaylist(r, lists);
+        } else {
+            r.skipValue();
+        }
+    }
+    return r.ok();
+}
+
+LibraryContent failure(LoadStatus status) {
+    LibraryContent content;
+    content.status = status;
+    return content;
+}
+
+} // namespace
+
+LibraryContent readLibrary(std::string_view bytes) {
+    Reader r(bytes);
+    if (!r.start()) {
+        return failure(LoadStatus::Malformed);
+    }
+    if (r.peek() != Kind::Dict) {
+        const bool wellFormed = r.skipValue() && r.finish();
+        return failure(wellFormed ? LoadStatus::NotADictionary : LoadStatus::Malformed);
+    }
+    LibraryContent content;
+    std::string k;
+    r.enterDict();
+    while (r.nextKey(k)) {
+        if (k == "Tracks") {
+            content.fullArray.clear();
+            if (r.peek() == Kind::Dict) {
+                readTracks(r, content.fullArray);
+            } else {
+                r.skipValue();
+            }
+        } else if (k == "Playlists") {
+            content.playLists.clear();
+            if (r.peek() == Kind::Array) {
+                readPlaylists(r, content.playLists);
+            } else {
+                r.skipValue();
+            }
+        } else {
+            r.skipValue();
+        }
+    }
+    if (!r.ok() || !r.finish()) {
+        return failure(LoadStatus::Malformed);
+    }
+    return content;
+}
+
+LibraryContent readLibraryFile(const std::string& path) {
+    auto file = plist::MappedFile::open(path);
+    if (!file) {
+        return failure(LoadStatus::Unreadable);
+    }
+    return readLibrary(file->bytes());
+}
+
+std::string expandTilde(std::string_view path) {
+    if (!path.starts_with('~')) {
+        return std::string(path);
+    }
+    const std::size_t slash = path.find('/');
+    const std::string_view user =
+        path.substr(1, slash == std::string_view::npos ? path.npos : slash - 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash);
+    std::string home;
+    if (user.empty()) {
+        if (const char* env = std::getenv("HOME"); env && *env) {
+            home = env;
+        } else if (const passwd* pw = ::getpwuid(::getuid())) {
+            home = pw->pw_dir;
+        }
+    } else if (const passwd* pw = ::getpwnam(std::string(user).c_str())) {
+        home = pw->pw_dir;
+    }
+    if (home.empty()) {
+        return std::string(path);
+    }
+    while (home.size() > 1 && home.back() == '/') {
+        home.pop_back();
+    }
+    return home + std::string(rest);
+}
+
+} // namespace quavera

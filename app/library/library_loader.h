@@ -1,0 +1,36 @@
+#pragma once
+// Reading the iTunes library property list into song and playlist records.
+
+#include "library/play_list.h"
+#include "library/song_obj.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quavera {
+
+enum class LoadStatus {
+    Loaded,         // the file was read; its lists may still be empty
+    Unreadable,     // missing or unreadable file
+    Malformed,      // not a well-formed property list (truncated, bad XML, ...)
+    NotADictionary, // a property list whose root is not a dictionary
+};
+
+// What one load gives. On any status but Loaded both lists are empty.
+struct LibraryContent {
+    SongList fullArray;
+    std::vector<PlayList> playLists;
+    LoadStatus status = LoadStatus::Loaded;
+};
+
+// The library in the property-list bytes: one song per value of "Tracks" in file order, one
+// playlist per element of "Playlists" that has "Name" and "Playlist Items".
+LibraryContent readLibrary(std::string_view bytes);
+// The same for the file at path (already expanded).
+LibraryContent readLibraryFile(const std::string& path);
+
+// A leading "~" or "~user" becomes that user's home directory.
+std::string expandTilde(std::string_view path);
+
+} // namespace quavera

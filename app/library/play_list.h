@@ -1,0 +1,62 @@
+#pragma once
+// PlayList: one row of the source list (the library itself or a playlist). Playlist records
+// belong to the library's playlist list alone.
+
+#include "library/property_value.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quavera {
+
+// The dictionary of a playlist: "img" (image), "pname" (text), "entries" (track items); any
+// other key keeps the value as given.
+class PlayListProperties {
+public:
+    static const std::vector<std::string_view>& playListKeys();
+
+    PlayListProperties() = default;
+    PlayListProperties(const PlayListProperties& other);
+    PlayListProperties& operator=(const PlayListProperties& other);
+    PlayListProperties(PlayListProperties&&) noexcept = default;
+    PlayListProperties& operator=(PlayListProperties&&) noexcept = default;
+
+    PropertyValue value(std::string_view key) const;
+    void setValue(std::string_view key, const PropertyValue& value);
+    std::vector<std::string> keys() const;
+
+    Image img{std::string(image::playlist)};
+    std::string pname = "untitled playlist";
+    TrackItems entries;
+
+    bool operator==(const PlayListProperties& other) const;
+
+private:
+    using Extra = std::vector<std::pair<std::string, PropertyValue>>;
+    std::unique_ptr<Extra> extra_;
+};
+
+class PlayList {
+public:
+    // init: "img" the image named "playlist", "pname" "untitled playlist", no entries, no songs.
+    PlayList() = default;
+    explicit PlayList(PlayListProperties properties) : properties_(std::move(properties)) {}
+
+    PlayListProperties& properties() { return properties_; }
+    const PlayListProperties& properties() const { return properties_; }
+    // Keeps a private copy of properties, unless it is the record's own dictionary.
+    void setProperties(const PlayListProperties& properties);
+
+    const TrackItems& songs() const { return _songs; }
+    // Keeps a copy of songs in place of the old list, unless it is the very list held.
+    void setSongs(const TrackItems& songs);
+
+private:
+    PlayListProperties properties_;
+    TrackItems _songs;
+};
+
+} // namespace quavera

@@ -1,0 +1,170 @@
+#include "library/song_obj.h"
+
+namespace quavera {
+
+namespace {
+
+enum class SongKey { I, Name, Artist, Album, Fpath, Size, Time, TrackID, Rating, Other };
+
+SongKey songKey(std::string_view k) {
+    if (k == key::name)
+        return SongKey::Name;
+    if (k == key::artist)
+        return SongKey::Artist;
+    if (k == key::album)
+        return SongKey::Album;
+    if (k == key::fpath)
+        return SongKey::Fpath;
+    if (k == key::size)
+        return SongKey::Size;
+    if (k == key::time)
+        return SongKey::Time;
+    if (k == key::trackID)
+        return SongKey::TrackID;
+    if (k == key::rating)
+        return SongKey::Rating;
+    if (k == key::i)
+        return SongKey::I;
+    return SongKey::Other;
+}
+
+} // namespace
+
+const std::vector<std::string_view>& SongProperties::songKeys() {
+    static const std::vector<std::string_view> keys = {key::i,     key::name,    key::artist,
+                                                       key::album, key::fpath,   key::size,
+                                                       key::time,  key::trackID, key::rating};
+    return keys;
+}
+
+SongProperties::SongProperties(const SongProperties& other)
+    : i(other.i), name(other.name), artist(other.artist), album(other.album), fpath(other.fpath),
+      size(other.size), time(other.time), trackID(other.trackID), rating(other.rating),
+      extra_(other.extra_ ? std::make_unique<Extra>(*other.extra_) : nullptr) {}
+
+SongProperties& SongProperties::operator=(const SongProperties& other) {
+    if (this != &other) {
+        SongProperties copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+PropertyValue SongProperties::value(std::string_view k) const {
+    switch (songKey(k)) {
+    case SongKey::I:
+        return i;
+    case SongKey::Name:
+        return name;
+    case SongKey::Artist:
+        return artist;
+    case SongKey::Album:
+        return album;
+    case SongKey::Fpath:
+        return fpath;
+    case SongKey::Size:
+        return size;
+    case SongKey::Time:
+        return time;
+    case SongKey::TrackID:
+        return trackID;
+    case SongKey::Rating:
+        return rating;
+    case SongKey::Other:
+        break;
+    }
+    if (extra_) {
+        for (const auto& [name, value] : *extra_) {
+            if (name == k) {
+                return value;
+            }
+        }
+    }
+    return std::monostate{};
+}
+
+void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
+    switch (songKey(k)) {
+    case SongKey::I:
+        i = imageOf(v);
+        return;
+    case SongKey::Name:
+        name = textOf(v);
+        return;
+    case SongKey::Artist:
+        artist = textOf(v);
+        return;
+    case SongKey::Album:
+        album = textOf(v);
+        return;
+    case SongKey::Fpath:
+        fpath = textOf(v);
+        return;
+    case SongKey::Size:
+        size = numberOf(v);
+        return;
+    case SongKey::Time:
+        time = numberOf(v);
+        return;
+    case SongKey::TrackID:
+        trackID = numberOf(v);
+        return;
+    case SongKey::Rating:
+        rating = numberOf(v);
+        return;
+    case SongKey::Other:
+        break;
+    }
+    if (!extra_) {
+        extra_ = std::make_unique<Extra>();
+    }
+    for (auto& [name, value] : *extra_) {
+        if (name == k) {
+            value = v;
+            return;
+        }
+    }
+    extra_->emplace_back(std::string(k), v);
+}
+
+std::vector<std::string> SongProperties::keys() const {
+    std::vector<std::string> result(songKeys().begin(), songKeys().end());
+    if (extra_) {
+        for (const auto& entry : *extra_) {
+            result.push_back(entry.first);
+        }
+    }
+    return result;
+}
+
+bool SongProperties::operator==(const SongProperties& o) const {
+    const bool extrasEqual = (!extra_ && !o.extra_) || (extra_ && o.extra_ && *extra_ == *o.extra_);
+    return i == o.i && name == o.name && artist == o.artist && album == o.album &&
+           fpath == o.fpath && size == o.size && time == o.time && trackID == o.trackID &&
+           rating == o.rating && extrasEqual;
+}
+
+void SongObj::setProperties(const SongProperties& properties) {
+    if (&properties != &properties_) {
+        properties_ = properties;
+    }
+}
+
+PropertyValue SongObj::valueForUndefinedKey(std::string_view k) const {
+    switch (songKey(k)) {
+    case SongKey::Name:
+        return properties_.name;
+    case SongKey::Artist:
+        return properties_.artist;
+    case SongKey::Album:
+        return properties_.album;
+    case SongKey::Fpath:
+        return properties_.fpath;
+    case SongKey::Rating:
+        return Number(std::int64_t{100} - properties_.rating.intValue());
+    default:
+        return std::monostate{};
+    }
+}
+
+} // namespace quavera

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Library load, show, search and sort figures, with Python's plistlib and libplist measured in
+# the same run on the same generated files. Usage: run_library_bench.sh BENCH GENERATOR DATA_DIR
+set -euo pipefail
+bench=$1 generator=$2 data=$3
+mkdir -p "$data"
+for n in 100000 200000; do
+  [[ -s $data/library-$n.xml ]] || nice "$generator" --tracks "$n" --playlists 200 "$data/library-$n.xml"
+done
+file=$data/library-100000.xml
+echo "library file: $(du -m "$file" | cut -f1) MB, 100000 tracks, 200 playlists"
+
+# Each loader in its own process; /usr/bin/time gives the peak resident size of the whole run.
+measure() { /usr/bin/time -f "peak_rss_kb=%M" "$@" 2>&1; }
+
+quavera=$(measure "$bench" load "$file")
+libplist=$(measure "$bench" libplist "$file")
+python=$(measure python3 - "$file" <<'PY'
+import plistlib, sys, time
+best = 1e300
+for _ in range(2):
+    with open(sys.argv[1], "rb") as f:
+        start = time.process_time()
+        root = plistlib.load(f)
+        best = min(best, (time.process_time() - start) * 1000)
+        del root
+print(f"load_ms={best:.1f}")
+PY
+)
+field() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2" | head -1; }
+q_ms=$(field load_ms "$quavera"); q_kb=$(field peak_rss_kb "$quavera")
+l_ms=$(field load_ms "$libplist"); l_kb=$(field peak_rss_kb "$libplist")
+p_ms=$(field load_ms "$python"); p_kb=$(field peak_rss_kb "$python")
+printf '\n%-28s %10s %14s %10s\n' "load of the 100k file" "CPU ms" "peak RSS MB" "ratio"
+printf '%-28s %10s %14d %10s\n' "Quavera (parse + records)" "$q_ms" $((q_kb / 1024)) "1.0"
+printf '%-28s %10s %14d %9.1fx\n' "libplist plist_from_xml" "$l_ms" $((l_kb / 1024)) "$(awk -v a="$l_ms" -v b="$q_ms" 'BEGIN{print a/b}')"
+printf '%-28s %10s %14d %9.1fx\n' "Python plistlib.load" "$p_ms" $((p_kb / 1024)) "$(awk -v a="$p_ms" -v b="$q_ms" 'BEGIN{print a/b}')"
+
+echo
+printf '%-10s %10s %12s %12s %16s %14s\n' "songs" "showList" "search ove" "search bjö" "sort by artist" "(CPU ms, median)"
+for n in 100000 200000; do
+  out=$("$bench" ops "$data/library-$n.xml")
+  printf '%-10s %10s %12s %12s %16s\n' "$n" "$(field show_ms "$out")" "$(field search_ms "$out")" \
+    "$(field search_unicode_ms "$out")" "$(field sort_artist_ms "$out")"
+done
+
+echo
+mem=$("$bench" memory "$file")
+echo "memory of the loaded 100k library (heap bytes per song):"
+echo "  all heap $(field heap_per_song "$mem"), of it texts $(field texts_per_song "$mem"), playlists $(field playlists_per_song "$mem"), record beyond texts $(field record_per_song "$mem") (sizeof SongObj $(field sizeof_SongObj "$mem"))"
+echo "  peak resident size of the load run: $((q_kb / 1024)) MB (file mapped: $(du -m "$file" | cut -f1) MB of it)"

@@ -1,0 +1,91 @@
+#include "ttaenc/frame_pool.h"
+
+#include "ttaenc/bit_reader.h"
+#include "ttaenc/frame.h"
+#include "ttaenc/tta_error.h"
+#include "ttaenc/wave.h"
+
+#include <algorithm>
+
+namespace ttaenc {
+
+void decode_frame_alone(const FrameJob& job, uint32_t f, FrameResult& result) {
+    const stream_layout& l = job.layout;
+    const uint32_t framelen = (f + 1 == l.fframes && l.lastlen) ? l.lastlen : l.framelen;
+    const uint64_t pos = (*job.positions)[f];
+    const uint32_t size = (*job.sizes)[f];
+    result.clean = false;
+    SilentConsole quiet;
+    uint32_t unused_count = 0;
+    try {
+        // One read of the frame's table size; a frame longer than its entry
+        // still decodes (the reader refills) but is not clean.
+        const size_t block = std::clamp<size_t>(size, 16, BitReader::kBlock);
+        BitReader br(*job.source, quiet, unused_count, block);
+        br.init_buffer_read(pos);
+        std::vector<int32_t> data(size_t{l.num_chan} * framelen);
+        std::vector<encoder> tta(l.num_chan);
+        decode_frame(br, tta.data(), l, data.data(), framelen);
+        if (br.done_buffer_read() != 0)
+            return;
+        const uint64_t taken = br.state().next - pos;
+        if (taken != size)
+            return;
+        result.len = taken - 4;
+        result.samples.resize(size_t{job.NumChannels} * framelen * l.byte_size);
+        pack_samples(data.data(), l.byte_size, l.is_float, job.NumChannels, framelen,
+                     result.samples.data());
+        result.clean = true;
+    } catch (const std::exception&) {
+        // Out of input or memory: the in-order decode meets and reports it.
+        result.clean = false;
+    }
+}
+
+FramePool::FramePool(const FrameJob& job, unsigned workers, unsigned window)
+    : job_(job), window_(std::max(window, 1u)) {
+    for (unsigned i = 0; i < workers; ++i)
+        threads_.emplace_back([this] { work(); });
+}
+
+FramePool::~FramePool() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    for (auto& t : threads_)
+        t.join();
+}
+
+void FramePool::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] {
+            return stop_ || (next_job_ < job_.layout.fframes && next_job_ < next_take_ + window_);
+        });
+        if (stop_)
+            return;
+        const uint32_t f = next_job_++;
+        ready_.push_back(nullptr);
+        lock.unlock();
+        auto result = std::make_unique<FrameResult>();
+        decode_frame_alone(job_, f, *result);
+        lock.lock();
+        ready_[f - next_take_] = std::move(result);
+        changed_.notify_all();
+    }
+}
+
+FrameResult FramePool::take(uint32_t f) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !ready_.empty() && ready_.front() != nullptr; });
+    (void)f;
+    FrameResult result = std::move(*ready_.front());
+    ready_.pop_front();
+    ++next_take_;
+    changed_.notify_all();
+    return result;
+}
+
+} // namespace ttaenc

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ttaenc/io.h"
+#include "ttaenc/stream_format.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ttaenc {
+
+// A frame decoded on its own from the position the seek table gives.
+struct FrameResult {
+    bool clean = false;           // CRC matched and the frame took exactly its table size
+    uint64_t len = 0;             // bytes of the frame's bit stream, without its CRC
+    std::vector<uint8_t> samples; // packed WAV bytes
+};
+
+// What a frame decode needs to know about the stream.
+struct FrameJob {
+    const ByteSource* source;
+    stream_layout layout;
+    uint32_t NumChannels;
+    const std::vector<uint32_t>* positions; // position of every frame by the table
+    const std::vector<uint32_t>* sizes;     // seek table entries
+};
+
+// Decodes frame f of the job into result (any thread).
+void decode_frame_alone(const FrameJob& job, uint32_t f, FrameResult& result);
+
+// Workers decoding frames ahead of the in-order consumer, at most `window`
+// frames past the one last taken.
+class FramePool {
+public:
+    FramePool(const FrameJob& job, unsigned workers, unsigned window);
+    ~FramePool();
+    FramePool(const FramePool&) = delete;
+    FramePool& operator=(const FramePool&) = delete;
+
+    // Waits for frame f (taken in increasing order) and hands it over.
+    FrameResult take(uint32_t f);
+
+private:
+    void work();
+
+    FrameJob job_;
+    unsigned window_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    uint32_t next_job_ = 0;                          // next frame a worker starts
+    uint32_t next_take_ = 0;                         // next frame the consumer takes
+    std::deque<std::unique_ptr<FrameResult>> ready_; // frames next_take_ .. , null while decoding
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace ttaenc

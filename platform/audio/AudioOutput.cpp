@@ -1,0 +1,43 @@
+#include "AudioOutput.h"
+
+namespace quavera {
+
+void AudioOutput::attach(AudioSource* source, AudioFormat format) {
+    if (format != this->format())
+        prepare(format);
+    std::lock_guard lock(mutex_);
+    source_ = source;
+    format_ = format;
+}
+
+void AudioOutput::detach(AudioSource* source, bool discard) {
+    {
+        std::lock_guard lock(mutex_);
+        if (source_ != source)
+            return;
+        source_ = nullptr;
+    }
+    if (discard)
+        discardQueued();
+}
+
+bool AudioOutput::isAttached(const AudioSource* source) const {
+    std::lock_guard lock(mutex_);
+    return source_ == source;
+}
+
+AudioFormat AudioOutput::format() const {
+    std::lock_guard lock(mutex_);
+    return format_;
+}
+
+Rendered AudioOutput::pull(float* out, int frames, AudioFormat bufferFormat) {
+    std::lock_guard lock(mutex_);
+    if (!source_ || format_ != bufferFormat)
+        return {};
+    const Rendered rendered = source_->render(out, frames);
+    tap_.record(out, rendered.frames, format_.channels);
+    return rendered;
+}
+
+} // namespace quavera

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/audio/AudioFormat.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVPacket;
+struct AVFrame;
+struct SwrContext;
+
+namespace quavera {
+
+// One sound file decoded through FFmpeg into interleaved floats, one thread at a time.
+// Positions are sample frames at the file's own rate, counted from the first audible sample.
+class Decoder {
+public:
+    // Nullptr when the file cannot be opened, holds no audio, or is TTA (which only our own
+    // decoder plug-in may decode). `error` then says why.
+    static std::unique_ptr<Decoder> open(const std::string& path, std::string* error = nullptr);
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    AudioFormat sourceFormat() const { return source_; }
+    // Rate of the file, channels capped at two: what an output is first asked for.
+    AudioFormat preferredOutput() const;
+    int64_t totalFrames() const { return total_; }
+    const char* codecName() const;
+
+    // Changes the format that decodeNext produces (resampling or remixing as needed).
+    bool setOutputFormat(AudioFormat output);
+    AudioFormat outputFormat() const { return output_; }
+
+    // Appends the next decoded samples to `out`; false once the stream has ended.
+    bool decodeNext(std::vector<float>& out);
+    // Moves to a frame exactly: decodes from before it and drops what lies before.
+    void seek(int64_t frame);
+    // A text tag of the file ("title", "artist", ...); "" when missing. Read once at open, so
+    // any thread may ask.
+    std::string metadata(const std::string& key) const;
+
+private:
+    Decoder() = default;
+    bool openFile(const std::string& path, std::string& error);
+    bool openCodec(std::string& error);
+    int64_t countFrames(const std::string& path);
+    int64_t scanPacketFrames();
+    int64_t streamToFrames(int64_t ts) const;
+    int64_t framesToStream(int64_t frames) const;
+    void readTags();
+    int receiveFrame();
+    bool landBefore(int64_t target);
+    void emitFrame(std::vector<float>& out);
+    bool matchResampler();
+    void convert(int offset, int count, std::vector<float>& out);
+    void finish(std::vector<float>& out);
+
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    int stream_ = -1;
+    AudioFormat source_;
+    AudioFormat output_;
+    int64_t startOffset_ = 0; // stream timestamp of position 0, in frames
+    int64_t total_ = 0;
+    int64_t framePos_ = 0;  // position of the next decoded frame's first sample
+    int64_t dropUntil_ = 0; // samples before this position are dropped (seek target)
+    bool decodedSinceSeek_ = false;
+    bool framePending_ = false;
+    bool flushing_ = false;
+    bool ended_ = false;
+    std::string swrInput_; // layout, format and rate the resampler was built for
+    std::vector<std::pair<std::string, std::string>> tags_;
+};
+
+} // namespace quavera

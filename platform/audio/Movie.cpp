@@ -1,0 +1,267 @@
+#include "Movie.h"
+
+#include "Decoder.h"
+#include "UnicodePath.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+
+namespace quavera {
+namespace {
+
+int32_t toTime(int64_t frames) {
+    return int32_t(std::clamp<int64_t>(frames, 0, INT32_MAX));
+}
+
+// The movie user-data types of text tags and the names FFmpeg gives the same tags.
+constexpr std::array<std::pair<const char*, const char*>, 8> kUserDataTags{{
+    {"nam", "title"},
+    {"ART", "artist"},
+    {"alb", "album"},
+    {"day", "date"},
+    {"gen", "genre"},
+    {"cmt", "comment"},
+    {"wrt", "composer"},
+    {"too", "encoder"},
+}};
+
+} // namespace
+
+std::unique_ptr<Movie> Movie::open(const std::string& path, AudioOutput& output) {
+    const std::string existing = existingPathForm(path);
+    std::string error;
+    auto decoder = Decoder::open(existing, &error);
+    if (!decoder)
+        return nullptr;
+    const AudioFormat format = output.negotiate(decoder->preferredOutput());
+    if (format != decoder->outputFormat() && !decoder->setOutputFormat(format))
+        return nullptr;
+    return std::unique_ptr<Movie>(new Movie(std::move(decoder), output, format, existing));
+}
+
+Movie::Movie(std::unique_ptr<Decoder> decoder, AudioOutput& output, AudioFormat format,
+             std::string path)
+    : decoder_(std::move(decoder)), output_(output), format_(format),
+      sourceRate_(decoder_->sourceFormat().sampleRate), path_(std::move(path)),
+      ring_(std::max(format.sampleRate / 2, 4096), format.channels),
+      total_(decoder_->totalFrames()), worker_([this] { decodeLoop(); }) {}
+
+Movie::~Movie() {
+    bool finished;
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        finished = finishedLocked();
+    }
+    wakeWorker_.notify_all();
+    // What the device still holds of a finished movie is its last samples: let them play.
+    output_.detach(this, !finished);
+    worker_.join();
+}
+
+const char* Movie::codecName() const {
+    return decoder_->codecName();
+}
+
+void Movie::start() {
+    {
+        std::lock_guard lock(mutex_);
+        if (playing_)
+            return;
+        playing_ = true;
+        gain_ = volume_;
+    }
+    if (!output_.isAttached(this))
+        output_.attach(this, format_);
+    output_.wake();
+}
+
+void Movie::stop() {
+    bool finished;
+    {
+        std::lock_guard lock(mutex_);
+        if (!playing_)
+            return;
+        playing_ = false;
+        finished = finishedLocked();
+    }
+    if (!finished && output_.isAttached(this))
+        output_.pause();
+}
+
+bool Movie::isPlaying() const {
+    std::lock_guard lock(mutex_);
+    return playing_;
+}
+
+void Movie::setVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (!playing_)
+        gain_ = volume_;
+}
+
+float Movie::volume() const {
+    std::lock_guard lock(mutex_);
+    return volume_;
+}
+
+int32_t Movie::time() const {
+    std::lock_guard lock(mutex_);
+    const int64_t played = format_.sampleRate == sourceRate_
+                               ? renderedOut_
+                               : renderedOut_ * sourceRate_ / format_.sampleRate;
+    return toTime(std::min(base_ + played, total_));
+}
+
+int32_t Movie::duration() const {
+    std::lock_guard lock(mutex_);
+    return toTime(total_);
+}
+
+int32_t Movie::timeScale() const {
+    return sourceRate_;
+}
+
+void Movie::setTime(int32_t time) {
+    {
+        std::lock_guard lock(mutex_);
+        const int64_t target = std::clamp<int64_t>(time, 0, total_);
+        ++generation_;
+        seekPending_ = true;
+        seekTarget_ = target;
+        ring_.clear();
+        pending_.clear();
+        pendingOffset_ = 0;
+        decoderEnded_ = false;
+        base_ = target;
+        renderedOut_ = 0;
+    }
+    wakeWorker_.notify_all();
+    if (output_.isAttached(this)) {
+        output_.discardQueued();
+        output_.wake();
+    }
+}
+
+bool Movie::finishedLocked() const {
+    return decoderEnded_ && !seekPending_ && pendingOffset_ == pending_.size() && ring_.empty();
+}
+
+bool Movie::isDone() const {
+    std::lock_guard lock(mutex_);
+    return finishedLocked();
+}
+
+bool Movie::waitForBuffer(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return bufferReady_.wait_for(
+        lock, timeout, [this] { return !seekPending_ && (!ring_.empty() || decoderEnded_); });
+}
+
+std::string Movie::metadata(const std::string& key) const {
+    return decoder_->metadata(key);
+}
+
+std::string Movie::userDataText(const std::string& type) const {
+    std::string code = type;
+    if (code.rfind("\xC2\xA9", 0) == 0)
+        code = code.substr(2);
+    else if (code.rfind("\xA9", 0) == 0)
+        code = code.substr(1);
+    else
+        return {};
+    for (const auto& [suffix, key] : kUserDataTags) {
+        if (code == suffix)
+            return metadata(key);
+    }
+    return {};
+}
+
+Rendered Movie::render(float* out, int frames) {
+    std::lock_guard lock(mutex_);
+    if (!playing_)
+        return {};
+    const int got = ring_.pop(out, frames);
+    renderedOut_ += got;
+    applyVolume(out, got);
+    // The decoder may have ended with its last samples still waiting for room.
+    const bool workLeft = !decoderEnded_ || pendingOffset_ < pending_.size();
+    if (workLeft && ring_.space() >= ring_.capacity() / 2)
+        wakeWorker_.notify_one();
+    return {got, !finishedLocked()};
+}
+
+// A change of volume ramps across one buffer, so it is heard at once but without a click.
+void Movie::applyVolume(float* samples, int frames) {
+    const int channels = format_.channels;
+    if (gain_ == volume_) {
+        if (volume_ != 1.0f)
+            std::transform(samples, samples + size_t(frames) * channels, samples,
+                           [g = volume_](float s) { return s * g; });
+        return;
+    }
+    for (int i = 0; i < frames; ++i) {
+        const float g = gain_ + (volume_ - gain_) * float(i + 1) / float(frames);
+        for (int c = 0; c < channels; ++c)
+            samples[size_t(i) * channels + c] *= g;
+    }
+    if (frames > 0)
+        gain_ = volume_;
+}
+
+bool Movie::pushPendingLocked() {
+    const size_t channels = size_t(format_.channels);
+    const int frames = int((pending_.size() - pendingOffset_) / channels);
+    const int pushed = ring_.push(pending_.data() + pendingOffset_, frames);
+    pendingOffset_ += size_t(pushed) * channels;
+    if (pushed > 0)
+        bufferReady_.notify_all();
+    return pendingOffset_ == pending_.size();
+}
+
+void Movie::decodeLoop() {
+    std::vector<float> decoded;
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+        if (seekPending_) {
+            const int64_t target = seekTarget_;
+            seekPending_ = false;
+            lock.unlock();
+            decoder_->seek(target);
+            lock.lock();
+            bufferReady_.notify_all();
+            continue;
+        }
+        if (pendingOffset_ < pending_.size()) {
+            if (!pushPendingLocked())
+                wakeWorker_.wait(lock); // the ring is full until the output takes some
+            continue;
+        }
+        if (decoderEnded_) {
+            wakeWorker_.wait(lock);
+            continue;
+        }
+        const uint64_t generation = generation_;
+        lock.unlock();
+        decoded.clear();
+        const bool more = decoder_->decodeNext(decoded);
+        const int64_t total = decoder_->totalFrames();
+        lock.lock();
+        if (generation != generation_)
+            continue; // moved meanwhile: these samples belong to the old position
+        pending_.swap(decoded);
+        pendingOffset_ = 0;
+        if (!more) {
+            decoderEnded_ = true;
+            total_ = total;
+            pushPendingLocked();
+            bufferReady_.notify_all();
+        }
+    }
+}
+
+} // namespace quavera

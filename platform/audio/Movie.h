@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/SampleRing.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quavera {
+
+class Decoder;
+
+// One opened sound file, playing through a shared output: the movie of the player. Times
+// are sample frames of the file, the time scale is its sample rate. A worker thread decodes
+// ahead into a bounded buffer; the calls below only ask and command, and return at once.
+// The output must outlive its movies.
+class Movie final : private AudioSource {
+public:
+    // Nullptr when the file cannot be opened as sound, or is TTA (the Ardelio plug-in's).
+    // A path that does not exist is tried in its other Unicode normalisation (NFC/NFD).
+    static std::unique_ptr<Movie> open(const std::string& path, AudioOutput& output);
+    ~Movie() override;
+    Movie(const Movie&) = delete;
+    Movie& operator=(const Movie&) = delete;
+
+    // Plays from the current position; a halted movie keeps its position.
+    void start();
+    void stop();
+    bool isPlaying() const;
+    // 0.0 silent to 1.0 full; heard from the next output buffer on.
+    void setVolume(float volume);
+    float volume() const;
+
+    int32_t time() const;      // GetMovieTime
+    int32_t duration() const;  // GetMovieDuration
+    int32_t timeScale() const; // GetMovieTimeScale
+    // SetMovieTimeValue: the position changes at once, clamped to the movie; what was queued
+    // at the old position is dropped.
+    void setTime(int32_t time);
+    // MoviesTask with no time allowance: positions already take effect in setTime, so there
+    // is nothing left to service.
+    void task() {}
+    bool isDone() const; // IsMovieDone: played to its end
+
+    // GetUserDataText: the text tag of a four-character type ("©nam" title, "©ART" artist,
+    // "©alb" album ...; "©" in UTF-8 or as the single byte 0xA9); "" when missing.
+    std::string userDataText(const std::string& type) const;
+    // A tag by FFmpeg's name ("title", "artist", ...); "" when missing.
+    std::string metadata(const std::string& key) const;
+
+    // True once decoded samples wait to be played (or the movie holds none).
+    bool waitForBuffer(std::chrono::milliseconds timeout) const;
+    const std::string& path() const { return path_; }
+    AudioFormat outputFormat() const { return format_; }
+    const char* codecName() const;
+
+private:
+    Movie(std::unique_ptr<Decoder> decoder, AudioOutput& output, AudioFormat format,
+          std::string path);
+    Rendered render(float* out, int frames) override;
+    void applyVolume(float* samples, int frames);
+    bool finishedLocked() const;
+    bool pushPendingLocked();
+    void decodeLoop();
+
+    std::unique_ptr<Decoder> decoder_; // the worker's alone after open
+    AudioOutput& output_;
+    const AudioFormat format_; // what the output plays
+    const int sourceRate_;
+    const std::string path_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable bufferReady_;
+    std::condition_variable wakeWorker_;
+    SampleRing ring_;
+    std::vector<float> pending_; // decoded, not yet in the ring
+    size_t pendingOffset_ = 0;
+    uint64_t generation_ = 0; // changes with every seek; older samples are stale
+    bool seekPending_ = false;
+    int64_t seekTarget_ = 0;
+    bool decoderEnded_ = false;
+    bool quit_ = false;
+    bool playing_ = false;
+    int64_t total_ = 0;
+    int64_t base_ = 0;        // source position of the last seek
+    int64_t renderedOut_ = 0; // output frames played since
+    float volume_ = 1.0f;
+    float gain_ = 1.0f; // volume applied at the end of the last buffer
+
+    std::thread worker_; // last: runs over the members above
+};
+
+} // namespace quavera

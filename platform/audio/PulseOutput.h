@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/audio/AudioOutput.h"
+#include "platform/audio/PacedPump.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+struct pa_threaded_mainloop;
+struct pa_context;
+struct pa_stream;
+
+namespace quavera {
+
+// The desktop's sound server through the PulseAudio API (PulseAudio itself or PipeWire's
+// PulseAudio service). The server pulls samples on libpulse's own thread.
+class PulseOutput final : public AudioOutput {
+public:
+    // Nullptr when no server answers within the timeout; never starts one.
+    static std::unique_ptr<PulseOutput> connect(std::string* error = nullptr, int timeoutMs = 3000);
+    ~PulseOutput() override;
+
+    std::string name() const override { return "pulse"; }
+    AudioFormat negotiate(AudioFormat wanted) override { return wanted; }
+    void wake() override;
+    void pause() override;
+    void discardQueued() override;
+
+private:
+    PulseOutput() = default;
+    bool start(std::string& error, int timeoutMs);
+    void prepare(AudioFormat format) override;
+    bool openStream(AudioFormat format);
+    void closeStream();
+    void fill();
+    void endOfSamples();
+    void cork(bool corked);
+    bool usable() const;
+    void fallBack(const char* why);
+    template <class Ready> bool waitFor(Ready ready, int timeoutMs);
+
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    static void onWrite(pa_stream* stream, size_t bytes, void* self);
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    AudioFormat streamFormat_;
+    int timeoutMs_ = 3000;
+    std::atomic<bool> lost_{false};
+    // Once the server is gone, time goes on as with the null output.
+    std::unique_ptr<PacedPump> fallback_;
+};
+
+} // namespace quavera

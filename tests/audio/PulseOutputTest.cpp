@@ -1,0 +1,216 @@
+#include "platform/audio/PulseOutput.h"
+
+#include "AudioFixtures.h"
+#include "platform/audio/Movie.h"
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace quavera::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+template <class Ready> bool waitFor(Ready ready, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+void stopProcess(int& pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+}
+
+// A PulseAudio server of the test's own: private runtime and home folders, one null sink
+// that does not rewind (so what reaches its monitor is what was written, once). The server
+// and the recorder end with the test process, even when it crashes.
+class PrivatePulseServer {
+public:
+    explicit PrivatePulseServer(const std::string& dir) : dir_(dir), socket_(dir + "/native") {
+        fs::create_directories(dir + "/run");
+        fs::create_directories(dir + "/home");
+        std::ofstream(dir + "/server.pa")
+            << "load-module module-native-protocol-unix socket=" << socket_ << " auth-anonymous=1\n"
+            << "load-module module-null-sink sink_name=" << kSink
+            << " format=float32le rate=44100 channels=2 norewinds=1\n"
+            << "set-default-sink " << kSink << "\n";
+        pid_ = spawnTool({"setpriv", "--pdeathsig", "TERM", "pulseaudio", "-n", "--daemonize=no",
+                          "--exit-idle-time=-1", "--use-pid-file=no", "-F", dir + "/server.pa"},
+                         {}, {"HOME=" + dir + "/home", "XDG_RUNTIME_DIR=" + dir + "/run"});
+        ready_ = pid_ > 0 && waitFor(
+                                 [this] {
+                                     return runTool({"pactl", "-s", server(), "info"}) == 0;
+                                 },
+                                 10s);
+    }
+    ~PrivatePulseServer() { stop(); }
+    void stop() { stopProcess(pid_); }
+
+    bool ready() const { return ready_; }
+    std::string server() const { return "unix:" + socket_; }
+    static constexpr const char* kSink = "quavera_test";
+
+private:
+    std::string dir_;
+    std::string socket_;
+    int pid_ = -1;
+    bool ready_ = false;
+};
+
+std::vector<float> readFloats(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> floats(bytes.size() / sizeof(float));
+    std::memcpy(floats.data(), bytes.data(), floats.size() * sizeof(float));
+    return floats;
+}
+
+bool sameFrame(const float* a, const float* b) {
+    return std::fabs(a[0] - b[0]) < 1e-6f && std::fabs(a[1] - b[1]) < 1e-6f;
+}
+
+bool silentFrame(const float* a) {
+    return a[0] == 0.0f && a[1] == 0.0f;
+}
+
+// Walks the recording for the expected stereo frames in order, allowing stretches of
+// silence (underruns) between them; returns how many expected frames were found.
+int64_t framesFoundInOrder(const std::vector<float>& recorded, const Samples& expected) {
+    const int64_t recordedFrames = int64_t(recorded.size() / 2);
+    const int64_t window = 64;
+    int64_t r = 0;
+    for (; r + window <= recordedFrames; ++r) {
+        bool match = true;
+        for (int64_t i = 0; i < window && match; ++i)
+            match = sameFrame(&recorded[size_t(r + i) * 2], &expected.data[size_t(i) * 2]);
+        if (match)
+            break;
+    }
+    int64_t e = 0;
+    for (; r < recordedFrames && e < expected.frames(); ++r) {
+        const float* got = &recorded[size_t(r) * 2];
+        if (sameFrame(got, &expected.data[size_t(e) * 2]))
+            ++e;
+        else if (!silentFrame(got))
+            break;
+    }
+    return e;
+}
+
+TEST(PulseOutput, PlaysTheSamplesInOrderThroughARealServerAcrossAPause) {
+    const std::string dir = AudioFixtures::shared().dir() + "/pulse";
+    PrivatePulseServer server(dir);
+    if (!server.ready())
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    setenv("PULSE_SERVER", server.server().c_str(), 1);
+
+    const std::string recording = dir + "/monitor.raw";
+    int recorder = spawnTool({"setpriv", "--pdeathsig", "TERM", "parec", "-s", server.server(),
+                              "-d", std::string(PrivatePulseServer::kSink) + ".monitor",
+                              "--format=float32le", "--rate=44100", "--channels=2", "--raw"},
+                             recording);
+    ASSERT_GT(recorder, 0);
+    ASSERT_TRUE(
+        waitFor([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }, 10s));
+
+    const std::string song = AudioFixtures::shared().file("flac");
+    const Samples expected = decodeAll(song);
+    {
+        std::string error;
+        auto output = PulseOutput::connect(&error);
+        ASSERT_TRUE(output) << error;
+        auto movie = Movie::open(song, *output);
+        ASSERT_TRUE(movie);
+        movie->start();
+        // A pause halfway must lose nothing: the server keeps what it holds for the resume.
+        ASSERT_TRUE(waitFor([&] { return movie->time() > 44100; }, 10s));
+        movie->stop();
+        std::this_thread::sleep_for(300ms);
+        movie->start();
+        ASSERT_TRUE(waitFor([&] { return movie->isDone(); }, 30s));
+        // What the server still holds plays out before the recording stops.
+        std::this_thread::sleep_for(500ms);
+    }
+    stopProcess(recorder);
+    unsetenv("PULSE_SERVER");
+
+    const std::vector<float> recorded = readFloats(recording);
+    EXPECT_EQ(framesFoundInOrder(recorded, expected), expected.frames());
+}
+
+TEST(PulseOutput, NextSongAfterAGapStartsWithItsFirstSample) {
+    const std::string dir = AudioFixtures::shared().dir() + "/pulse-gap";
+    PrivatePulseServer server(dir);
+    if (!server.ready())
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    const std::string recording = dir + "/monitor.raw";
+    int recorder = spawnTool({"setpriv", "--pdeathsig", "TERM", "parec", "-s", server.server(),
+                              "-d", std::string(PrivatePulseServer::kSink) + ".monitor",
+                              "--format=float32le", "--rate=44100", "--channels=2", "--raw"},
+                             recording);
+    ASSERT_GT(recorder, 0);
+    ASSERT_TRUE(
+        waitFor([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }, 10s));
+    setenv("PULSE_SERVER", server.server().c_str(), 1);
+    auto output = PulseOutput::connect();
+    unsetenv("PULSE_SERVER");
+    ASSERT_TRUE(output);
+    // As the player does: the song ends, the stream runs dry for a moment, the next starts.
+    const std::string song = AudioFixtures::shared().file("aiff");
+    for (int i = 0; i < 2; ++i) {
+        auto movie = Movie::open(song, *output);
+        ASSERT_TRUE(movie);
+        movie->start();
+        ASSERT_TRUE(waitFor([&] { return movie->isDone(); }, 30s));
+        movie->stop();
+        std::this_thread::sleep_for(400ms);
+    }
+    stopProcess(recorder);
+    const Samples once = decodeAll(song);
+    Samples twice = once;
+    twice.data.insert(twice.data.end(), once.data.begin(), once.data.end());
+    EXPECT_EQ(framesFoundInOrder(readFloats(recording), twice), twice.frames());
+}
+
+TEST(PulseOutput, ServerGoingAwayMidSongNeitherStopsTimeNorHangs) {
+    const std::string dir = AudioFixtures::shared().dir() + "/pulse-gone";
+    PrivatePulseServer server(dir);
+    if (!server.ready())
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    setenv("PULSE_SERVER", server.server().c_str(), 1);
+    auto output = PulseOutput::connect();
+    unsetenv("PULSE_SERVER");
+    ASSERT_TRUE(output);
+    auto movie = Movie::open(AudioFixtures::shared().file("wav"), *output);
+    ASSERT_TRUE(movie);
+    movie->start();
+    ASSERT_TRUE(waitFor([&] { return movie->time() > 4410; }, 10s));
+    server.stop();
+    // Playing on silently, the song still reaches its end.
+    EXPECT_TRUE(waitFor([&] { return movie->isDone(); }, 30s));
+    movie->stop();
+    movie->setTime(0);
+    movie->start();
+    EXPECT_TRUE(waitFor([&] { return movie->time() > 0; }, 10s));
+}
+
+} // namespace
+} // namespace quavera::test

@@ -1,0 +1,244 @@
+#include "library/library.h"
+#include "library/song_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace quavera;
+
+SongRef song(std::int64_t id, std::string name, std::string artist = "Artist",
+             std::string fpath = "/Music/a.mp3", std::int64_t rating = 0) {
+    auto s = std::make_shared<SongObj>();
+    auto& p = s->properties();
+    p.trackID = Number(id);
+    p.name = std::move(name);
+    p.artist = std::move(artist);
+    p.fpath = std::move(fpath);
+    p.rating = Number(rating);
+    p.time = Number(1234);
+    p.size = Number(std::int64_t{5678});
+    return s;
+}
+
+std::vector<std::string> names(const SongList& list) {
+    std::vector<std::string> out;
+    for (const auto& s : list) {
+        out.push_back(s->properties().name);
+    }
+    return out;
+}
+
+TrackItems ids(std::initializer_list<std::int64_t> values) {
+    TrackItems items;
+    for (const auto v : values) {
+        items.push_back({Number(v)});
+    }
+    return items;
+}
+
+// --- building a playlist's song list
+
+struct BuildCase {
+    const char* name;
+    TrackItems entries;
+    std::vector<std::string> expected;
+};
+
+class BuildSongList : public testing::TestWithParam<BuildCase> {};
+
+TEST_P(BuildSongList, FollowsItemOrderThenLibraryOrder) {
+    const SongList full = {song(1, "one"), song(2, "two-a"), song(3, "three"), song(2, "two-b"),
+                           song(0, "zero")};
+    EXPECT_EQ(names(buildSongList(full, GetParam().entries)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, BuildSongList,
+    testing::Values(
+        BuildCase{"ItemOrder", ids({3, 1}), {"three", "one"}},
+        BuildCase{"SharedTrackIDGivesEveryMatchInLibraryOrder", ids({2}), {"two-a", "two-b"}},
+        BuildCase{"ItemNamingASongTwice", ids({1, 3, 1}), {"one", "three", "one"}},
+        BuildCase{"UnknownIDAddsNothing", ids({42, 3}), {"three"}},
+        BuildCase{"ItemWithoutTrackIDMatchesZero", TrackItems{TrackItem{}}, {"zero"}},
+        BuildCase{"ComparedAs32BitIntegers", ids({(std::int64_t{1} << 32) + 3}), {"three"}},
+        BuildCase{"RealTrackIDIsTruncated", TrackItems{{Number(3.9)}}, {"three"}},
+        BuildCase{"NoEntries", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BuildSongListIndex, SparseAndNegativeIDs) {
+    const SongList full = {song(2000000000, "big"), song(-7, "negative"), song(5, "five"),
+                           song(-7, "negative-2")};
+    EXPECT_EQ(names(buildSongList(full, ids({5, -7, 2000000000, 6}))),
+              (std::vector<std::string>{"five", "negative", "negative-2", "big"}));
+}
+
+TEST(BuildSongListIndex, IDsAlreadyInOrder) {
+    const SongList full = {song(1, "a"), song(2, "b"), song(2, "c"), song(9, "d")};
+    EXPECT_EQ(names(buildSongList(full, ids({9, 2, 0, 1}))),
+              (std::vector<std::string>{"d", "b", "c", "a"}));
+}
+
+TEST(SearchFolding, LigaturesAndKelvinSignMatchTheirLetters) {
+    const SongList full = {song(1, "\xEF\xAC\x81rst"),
+                           song(2, "\xE2\x84\xAA"
+                                   "elvin"),
+                           song(3, "plain")};
+    EXPECT_EQ(names(searchSongs(full, "FIRST")), (std::vector<std::string>{"\xEF\xAC\x81rst"}));
+    EXPECT_EQ(names(searchSongs(full, "kelvin")), (std::vector<std::string>{"\xE2\x84\xAA"
+                                                                            "elvin"}));
+}
+
+TEST(ShowList, SortsThePlaylistsSongsByName) {
+    Library library;
+    library.fullArray() = {song(1, "b"), song(2, "a"), song(3, "C")};
+    PlayList list;
+    list.properties().entries = ids({1, 2, 3});
+    library.playLists().push_back(list);
+    library.showList(0);
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"C", "a", "b"}));
+    library.showList(0);
+    EXPECT_EQ(library.records().size(), 3u);
+}
+
+TEST(ShowList, RowNamingNoPlaylistShowsNothing) {
+    Library library;
+    library.fullArray() = {song(1, "b")};
+    library.search("");
+    library.showList(-1);
+    EXPECT_TRUE(library.records().empty());
+    library.showList(0);
+    EXPECT_TRUE(library.records().empty());
+}
+
+TEST(ShowList, SharesRecordsWithTheLibrary) {
+    Library library;
+    library.fullArray() = {song(1, "b")};
+    PlayList list;
+    list.properties().entries = ids({1});
+    library.playLists().push_back(list);
+    library.showList(0);
+    library.records()[0]->properties().name = "edited";
+    EXPECT_EQ(library.fullArray()[0]->properties().name, "edited");
+}
+
+// --- search
+
+struct SearchCase {
+    const char* name;
+    const char* text;
+    std::vector<std::string> expected;
+};
+
+class Search : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(Search, FindsSongsContainingTheText) {
+    Library library;
+    library.fullArray() = {
+        song(1, "Blue Train", "John Coltrane", "/Music/Jazz/blue.mp3"),
+        song(2, "So What", "Miles Davis", "/Music/Jazz/What.m4a"),
+        song(3, "Ελληνικά", "Σωκράτης", "/Music/World/greek.flac"),
+        song(4, "Погода", "ДДТ", "/Music/Rock/pogoda.mp3"),
+        song(5, "J\xC3\xB3ga", "Bjo\xCC\x88rk", "/Music/Bjo\xCC\x88rk/Jo\xCC\x81ga.m4a"),
+        song(6, "Straße", "Kraftwerk", "/Music/Electronic/track6.mp3", 80),
+    };
+    library.search(GetParam().text);
+    EXPECT_EQ(names(library.records()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, Search,
+    testing::Values(
+        SearchCase{"EmptyTextGivesLibraryOrder",
+                   "",
+                   {"Blue Train", "So What", "Ελληνικά", "Погода", "J\xC3\xB3ga", "Straße"}},
+        SearchCase{"LowerCase", "blue", {"Blue Train"}},
+        SearchCase{"UpperCase", "BLUE", {"Blue Train"}},
+        SearchCase{"FolderName", "jazz", {"Blue Train", "So What"}},
+        SearchCase{"Extension", ".m4a", {"So What", "J\xC3\xB3ga"}},
+        SearchCase{"SongListedOnceForSeveralMatches", "what", {"So What"}},
+        SearchCase{"NumbersNeverMatch", "1234", {}}, SearchCase{"RatingNeverMatches", "80", {}},
+        SearchCase{"GreekIgnoringCase", "ΕΛΛΗΝ", {"Ελληνικά"}},
+        SearchCase{"GreekFinalSigma", "ΣΩΚΡΆΤΗΣ", {"Ελληνικά"}},
+        SearchCase{"CyrillicIgnoringCase", "пОГОД", {"Погода"}},
+        SearchCase{"ComposedTextFindsDecomposedPath", "Bj\xC3\xB6rk", {"J\xC3\xB3ga"}},
+        SearchCase{"DecomposedTextFindsComposedName", "Jo\xCC\x81ga", {"J\xC3\xB3ga"}},
+        SearchCase{"SharpSFoldsToSs", "STRASSE", {"Straße"}},
+        SearchCase{"AccentedLetterIsNotItsBaseLetter", "jo", {"Blue Train"}},
+        SearchCase{"AccentedTextFindsAccentedLetters", "J\xC3\xB3", {"J\xC3\xB3ga"}},
+        SearchCase{"NoMatch", "xyzzy", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SearchKeepsResult, UntilTheNextSearch) {
+    Library library;
+    library.fullArray() = {song(1, "a"), song(2, "zz")};
+    library.search("zz");
+    EXPECT_EQ(library.records().size(), 1u);
+    library.search("");
+    EXPECT_EQ(library.records().size(), 2u);
+}
+
+TEST(SearchOtherKeys, TextStoredUnderAnotherKeyMatches) {
+    Library library;
+    library.fullArray() = {song(1, "a"), song(2, "b")};
+    library.fullArray()[1]->properties().setValue("comment", std::string("live at Newport"));
+    library.search("newport");
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"b"}));
+}
+
+// --- sort
+
+struct SortCase {
+    const char* name;
+    SortDescriptor sort;
+    std::vector<std::string> expected;
+};
+
+class Sort : public testing::TestWithParam<SortCase> {};
+
+TEST_P(Sort, OrdersTheShownList) {
+    SongList records = {
+        song(1, "beta", "Zed", "/z/a.mp3", 20),
+        song(2, "Alpha", "abba", "/a/z.mp3", 100),
+        song(3, "alpha", "Abba", "/m/m.mp3", 0),
+        song(4, "Beta", "zed", "/b/b.mp3", 60),
+        song(5, "\xC3\x89t\xC3\xA9", "Zed", "/e/e.mp3", 50),
+        song(6, "E\xCC\x81te", "abba", "/e/f.mp3", 20),
+    };
+    sortSongs(records, GetParam().sort);
+    EXPECT_EQ(names(records), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, Sort,
+    testing::Values(
+        SortCase{"NameUpperCaseFirst",
+                 {"name", true},
+                 {"Alpha", "Beta", "E\xCC\x81te", "\xC3\x89t\xC3\xA9", "alpha", "beta"}},
+        SortCase{"NameDescending",
+                 {"name", false},
+                 {"beta", "alpha", "\xC3\x89t\xC3\xA9", "E\xCC\x81te", "Beta", "Alpha"}},
+        SortCase{"ArtistStableForEqualArtists",
+                 {"artist", true},
+                 {"alpha", "beta", "\xC3\x89t\xC3\xA9", "Alpha", "E\xCC\x81te", "Beta"}},
+        SortCase{"ArtistDescendingKeepsEqualsInOrder",
+                 {"artist", false},
+                 {"Beta", "Alpha", "E\xCC\x81te", "beta", "\xC3\x89t\xC3\xA9", "alpha"}},
+        SortCase{"RatingBestFirstUnratedLast",
+                 {"rating", true},
+                 {"Alpha", "Beta", "\xC3\x89t\xC3\xA9", "beta", "E\xCC\x81te", "alpha"}},
+        SortCase{"RatingDescending",
+                 {"rating", false},
+                 {"alpha", "beta", "E\xCC\x81te", "\xC3\x89t\xC3\xA9", "Beta", "Alpha"}},
+        SortCase{"FpathByWholePath",
+                 {"fpath", true},
+                 {"Alpha", "Beta", "\xC3\x89t\xC3\xA9", "E\xCC\x81te", "alpha", "beta"}},
+        SortCase{"TimeHasNoValueKeepsOrder",
+                 {"time", true},
+                 {"beta", "Alpha", "alpha", "Beta", "\xC3\x89t\xC3\xA9", "E\xCC\x81te"}},
+        SortCase{"UnknownKeyKeepsOrder",
+                 {"bogus", false},
+                 {"beta", "Alpha", "alpha", "Beta", "\xC3\x89t\xC3\xA9", "E\xCC\x81te"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
