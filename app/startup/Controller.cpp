@@ -63,6 +63,7 @@ void Controller::awakeFromNib() {
     wireWindowActions();
     wireColumnClicks();
     installColumnFormatters();
+    wireExtensions();
 }
 
 void Controller::wireControls() {

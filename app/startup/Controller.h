@@ -1,5 +1,11 @@
 #pragma once
 
+#include "app/extensions/Extra.h"
+#include "app/extensions/SkinInstaller.h"
+#include "app/extensions/VisualizerHost.h"
+#include "app/playback/LinuxMountTable.h"
+#include "app/playback/MountWatcher.h"
+#include "app/playback/RemovableMedia.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
@@ -61,8 +67,12 @@ public:
     void changeDirection(QObject* sender);
 
     // Removable media.
+    void eject(QObject* sender);
     void mounted(const Notification& note);
     void unmounted(const Notification& note);
+
+    // Extensions.
+    void LaunchVisualizer(QAction* sender);
 
     // Toolbar.
     void setupToolbar();
@@ -100,6 +110,12 @@ public:
     std::shared_ptr<TableColumn> ratingColumn;
     std::uint8_t hasTexture = 0;
 
+    // Extensions; the player hands the visualizers its sound through
+    // visualizers.setRecentSamplesSource().
+    VisualizerHost visualizers{AppBundle::mainBundle()};
+    SkinInstaller skinInstaller{AppBundle::mainBundle()};
+    extra plugins;
+
 private:
     void observe(NotificationCenter& center, const char* name,
                  std::function<void(const Notification&)> handler);
@@ -110,6 +126,7 @@ private:
     void wireInterfaceActions();
     void wireWindowActions();
     void printSongTable();
+    void wireExtensions();
     void wireColumnClicks();
     void installColumnFormatters();
     void rebuildShownList();
@@ -117,6 +134,9 @@ private:
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
     std::unique_ptr<PlayItemKeeper> playItems_;
+    LinuxMountTable mountTable_;
+    RemovableMedia removableMedia_{mountTable_};
+    std::unique_ptr<MountWatcher> mountWatcher_;
 };
 
 } // namespace quavera

@@ -15,7 +15,4 @@ void Controller::setMovieTimeM(QObject*) {}
 void Controller::changeVolume(QObject*) {}
 void Controller::changeDirection(QObject*) {}
 
-void Controller::mounted(const Notification&) {}
-void Controller::unmounted(const Notification&) {}
-
 } // namespace quavera

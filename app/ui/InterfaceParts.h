@@ -10,5 +10,6 @@ void buildMiniPlayer(Outlets& outlets);
 void buildPrefsWindow(Outlets& outlets);
 void buildEqualizer(Outlets& outlets);
 void buildMenus(Outlets& outlets);
+void buildVisualizerWindow(Outlets& outlets);
 
 } // namespace quavera

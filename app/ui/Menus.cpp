@@ -72,6 +72,7 @@ void buildInterface(Outlets& outlets) {
     buildMiniPlayer(outlets);
     buildPrefsWindow(outlets);
     buildEqualizer(outlets);
+    buildVisualizerWindow(outlets);
     buildMenus(outlets);
 }
 

@@ -46,6 +46,8 @@ struct Outlets {
     QWidget* smallWindow = nullptr;
     QWidget* prefsWindow = nullptr;
     QWidget* equalizer = nullptr;
+    QWidget* visWnd = nullptr;  // the visualizer window
+    QWidget* visView = nullptr; // its content view, where a visualizer is shown
 
     MyTableView* mainList = nullptr;
     MyTableView* sourceList = nullptr;
@@ -85,6 +87,7 @@ struct Outlets {
     QPushButton* changeLibraryButton = nullptr;
     QPushButton* resetLibraryButton = nullptr;
     QWidget* pluginsPane = nullptr; // holds the plug-in list
+    MyTableView* plugTable = nullptr;
 
     // Equalizer window: ten band sliders and the preset combo.
     QSlider* e32 = nullptr;

@@ -1,4 +1,5 @@
 #include "app/ui/InterfaceParts.h"
+#include "app/ui/MyTableView.h"
 #include "app/ui/Outlets.h"
 #include "platform/core/Tag.h"
 
@@ -12,6 +13,35 @@
 #include <QVBoxLayout>
 
 namespace quavera {
+
+namespace {
+
+// The plug-in list: its columns are the plug-in record's keys.
+void buildPluginTable(Outlets& o) {
+    o.plugTable = new MyTableView;
+    o.plugTable->setObjectName(QStringLiteral("plugTable"));
+    const struct {
+        const char* identifier;
+        const char* title;
+        int width;
+        TableColumn::Cell cell;
+    } columns[] = {{"active", "Active", 50, TableColumn::Cell::CheckBox},
+                   {"name", "Name", 110, TableColumn::Cell::Text},
+                   {"desc", "Description", 220, TableColumn::Cell::Text},
+                   {"dev", "Developer", 110, TableColumn::Cell::Text}};
+    for (const auto& spec : columns) {
+        auto column = std::make_shared<TableColumn>();
+        column->identifier = QString::fromLatin1(spec.identifier);
+        column->title = QString::fromLatin1(spec.title);
+        column->width = spec.width;
+        column->editable = true;
+        column->dataCell = spec.cell;
+        o.plugTable->addTableColumn(std::move(column));
+    }
+    o.pluginsPane->layout()->addWidget(o.plugTable);
+}
+
+} // namespace
 
 void buildPrefsWindow(Outlets& o) {
     auto* window = new QWidget(nullptr, Qt::Window);
@@ -44,6 +74,7 @@ void buildPrefsWindow(Outlets& o) {
     auto* plugins = new QGroupBox(QStringLiteral("Plug-ins"));
     plugins->setLayout(new QVBoxLayout);
     o.pluginsPane = plugins;
+    buildPluginTable(o);
     layout->addWidget(plugins, 1);
 
     auto* confirm = new QHBoxLayout;

@@ -9,7 +9,7 @@ namespace quavera {
 // A table column identified by a record key. The column object outlives its
 // place in a table, so it can be taken out and put back.
 struct TableColumn {
-    enum class Cell { Text, Image };
+    enum class Cell { Text, Image, CheckBox };
 
     QString identifier;
     QString title;

@@ -91,6 +91,12 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     const TableColumn& column = *columns_[static_cast<size_t>(index.column())];
     if (role == Qt::FontRole)
         return table_->cellFont();
+    if (column.dataCell == TableColumn::Cell::CheckBox) {
+        if (role != Qt::CheckStateRole)
+            return {};
+        const QVariant state = dataSource_->objectValueForTableColumn(table_, column, index.row());
+        return state.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+    }
     if (column.dataCell == TableColumn::Cell::Image) {
         if (role != Qt::DecorationRole)
             return {};
@@ -105,10 +111,15 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!dataSource_ || !index.isValid() || role != Qt::EditRole)
+    if (!dataSource_ || !index.isValid())
         return false;
-    dataSource_->setObjectValue(table_, value, *columns_[static_cast<size_t>(index.column())],
-                                index.row());
+    const TableColumn& column = *columns_[static_cast<size_t>(index.column())];
+    const bool checkBox = column.dataCell == TableColumn::Cell::CheckBox;
+    if (role != (checkBox ? Qt::CheckStateRole : Qt::EditRole))
+        return false;
+    // A check box hands its data source an on/off state, as a button would.
+    const QVariant stored = checkBox ? QVariant(value.toInt() == Qt::Checked ? 1 : 0) : value;
+    dataSource_->setObjectValue(table_, stored, column, index.row());
     return true;
 }
 
@@ -116,8 +127,10 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.isValid()) {
         f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-        if (columns_[static_cast<size_t>(index.column())]->editable)
-            f |= Qt::ItemIsEditable;
+        const TableColumn& column = *columns_[static_cast<size_t>(index.column())];
+        if (column.editable)
+            f |= column.dataCell == TableColumn::Cell::CheckBox ? Qt::ItemIsUserCheckable
+                                                                : Qt::ItemIsEditable;
     }
     return f;
 }

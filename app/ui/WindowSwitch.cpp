@@ -77,30 +77,64 @@ void ZoomWatcher::watch(QWidget* window) {
 }
 
 bool ZoomWatcher::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::WindowStateChange || allowing_)
-        return false;
     auto* window = qobject_cast<QWidget*>(watched);
-    const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-    if (!window || !window->isVisible() || !window->isMaximized() ||
-        old.testFlag(Qt::WindowMaximized))
+    if (!window || allowing_)
         return false;
-    // The platform has no question before zooming, so the zoom is taken back
-    // at once (the window manager restores the size it had) and the question
-    // is asked after.
+    Track& track = tracks_[window];
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (!window->isMaximized() && window->size() != track.size) {
+            track.previousSize = track.size;
+            track.size = window->size();
+            track.resized.start();
+        }
+        break;
+    case QEvent::Show:
+        // Back after a switch: at the size it had before the zoom, whatever
+        // the window manager did with it meanwhile.
+        if (track.restoreSize.isValid())
+            window->resize(std::exchange(track.restoreSize, QSize()));
+        break;
+    case QEvent::WindowStateChange:
+        if (window->isVisible() && window->isMaximized() &&
+            !static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMaximized))
+            zoomRequested(window, static_cast<QWindowStateChangeEvent*>(event)->oldState());
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ZoomWatcher::zoomRequested(QWidget* window, Qt::WindowStates old) {
+    Track& track = tracks_[window];
+    // Window managers resize and announce the state in either order; a resize
+    // just before the announcement is the zoom's own.
+    const bool zoomResizedFirst = track.resized.isValid() &&
+                                  track.resized.elapsed() < kZoomBurstMs &&
+                                  track.previousSize.isValid();
+    const QSize normal = zoomResizedFirst ? track.previousSize : window->size();
     const QRect proposed = window->geometry();
+    // The platform asks nothing before zooming: the zoom is taken back at once
+    // and the question asked from the event loop.
     window->setWindowState(old);
+    track.restoreSize = normal;
     QPointer<QWidget> guarded = window;
     QMetaObject::invokeMethod(
         this,
         [this, guarded, proposed] {
-            if (guarded && handler_(guarded, proposed)) {
+            if (!guarded)
+                return;
+            if (handler_(guarded, proposed)) {
+                tracks_[guarded].restoreSize = QSize();
                 allowing_ = true;
                 guarded->setWindowState(guarded->windowState() | Qt::WindowMaximized);
                 allowing_ = false;
+            } else if (guarded->isVisible()) {
+                guarded->resize(std::exchange(tracks_[guarded].restoreSize, QSize()));
             }
         },
         Qt::QueuedConnection);
-    return false;
 }
 
 } // namespace quavera

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <functional>
 
 class QWidget;
@@ -24,8 +27,10 @@ void bringToFront(QWidget* window);
 void centreOnScreen(QWidget* window);
 
 // Turns a window's maximize requests into questions: the handler answers
-// whether the window may zoom to the proposed frame. The question comes just
-// after the request, from the event loop, with the maximize already undone.
+// whether the window may zoom to the proposed frame. The maximize is undone at
+// once and the question follows from the event loop; a window that did not
+// zoom gets its own size back, also when it is shown again later (a window
+// hidden during the switch may keep the window manager's zoomed size).
 class ZoomWatcher : public QObject {
     Q_OBJECT
 public:
@@ -37,7 +42,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr qint64 kZoomBurstMs = 250;
+    struct Track {
+        QSize size;
+        QSize previousSize;
+        QElapsedTimer resized;
+        QSize restoreSize; // valid while a refused zoom's size is still to be given back
+    };
+    void zoomRequested(QWidget* window, Qt::WindowStates old);
+
     Handler handler_;
+    QHash<QWidget*, Track> tracks_;
     bool allowing_ = false;
 };
 

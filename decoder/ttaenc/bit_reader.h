@@ -2,6 +2,7 @@
 
 #include "ttaenc/io.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,14 @@ struct ReadState {
     uint64_t stream_pos; // where the next refill reads
 };
 
+// The reader's position held in registers by the frame loop; codes that fit
+// a 64-bit window are read through it, anything else goes through the reader.
+struct BitCursor {
+    const uint8_t* base;
+    uint64_t bit;
+    uint64_t end;
+};
+
 // Input buffer, bit cache and running frame CRC. Input is read in blocks of
 // `block` bytes (1 MiB; tests use small blocks to reach the buffer's edges).
 // Codes are read from a 64-bit window over the buffer; the buffer refills
@@ -51,8 +60,8 @@ public:
     // Starts reading at the absolute file position pos with an empty buffer.
     void init_buffer_read(uint64_t pos);
 
-    uint32_t get_binary(unsigned bits);
-    uint32_t get_unary();
+    [[gnu::always_inline]] uint32_t get_binary(unsigned bits);
+    [[gnu::always_inline]] uint32_t get_unary();
 
     // Ends the frame: 0 when its stored CRC matches the bytes read, else 1.
     int done_buffer_read();
@@ -61,6 +70,9 @@ public:
     // Rice parameter past 31; reads then deliver zeros and the frame fails.
     bool damaged() const { return damaged_; }
     void mark_damaged();
+
+    BitCursor cursor() const { return BitCursor{buf_.data(), bitindex_, end_bits_}; }
+    void commit(const BitCursor& c) { bitindex_ = c.bit; }
 
     ReadState state() const;
     // Continues from a state reached by account_frame: re-reads what the
@@ -71,7 +83,7 @@ private:
     static constexpr size_t kHead = 16;
     static constexpr size_t kTail = 16;
 
-    uint64_t window(uint64_t bit) const {
+    [[gnu::always_inline]] uint64_t window(uint64_t bit) const {
         uint64_t w;
         std::memcpy(&w, buf_.data() + (bit >> 3), 8);
         return w >> (bit & 7);
@@ -132,36 +144,76 @@ inline uint32_t BitReader::get_unary() {
 
 inline constexpr uint32_t kMaxRiceParameter = 31;
 
+// A Rice parameter after its sum took a coded value: down when the sum fell
+// below 2^(k+4), up when it exceeds 2^(k+5). Branch-free: which way a
+// parameter moves is data, not a pattern a predictor can learn.
+[[gnu::always_inline]] inline uint32_t adapted(uint32_t k, uint32_t sum) {
+    const uint32_t down = static_cast<uint32_t>(k > 0) & static_cast<uint32_t>(sum < shift_16[k]);
+    const uint32_t up = (down ^ 1u) & static_cast<uint32_t>(sum > shift_16[k + 1]);
+    return k - down + up;
+}
+
 // One residual: unary part, optional second stage, remainder, adaptation of
 // both parameters, then the zigzag sign mapping 0, 1, 2, 3, 4 -> 0, 1, -1, 2, -2.
-[[gnu::always_inline]] inline int32_t decode_residual(BitReader& br, adapt& rice) {
-    uint32_t unary = br.get_unary();
-    uint32_t k = rice.k0;
-    const bool depth = unary != 0;
-    if (depth) {
-        k = rice.k1;
-        --unary;
-    }
-    uint32_t value = k ? (unary << k) + br.get_binary(k) : unary;
-    if (depth) {
-        rice.sum1 += value - (rice.sum1 >> 4);
-        if (rice.k1 > 0 && rice.sum1 < shift_16[rice.k1]) {
-            rice.k1--;
-        } else if (rice.sum1 > shift_16[rice.k1 + 1] && ++rice.k1 > kMaxRiceParameter) {
-            rice.k1 = kMaxRiceParameter;
-            br.mark_damaged();
+[[gnu::always_inline]] inline int32_t decode_residual(BitReader& br, BitCursor& c, adapt& rice) {
+    uint32_t unary;
+    uint32_t value;
+    uint32_t k;
+    bool depth;
+    if (c.bit + 64 <= c.end) [[likely]] {
+        // 57 or more valid bits: the whole code is usually among them.
+        uint64_t w;
+        std::memcpy(&w, c.base + (c.bit >> 3), 8);
+        w >>= c.bit & 7;
+        unary = static_cast<uint32_t>(__builtin_ctzll(~w | (uint64_t{1} << 57)));
+        depth = unary != 0;
+        k = depth ? rice.k1 : rice.k0;
+        if (unary + 1 + k <= 57) [[likely]] {
+            const uint64_t r = (w >> (unary + 1)) & ((uint64_t{1} << k) - 1);
+            c.bit += unary + 1 + k;
+            value = ((unary - depth) << k) + static_cast<uint32_t>(r);
+            goto adapt_value;
         }
-        value += bit_shift[rice.k0];
     }
+    br.commit(c);
+    unary = br.get_unary();
+    depth = unary != 0;
+    k = depth ? rice.k1 : rice.k0;
+    unary -= depth;
+    value = k ? (unary << k) + br.get_binary(k) : unary;
+    c = br.cursor();
+adapt_value:
+    // The second stage adapts only for codes that used it; selecting the
+    // result keeps the unpredictable depth out of the branch predictor.
+    const uint32_t depth_mask = 0u - static_cast<uint32_t>(depth);
+    const uint32_t sum1 = rice.sum1 + value - (rice.sum1 >> 4);
+    const uint32_t k1 = adapted(rice.k1, sum1);
+    rice.k1 = (k1 & depth_mask) | (rice.k1 & ~depth_mask);
+    rice.sum1 = (sum1 & depth_mask) | (rice.sum1 & ~depth_mask);
+    value += bit_shift[rice.k0] & depth_mask;
     rice.sum0 += value - (rice.sum0 >> 4);
-    if (rice.k0 > 0 && rice.sum0 < shift_16[rice.k0]) {
-        rice.k0--;
-    } else if (rice.sum0 > shift_16[rice.k0 + 1] && ++rice.k0 > kMaxRiceParameter) {
-        rice.k0 = kMaxRiceParameter;
+    rice.k0 = adapted(rice.k0, rice.sum0);
+    if ((rice.k0 | rice.k1) > kMaxRiceParameter) [[unlikely]] {
+        rice.k0 = std::min(rice.k0, kMaxRiceParameter);
+        rice.k1 = std::min(rice.k1, kMaxRiceParameter);
         br.mark_damaged();
+        c.end = 0;
     }
-    return (value & 1) ? static_cast<int32_t>(value + 1) >> 1
-                       : static_cast<int32_t>(0u - value) >> 1;
+    // Odd values are positive, (value + 1) >> 1; even ones are (-value) >> 1;
+    // both as arithmetic shifts of the 32-bit two's-complement value.
+    const int32_t positive = static_cast<int32_t>(value + 1) >> 1;
+    const int32_t negative = static_cast<int32_t>(0u - value) >> 1;
+    const uint32_t odd = 0u - (value & 1u);
+    return static_cast<int32_t>((static_cast<uint32_t>(positive) & odd) |
+                                (static_cast<uint32_t>(negative) & ~odd));
+}
+
+// The same for callers without a cursor of their own.
+inline int32_t decode_residual(BitReader& br, adapt& rice) {
+    BitCursor c = br.cursor();
+    const int32_t r = decode_residual(br, c, rice);
+    br.commit(c);
+    return r;
 }
 
 } // namespace ttaenc

@@ -75,12 +75,12 @@ int Decompressor::run() {
         reader_ = std::make_unique<BitReader>(fdin_, console_, input_byte_count_, options_.block);
         reader_->init_buffer_read(lastpos_);
 
-        unsigned workers =
-            options_.workers ? options_.workers : std::thread::hardware_concurrency();
-        if (options_.speculate_inline)
-            workers = 0;
-        if (layout_.fframes > 1 && (workers >= 2 || options_.speculate_inline))
-            decode_speculative(workers);
+        const unsigned threads =
+            options_.threads ? options_.threads : std::thread::hardware_concurrency();
+        if (layout_.fframes > 1 && options_.speculate_inline)
+            decode_speculative(0);
+        else if (layout_.fframes > 1 && threads >= 2)
+            decode_speculative(threads - 1);
         else
             decode_serial();
     } catch (const CodecFailure&) {
@@ -213,17 +213,10 @@ void Decompressor::decode_speculative(unsigned workers) {
         pos += seek_table_[f];
     }
     const FrameJob job{&fdin_, layout_, hdr_.NumChannels, &positions, &seek_table_};
-    std::unique_ptr<FramePool> pool;
-    if (workers > 0)
-        pool = std::make_unique<FramePool>(job, workers, 2 * workers + 2);
-
+    FramePool pool(job, workers, 2 * workers + 2);
     ReadState rs = reader_->state();
     for (uint32_t f = 0; f < layout_.fframes; ++f) {
-        FrameResult result;
-        if (pool)
-            result = pool->take(f);
-        else
-            decode_frame_alone(job, f, result);
+        FrameResult result = pool.take();
         if (result.clean && rs.next == positions[f]) {
             ReadState next = rs;
             uint32_t count = input_byte_count_;
@@ -232,6 +225,7 @@ void Decompressor::decode_speculative(unsigned workers) {
                 input_byte_count_ = count;
                 lastpos_ += seek_table_[f];
                 write_packed(result.samples.data(), frame_length(f));
+                pool.recycle(std::move(result.samples));
                 continue;
             }
         }

@@ -20,13 +20,13 @@ enum DecompressResult : int {
 
 struct DecodeOptions {
     size_t block = BitReader::kBlock; // input block size; tests shrink it to reach its edges
-    // Frames are decoded ahead by workers at the positions the seek table
-    // gives and taken in order only where the serial decode would have read
-    // exactly those bytes; anything else is decoded serially, so output,
-    // messages and counts are the same. 0 workers: as many as cores
-    // (serial on one core); kSerial: never speculate.
-    unsigned workers = 0;
-    bool speculate_inline = false; // speculate without threads (tests)
+    // Frames are decoded ahead by helper threads at the positions the seek
+    // table gives and taken in order only where the serial decode would have
+    // read exactly those bytes; anything else is decoded serially, so
+    // output, messages and counts are the same. threads counts the caller:
+    // 0 as many as cores, kSerial never speculates, n uses n - 1 helpers.
+    unsigned threads = 0;
+    bool speculate_inline = false; // speculate with no helper threads (tests)
     FilterKind filter = FilterKind::fast;
     time_t (*clock)() = nullptr; // seconds for the summary's time; null: the system clock
     static constexpr unsigned kSerial = 1;

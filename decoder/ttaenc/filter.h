@@ -3,6 +3,7 @@
 #include "ttaenc/bit_reader.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace ttaenc {
 
@@ -56,53 +57,66 @@ void hybrid_filter(fltst& fs, int32_t* in, int32_t mode);
     return (x >> 30) | 1;
 }
 
-// Decoding filter with the same arithmetic as hybrid_filter mode 0, written
-// as whole-vector loops the compiler turns into SIMD.
-[[gnu::always_inline]] inline int32_t hybrid_filter_fast(fltst& fs, int32_t residual) {
-    uint32_t* qm = reinterpret_cast<uint32_t*>(fs.qm);
-    const uint32_t* dx = reinterpret_cast<const uint32_t*>(fs.dx);
-    const uint32_t* dl = reinterpret_cast<const uint32_t*>(fs.dl);
-    if (fs.error < 0) {
-        for (int i = 0; i < 8; ++i)
-            qm[i] -= dx[i];
-    } else if (fs.error > 0) {
-        for (int i = 0; i < 8; ++i)
-            qm[i] += dx[i];
-    }
-    uint32_t sum = static_cast<uint32_t>(fs.round);
-    for (int i = 0; i < 8; ++i)
-        sum += dl[i] * qm[i];
+namespace simd {
+typedef int32_t v4si __attribute__((vector_size(16)));
+typedef uint32_t v4su __attribute__((vector_size(16)));
 
-    int32_t* sdx = fs.dx;
-    int32_t* sdl = fs.dl;
+[[gnu::always_inline]] inline v4si load(const int32_t* p) {
+    v4si v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+[[gnu::always_inline]] inline void store(int32_t* p, v4si v) {
+    std::memcpy(p, &v, sizeof v);
+}
+} // namespace simd
+
+// Decoding filter with the same arithmetic as hybrid_filter mode 0, on
+// four-lane vectors: whole-vector loads and stores only, so the next sample
+// never waits on narrow stores, and the history moves by lane shuffles.
+[[gnu::always_inline]] inline int32_t hybrid_filter_fast(fltst& fs, int32_t residual) {
+    using simd::v4si;
+    using simd::v4su;
+    v4su qlo = reinterpret_cast<v4su>(simd::load(fs.qm));
+    v4su qhi = reinterpret_cast<v4su>(simd::load(fs.qm + 4));
+    const v4si xlo = simd::load(fs.dx), xhi = simd::load(fs.dx + 4);
+    const v4si llo = simd::load(fs.dl), lhi = simd::load(fs.dl + 4);
+    if (fs.error != 0) {
+        // +dx for a positive error, -dx for a negative one: (dx ^ m) - m.
+        const int32_t m = fs.error >> 31;
+        qlo += reinterpret_cast<v4su>((xlo ^ m) - m);
+        qhi += reinterpret_cast<v4su>((xhi ^ m) - m);
+    }
+    const v4su prod = reinterpret_cast<v4su>(llo) * qlo + reinterpret_cast<v4su>(lhi) * qhi;
+    const uint32_t sum = static_cast<uint32_t>(fs.round) + prod[0] + prod[1] + prod[2] + prod[3];
     const int32_t value = wrap_add(residual, static_cast<int32_t>(sum) >> fs.shift);
-    // Shift the histories down while writing the new entries straight into
-    // their shifted places (entry 8 keeps the value written this step).
-    for (int i = 0; i < 4; ++i) {
-        sdx[i] = sdx[i + 1];
-        sdl[i] = sdl[i + 1];
-    }
-    const int32_t s4 = sign_step(sdl[4]), s5 = sign_step(sdl[5]);
-    const int32_t s6 = sign_step(sdl[6]), s7 = sign_step(sdl[7]);
-    sdx[4] = s4;
-    sdx[5] = s5 * 2;
-    sdx[6] = s6 * 2;
-    sdx[7] = s7 * 4;
-    sdx[8] = s7 * 4;
+
+    // Steps from the signs of dl[4..7] before this value enters: 1, 2, 2, 4.
+    const v4si neg = lhi >> 31;
+    const v4si steps = {1, 2, 2, 4};
+    const v4si zero = {0, 0, 0, 0};
+    const v4si nxhi = (steps ^ neg) - neg;
+    const v4si nxlo = __builtin_shufflevector(xlo, xhi, 1, 2, 3, 4);
+    const v4si nllo = __builtin_shufflevector(llo, lhi, 1, 2, 3, 4);
+    v4si nlhi;
     if (fs.mutex) {
-        const int32_t d7 = wrap_sub(value, sdl[7]);
-        const int32_t d6 = wrap_sub(d7, sdl[6]);
-        const int32_t d5 = wrap_sub(d6, sdl[5]);
-        sdl[4] = d5;
-        sdl[5] = d6;
-        sdl[6] = d7;
+        // [value - (dl5+dl6+dl7), value - (dl6+dl7), value - dl7, value]
+        const v4su t = reinterpret_cast<v4su>(__builtin_shufflevector(lhi, zero, 1, 2, 3, 4));
+        const v4su t2 = t + __builtin_shufflevector(t, reinterpret_cast<v4su>(zero), 1, 2, 3, 4);
+        const v4su t3 = t2 + __builtin_shufflevector(t2, reinterpret_cast<v4su>(zero), 2, 3, 4, 5);
+        nlhi = reinterpret_cast<v4si>(static_cast<uint32_t>(value) - t3);
     } else {
-        sdl[4] = sdl[5];
-        sdl[5] = sdl[6];
-        sdl[6] = sdl[7];
+        const v4si v = {value, value, value, value};
+        nlhi = __builtin_shufflevector(lhi, v, 1, 2, 3, 4);
     }
-    sdl[7] = value;
-    sdl[8] = value;
+    simd::store(fs.qm, reinterpret_cast<v4si>(qlo));
+    simd::store(fs.qm + 4, reinterpret_cast<v4si>(qhi));
+    simd::store(fs.dx, nxlo);
+    simd::store(fs.dx + 4, nxhi);
+    simd::store(fs.dl, nllo);
+    simd::store(fs.dl + 4, nlhi);
+    fs.dx[8] = nxhi[3];
+    fs.dl[8] = value;
     fs.error = residual;
     return value;
 }

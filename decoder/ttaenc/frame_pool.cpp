@@ -9,23 +9,32 @@
 
 namespace ttaenc {
 
-void decode_frame_alone(const FrameJob& job, uint32_t f, FrameResult& result) {
+FrameScratch::FrameScratch() = default;
+FrameScratch::~FrameScratch() = default;
+
+void decode_frame_alone(const FrameJob& job, uint32_t f, FrameScratch& scratch,
+                        FrameResult& result) {
     const stream_layout& l = job.layout;
     const uint32_t framelen = (f + 1 == l.fframes && l.lastlen) ? l.lastlen : l.framelen;
     const uint64_t pos = (*job.positions)[f];
     const uint32_t size = (*job.sizes)[f];
     result.clean = false;
-    SilentConsole quiet;
-    uint32_t unused_count = 0;
+    static SilentConsole quiet;
+    static thread_local uint32_t unused_count = 0;
     try {
-        // One read of the frame's table size; a frame longer than its entry
-        // still decodes (the reader refills) but is not clean.
+        // One read covers the frame's table size; a frame longer than its
+        // entry still decodes (the reader refills) but is not clean.
         const size_t block = std::clamp<size_t>(size, 16, BitReader::kBlock);
-        BitReader br(*job.source, quiet, unused_count, block);
+        if (!scratch.reader || block > scratch.reader_block) {
+            scratch.reader_block = std::min(block + block / 4, BitReader::kBlock);
+            scratch.reader =
+                std::make_unique<BitReader>(*job.source, quiet, unused_count, scratch.reader_block);
+        }
+        scratch.data.resize(size_t{l.num_chan} * l.framelen);
+        scratch.tta.resize(l.num_chan);
+        BitReader& br = *scratch.reader;
         br.init_buffer_read(pos);
-        std::vector<int32_t> data(size_t{l.num_chan} * framelen);
-        std::vector<encoder> tta(l.num_chan);
-        decode_frame(br, tta.data(), l, data.data(), framelen);
+        decode_frame(br, scratch.tta.data(), l, scratch.data.data(), framelen);
         if (br.done_buffer_read() != 0)
             return;
         const uint64_t taken = br.state().next - pos;
@@ -33,7 +42,7 @@ void decode_frame_alone(const FrameJob& job, uint32_t f, FrameResult& result) {
             return;
         result.len = taken - 4;
         result.samples.resize(size_t{job.NumChannels} * framelen * l.byte_size);
-        pack_samples(data.data(), l.byte_size, l.is_float, job.NumChannels, framelen,
+        pack_samples(scratch.data.data(), l.byte_size, l.is_float, job.NumChannels, framelen,
                      result.samples.data());
         result.clean = true;
     } catch (const std::exception&) {
@@ -59,6 +68,7 @@ FramePool::~FramePool() {
 }
 
 void FramePool::work() {
+    FrameScratch scratch;
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] {
@@ -68,19 +78,41 @@ void FramePool::work() {
             return;
         const uint32_t f = next_job_++;
         ready_.push_back(nullptr);
-        lock.unlock();
         auto result = std::make_unique<FrameResult>();
-        decode_frame_alone(job_, f, *result);
+        if (!spare_.empty()) {
+            result->samples = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        lock.unlock();
+        decode_frame_alone(job_, f, scratch, *result);
         lock.lock();
         ready_[f - next_take_] = std::move(result);
         changed_.notify_all();
     }
 }
 
-FrameResult FramePool::take(uint32_t f) {
+void FramePool::recycle(std::vector<uint8_t>&& samples) {
+    std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(samples));
+}
+
+FrameResult FramePool::take() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !ready_.empty() && ready_.front() != nullptr; });
-    (void)f;
+    if (ready_.empty()) {
+        // No worker has this frame: decode it here rather than wait.
+        const uint32_t f = next_job_++;
+        FrameResult result;
+        if (!spare_.empty()) {
+            result.samples = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        ++next_take_;
+        lock.unlock();
+        changed_.notify_all();
+        decode_frame_alone(job_, f, own_scratch_, result);
+        return result;
+    }
+    changed_.wait(lock, [&] { return ready_.front() != nullptr; });
     FrameResult result = std::move(*ready_.front());
     ready_.pop_front();
     ++next_take_;

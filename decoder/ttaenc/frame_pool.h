@@ -29,11 +29,27 @@ struct FrameJob {
     const std::vector<uint32_t>* sizes;     // seek table entries
 };
 
+class BitReader;
+struct encoder;
+
+// Buffers one decoding thread keeps from frame to frame.
+struct FrameScratch {
+    FrameScratch();
+    ~FrameScratch();
+    std::unique_ptr<BitReader> reader;
+    size_t reader_block = 0;
+    std::vector<int32_t> data;
+    std::vector<encoder> tta;
+};
+
 // Decodes frame f of the job into result (any thread).
-void decode_frame_alone(const FrameJob& job, uint32_t f, FrameResult& result);
+void decode_frame_alone(const FrameJob& job, uint32_t f, FrameScratch& scratch,
+                        FrameResult& result);
 
 // Workers decoding frames ahead of the in-order consumer, at most `window`
-// frames past the one last taken.
+// frames past the one last taken. The consumer decodes a frame itself when no
+// worker has started it, so a busy machine never leaves it waiting for a
+// worker to be scheduled; with no workers it decodes every frame itself.
 class FramePool {
 public:
     FramePool(const FrameJob& job, unsigned workers, unsigned window);
@@ -41,8 +57,10 @@ public:
     FramePool(const FramePool&) = delete;
     FramePool& operator=(const FramePool&) = delete;
 
-    // Waits for frame f (taken in increasing order) and hands it over.
-    FrameResult take(uint32_t f);
+    // Waits for the next frame (taken in increasing order) and hands it over.
+    FrameResult take();
+    // Gives a taken frame's sample buffer back for reuse.
+    void recycle(std::vector<uint8_t>&& samples);
 
 private:
     void work();
@@ -54,6 +72,8 @@ private:
     uint32_t next_job_ = 0;                          // next frame a worker starts
     uint32_t next_take_ = 0;                         // next frame the consumer takes
     std::deque<std::unique_ptr<FrameResult>> ready_; // frames next_take_ .. , null while decoding
+    FrameScratch own_scratch_;                       // the consumer's
+    std::vector<std::vector<uint8_t>> spare_;
     bool stop_ = false;
     std::vector<std::thread> threads_;
 };

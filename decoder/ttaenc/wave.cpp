@@ -2,6 +2,7 @@
 
 #include "ttaenc/tta_error.h"
 
+#include <bit>
 #include <cstring>
 
 namespace ttaenc {
@@ -47,9 +48,17 @@ void pack_samples(const int32_t* data, uint32_t byte_size, uint32_t is_float, ui
             out[i] = static_cast<uint8_t>(data[i] + 128);
         break;
     case 2:
-        for (size_t i = 0; i < n; ++i) {
-            out[2 * i] = static_cast<uint8_t>(data[i]);
-            out[2 * i + 1] = static_cast<uint8_t>(data[i] >> 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            // Whole 16-bit stores let the compiler pack eight samples at a time.
+            for (size_t i = 0; i < n; ++i) {
+                const uint16_t v = static_cast<uint16_t>(data[i]);
+                std::memcpy(out + 2 * i, &v, 2);
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                out[2 * i] = static_cast<uint8_t>(data[i]);
+                out[2 * i + 1] = static_cast<uint8_t>(data[i] >> 8);
+            }
         }
         break;
     case 3:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -34,6 +35,10 @@ std::string averror(int code) {
 } // namespace
 
 std::unique_ptr<Decoder> Decoder::open(const std::string& path, std::string* error) {
+    // FFmpeg's warnings about ordinary files (a duration guessed from the bit rate ...) would
+    // fill the log at every song; errors still show.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
     std::unique_ptr<Decoder> decoder(new Decoder);
     std::string why;
     if (!decoder->openFile(path, why) || !decoder->openCodec(why)) {

@@ -130,7 +130,7 @@ TEST_P(RoundTrips, DecodeGivesTheEncodedSamples) {
 
     ttaenc::DecodeOptions reference;
     reference.filter = ttaenc::FilterKind::reference;
-    reference.workers = ttaenc::DecodeOptions::kSerial;
+    reference.threads = ttaenc::DecodeOptions::kSerial;
     const Decoded r = run_decode(tta.bytes, reference);
     EXPECT_EQ(r.wav, wav) << "reference filter";
 }
@@ -389,15 +389,15 @@ TEST(Speculation, MatchesTheSerialDecode) {
         for (size_t block : {size_t{16}, size_t{4099}, size_t{30000}, ttaenc::BitReader::kBlock}) {
             ttaenc::DecodeOptions serial;
             serial.block = block;
-            serial.workers = ttaenc::DecodeOptions::kSerial;
+            serial.threads = ttaenc::DecodeOptions::kSerial;
             const Decoded expected = run_decode(*file, serial);
-            for (unsigned workers : {0u, 2u, 3u}) {
+            for (unsigned threads : {0u, 2u, 3u, 4u}) {
                 ttaenc::DecodeOptions spec = serial;
-                spec.workers = workers;
-                spec.speculate_inline = workers == 0;
+                spec.threads = threads;
+                spec.speculate_inline = threads == 0;
                 const Decoded d = run_decode(*file, spec);
-                SCOPED_TRACE(std::string(name) + " block " + std::to_string(block) + " workers " +
-                             std::to_string(workers));
+                SCOPED_TRACE(std::string(name) + " block " + std::to_string(block) + " threads " +
+                             std::to_string(threads));
                 EXPECT_EQ(d.result, expected.result);
                 EXPECT_EQ(d.wav, expected.wav);
                 EXPECT_EQ(d.out, expected.out);
@@ -416,7 +416,7 @@ TEST(Speculation, SmallBlocksReadTheSameBytes) {
     for (size_t block = 16; block < 64; ++block) {
         ttaenc::DecodeOptions o;
         o.block = block;
-        o.workers = ttaenc::DecodeOptions::kSerial;
+        o.threads = ttaenc::DecodeOptions::kSerial;
         const Decoded d = run_decode(tta.bytes, o);
         ASSERT_EQ(d.wav, wav) << block;
         EXPECT_EQ(d.out, summary(static_cast<uint32_t>(wav.size()),

@@ -24,6 +24,7 @@ void ControllerFixture::TearDown() {
         delete controller->smallWindow;
         delete controller->prefsWindow;
         delete controller->equalizer;
+        delete controller->visWnd;
     }
     controller.reset();
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 #include <QWindow>
 
@@ -24,8 +25,8 @@ protected:
     // the platform window changes state and the application hears of it.
     void clickZoom(QWidget* window) {
         window->windowHandle()->setWindowStates(Qt::WindowMaximized);
-        // One round delivers the state change, the next the question it raised.
-        QApplication::processEvents();
+        // The switch follows once the window has its size back.
+        EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }, 2000));
         QApplication::processEvents();
     }
 };
