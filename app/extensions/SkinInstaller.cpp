@@ -12,6 +12,13 @@ namespace quavera {
 const QStringList SkinInstaller::kImageTypes = {QStringLiteral("tif"), QStringLiteral("png"),
                                                 QStringLiteral("tiff")};
 
+namespace {
+bool isSkinBundle(const QString& path) {
+    const QFileInfo info(path);
+    return info.isDir() && info.suffix() == QLatin1String("bundle");
+}
+} // namespace
+
 SkinInstaller::SkinInstaller(AppBundle bundle)
     : startRelauncher(spawnDetached), terminate([] { QCoreApplication::quit(); }),
       bundle_(std::move(bundle)) {}
@@ -21,7 +28,8 @@ void SkinInstaller::install(QObject*) {
     panel.canChooseDirectories = true; // a skin bundle is a folder
     panel.allowedTypes = {QStringLiteral("bundle")};
     const std::optional<QStringList> chosen = Dialogs::shared().runOpenPanel(panel);
-    if (!chosen || chosen->isEmpty())
+    // The panel may let any folder through; only a bundle is a skin.
+    if (!chosen || chosen->isEmpty() || !isSkinBundle(chosen->constFirst()))
         return;
     if (!showAlertToMakeSureToInstallNow())
         return;

@@ -64,9 +64,9 @@ uint32_t framelen_for(uint32_t SampleRate);
 
 stream_layout derive_layout(const tta_hdr& hdr);
 
-// Largest frame buffer accepted, in 32-bit slots (64 MiB): eight channels at
-// 384 kHz need 3.2 million.
-inline constexpr uint64_t kMaxFrameSlots = uint64_t{1} << 24;
+// Largest frame buffer accepted, in 32-bit slots (16 MiB): eight channels at
+// 384 kHz, or sixteen at 192 kHz, need 3.2 million.
+inline constexpr uint64_t kMaxFrameSlots = uint64_t{1} << 22;
 
 // Headers the format leaves unguarded and that have no decoding (no channels,
 // a zero frame length, a sample width outside 1 to 4 bytes), or that would

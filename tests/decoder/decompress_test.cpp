@@ -392,10 +392,10 @@ TEST(Speculation, MatchesTheSerialDecode) {
             serial.threads = ttaenc::DecodeOptions::kSerial;
             const Decoded expected = run_decode(*file, serial);
             for (unsigned threads : {0u, 2u, 3u, 4u}) {
-                ttaenc::DecodeOptions spec = serial;
-                spec.threads = threads;
-                spec.speculate_inline = threads == 0;
-                const Decoded d = run_decode(*file, spec);
+                ttaenc::DecodeOptions speculative = serial;
+                speculative.threads = threads;
+                speculative.speculate_inline = threads == 0;
+                const Decoded d = run_decode(*file, speculative);
                 SCOPED_TRACE(std::string(name) + " block " + std::to_string(block) + " threads " +
                              std::to_string(threads));
                 EXPECT_EQ(d.result, expected.result);

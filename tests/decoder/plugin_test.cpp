@@ -1,5 +1,6 @@
 // The plug-in as the player and a user meet it: the private temporary WAV
 // path, the bundle through its C ABI, and the ardelio tool.
+#include "Controller.h"
 #include "abi/decoder_plugin_abi.h"
 #include "decoder_fixtures.h"
 #include "tta_encoder.h"
@@ -200,6 +201,22 @@ TEST_F(Bundle, RefusedInputLeavesAnEmptyFile) {
     ttaencoder::write_file(song, std::vector<uint8_t>(100, 'x'));
     EXPECT_EQ(decode(song), 1);
     EXPECT_EQ(ttaencoder::read_file(scratch_.path("qvttf.wav")).size(), 0u);
+}
+
+TEST(Controller, DecodesFromAPipe) {
+    // A stream that cannot be repositioned is read whole first.
+    Scratch scratch;
+    Fixture fx;
+    ttaencoder::write_file(scratch.path("song.tta"), fx.tta);
+    FILE* in = popen(("cat " + scratch.path("song.tta")).c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    FILE* out = fopen(scratch.path("out.wav").c_str(), "wb");
+    ttaenc::SilentConsole quiet;
+    ardelio::Controller controller(quiet);
+    EXPECT_EQ(controller.decompress(in, out), 0);
+    pclose(in);
+    fclose(out);
+    EXPECT_EQ(ttaencoder::read_file(scratch.path("out.wav")), fx.wav);
 }
 
 namespace {

@@ -1,7 +1,9 @@
 // Bit reader, adaptive Rice decoding, the hybrid filter and the predictors.
 #include "ttaenc/bit_reader.h"
 #include "ttaenc/filter.h"
+#include "ttaenc/frame.h"
 #include "ttaenc/io.h"
+#include "ttaenc/stream_format.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -276,4 +278,41 @@ TEST(FloatJoin, HalvesMakeTheBitPattern) {
         EXPECT_EQ(static_cast<uint32_t>(p[0]), c.bits) << c.name;
         EXPECT_EQ(p[1], c.low) << c.name;
     }
+}
+
+TEST(FrameDecode, FastMatchesReferenceOnArbitraryBits) {
+    // Random bytes are valid codes too, with residuals far beyond what an
+    // encoder makes: every wrap-around in the filters is compared.
+    struct Shape {
+        uint16_t format, channels, bits;
+    } shapes[] = {{1, 2, 8},  {1, 2, 16}, {1, 2, 24}, {1, 2, 32}, {1, 1, 16},
+                  {1, 6, 24}, {3, 2, 32}, {3, 1, 32}, {1, 3, 12}};
+    std::mt19937 rng(11);
+    int compared = 0;
+    for (const auto& shape : shapes) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<uint8_t> bytes(3000 + rng() % 3000);
+            for (auto& b : bytes)
+                b = static_cast<uint8_t>(rng() & (round % 2 ? 0xFF : 0x3F)); // dense or sparse ones
+            tta_hdr h{};
+            h.AudioFormat = shape.format;
+            h.NumChannels = shape.channels;
+            h.BitsPerSample = shape.bits;
+            h.SampleRate = 400; // frames of 417 samples
+            h.DataLength = 417;
+            const stream_layout l = derive_layout(h);
+            std::vector<int32_t> fast(size_t{l.num_chan} * l.framelen, 7), ref = fast;
+            std::vector<encoder> tta(l.num_chan);
+            Reader a(bytes), b(bytes);
+            decode_frame(a.br, tta.data(), l, fast.data(), l.framelen, FilterKind::fast);
+            decode_frame(b.br, tta.data(), l, ref.data(), l.framelen, FilterKind::reference);
+            ASSERT_EQ(a.br.damaged(), b.br.damaged()) << shape.channels << "x" << shape.bits;
+            compared += !a.br.damaged();
+            if (!a.br.damaged()) {
+                ASSERT_EQ(fast, ref) << shape.format << " " << shape.channels << "x" << shape.bits;
+                EXPECT_EQ(a.br.state().next, b.br.state().next);
+            }
+        }
+    }
+    EXPECT_GT(compared, 150) << "most frames must decode whole to be compared";
 }

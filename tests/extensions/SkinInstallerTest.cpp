@@ -106,6 +106,11 @@ TEST_F(SkinInstallerTest, CancelAtThePanelOrTheConfirmationChangesNothing) {
     EXPECT_EQ(dialogs.openPanels[0].allowedTypes, QStringList{"bundle"});
     EXPECT_FALSE(dialogs.openPanels[0].allowsMultipleSelection);
 
+    QDir().mkpath(skinDir.filePath("Folder"));
+    dialogs.openAnswers.push_back(QStringList{skinDir.filePath("Folder")}); // not a bundle
+    installer.install(nullptr);
+    EXPECT_TRUE(dialogs.alerts.empty());
+
     install({1}); // "Cancel" in the confirmation
     EXPECT_EQ(alertTitles(),
               QStringList{"Quavera will need to restart after the skin is installed."});

@@ -1,12 +1,11 @@
 #include "app/extensions/VisualizerHost.h"
 #include "app/extensions/VisualizerView.h"
+#include "tests/extensions/VisualizerWindow.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "visualizers/Spectrum/SpectrumAnalyzer.h"
 #include "visualizers/Spectrum/SpectrumPainter.h"
 
 #include <QDir>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -116,18 +115,9 @@ TEST(SpectrumPainter, DrawsWithinTheGivenStride) {
 // chord, as the player will drive it; the picture is kept for a person to see.
 TEST(SpectrumVisualizer, DrawsTheSoundItIsHanded) {
     test::ScriptedDialogs dialogs;
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Visualizer"));
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new QWidget;
-    view->setLayout(new QVBoxLayout);
-    view->layout()->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
-    window.resize(640, 320);
-
+    test::VisualizerWindow shown(640, 320);
     VisualizerHost host(AppBundle::mainBundle());
-    host.attach(&window, view);
+    host.attach(&shown.window, shown.view);
     const int rate = 44100;
     long played = 0;
     host.setRecentSamplesSource([&](float* out, int frames, int* sampleRate) {
@@ -145,23 +135,15 @@ TEST(SpectrumVisualizer, DrawsTheSoundItIsHanded) {
 
     const QImage frame = host.view()->frame();
     ASSERT_FALSE(frame.isNull());
-    // Bars are bright and green to red; the background and grid are dark blue.
-    int barPixelsInUpperHalf = 0;
-    for (int y = 0; y < frame.height() / 2; ++y)
-        for (int x = 0; x < frame.width(); ++x)
-            barPixelsInUpperHalf +=
-                qGreen(frame.pixel(x, y)) > 150 && qBlue(frame.pixel(x, y)) < 120;
-    EXPECT_GT(barPixelsInUpperHalf, 0);
+    EXPECT_GT(test::spectrumBarPixels(frame, frame.height() / 2), 0);
 
     QDir().mkpath(QStringLiteral(QUAVERA_SCREENSHOT_DIR));
-    window.grab().save(QStringLiteral(QUAVERA_SCREENSHOT_DIR "/spectrum-generated-chord.png"));
+    shown.window.grab().save(
+        QStringLiteral(QUAVERA_SCREENSHOT_DIR "/spectrum-generated-chord.png"));
 
     host.setRecentSamplesSource({});
     for (int frame = 0; frame < 100; ++frame)
         host.view()->renderFrame();
     const QImage quiet = host.view()->frame();
-    for (int y = 0; y < quiet.height() / 2; ++y)
-        for (int x = 0; x < quiet.width(); ++x)
-            ASSERT_FALSE(qGreen(quiet.pixel(x, y)) > 150 && qBlue(quiet.pixel(x, y)) < 120)
-                << "a bar stands in silence at " << x << "," << y;
+    EXPECT_EQ(test::spectrumBarPixels(quiet, quiet.height() / 2), 0) << "a bar stands in silence";
 }

@@ -2,12 +2,11 @@
 
 #include "app/extensions/VisualizerView.h"
 #include "tests/extensions/StandIn.h"
+#include "tests/extensions/VisualizerWindow.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <cmath>
 #include <dlfcn.h>
 
@@ -24,14 +23,7 @@ struct ProbeCounts {
 
 class VisualizerHostTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto* layout = new QVBoxLayout(&view);
-        layout->setContentsMargins(0, 0, 0, 0);
-        window.setLayout(new QVBoxLayout);
-        window.layout()->addWidget(&view);
-        host.attach(&window, &view);
-        window.resize(200, 100);
-    }
+    void SetUp() override { host.attach(&shown.window, shown.view); }
 
     ProbeCounts probeCounts(const QString& name) const {
         ProbeCounts counts;
@@ -53,8 +45,7 @@ protected:
 
     StandInFolder stand;
     ScriptedDialogs dialogs;
-    QWidget window;
-    QWidget view;
+    VisualizerWindow shown{200, 100};
     VisualizerHost host{AppBundle(stand.bundlePath())};
 };
 
@@ -68,7 +59,7 @@ TEST(VisualizerPath, BesideTheApplication) {
 
 TEST_F(VisualizerHostTest, MissingBundleShowsTheWindowAndTheFirstAlert) {
     EXPECT_EQ(host.launchVisualizer(QStringLiteral("Spectrum")), VisualizerHost::Launch::NotFound);
-    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(shown.window.isVisible());
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("Can't launch visualizer"));
     EXPECT_EQ(dialogs.alerts[0].informativeText, QStringLiteral("Visualizer not fount"));
@@ -96,9 +87,9 @@ TEST_F(VisualizerHostTest, BundlesThatDoNotLoadGiveTheSecondAlert) {
         const QString name = QString::fromLatin1(c.name);
         c.make(stand.path("Visualizers/" + name + ".bundle"));
         dialogs.alerts.clear();
-        window.hide();
+        shown.window.hide();
         EXPECT_EQ(host.launchVisualizer(name), VisualizerHost::Launch::CannotLoad);
-        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(shown.window.isVisible());
         ASSERT_EQ(dialogs.alerts.size(), 1u);
         EXPECT_EQ(dialogs.alerts[0].messageText, QStringLiteral("Cannot load visualizer"));
         EXPECT_EQ(dialogs.alerts[0].informativeText,
