@@ -61,6 +61,7 @@ void Controller::awakeFromNib() {
     ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
     wireWindowActions();
+    wirePlaylistEditing();
     wireColumnClicks();
     installColumnFormatters();
     wireExtensions();

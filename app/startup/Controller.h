@@ -56,6 +56,11 @@ public:
     std::vector<PlayList>& playLists() { return library.playLists(); }
     void removeRecord(const Notification& note);
 
+    // Playlist editing.
+    void add_list(QObject* sender);
+    TrackItems getSelectedPaths() const override;
+    void addToPlaylist(const TrackItems& items) override;
+
     // Player.
     void playSelected(QObject* sender);
     void play_pause(QObject* sender);
@@ -126,6 +131,7 @@ private:
     void wireInterfaceActions();
     void wireWindowActions();
     void printSongTable();
+    void wirePlaylistEditing();
     void wireExtensions();
     void wireColumnClicks();
     void installColumnFormatters();

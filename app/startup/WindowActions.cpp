@@ -71,11 +71,11 @@ void Controller::showPrefs(QObject*) {
 void Controller::changeFont(QObject* sender) {
     FontManager& fonts = FontManager::sharedFontManager();
     if (sender == &fonts)
-        mainList->setCellFont(fonts.convertFont(fonts.selectedFont()));
+        mainList->setFont(fonts.convertFont(fonts.selectedFont()));
 }
 
 void Controller::changeFont(const QFont& font) {
-    mainList->setCellFont(font);
+    mainList->setFont(font);
 }
 
 void Controller::showColumn(QObject* sender) {
