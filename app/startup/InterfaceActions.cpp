@@ -31,11 +31,7 @@ void Controller::wireInterfaceActions() {
     connect(menu.prevSong, &QAction::triggered, this, [this] { prevSong(menu.prevSong); });
     connect(menu.muteVolume, &QAction::triggered, this, [this] { suVolume(menu.muteVolume); });
     connect(menu.fullVolume, &QAction::triggered, this, [this] { suVolume(menu.fullVolume); });
-    connect(menu.showPrefs, &QAction::triggered, this, [this] {
-        prefsWindow->show();
-        prefsWindow->raise();
-        prefsWindow->activateWindow();
-    });
+    connect(menu.showPrefs, &QAction::triggered, this, [this] { showPrefs(menu.showPrefs); });
 }
 
 } // namespace quavera
