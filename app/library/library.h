@@ -61,6 +61,19 @@ public:
     void setSongValue(const PropertyValue& value, std::string_view identifier, int row);
     void setPlayListValue(const PropertyValue& value, std::string_view identifier, int row);
 
+    // Playlist editing; every change lasts until the next load.
+    // add_list: appends a new, empty "untitled playlist"; returns its row.
+    int addList();
+    // A track item per selected row of the shown list, in ascending row order; rows that
+    // are not in the shown list are skipped.
+    TrackItems getSelectedPaths(std::vector<int> selectedRows) const;
+    // The playlist at sourceRow holds items first, then what it held before, with no
+    // duplicate check. Nothing happens (false) when sourceRow names no playlist.
+    bool addToPlaylist(int sourceRow, const TrackItems& items);
+    // Takes the song at row of the shown list out of the library and out of the shown list
+    // (that entry only). Returns the song, or nothing when row is out of range.
+    SongRef removeRecord(int row);
+
 private:
     void take(LibraryContent content);
 

@@ -7,18 +7,6 @@ const std::vector<std::string_view>& PlayListProperties::playListKeys() {
     return keys;
 }
 
-PlayListProperties::PlayListProperties(const PlayListProperties& other)
-    : img(other.img), pname(other.pname), entries(other.entries),
-      extra_(other.extra_ ? std::make_unique<Extra>(*other.extra_) : nullptr) {}
-
-PlayListProperties& PlayListProperties::operator=(const PlayListProperties& other) {
-    if (this != &other) {
-        PlayListProperties copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
 PropertyValue PlayListProperties::value(std::string_view k) const {
     if (k == key::img) {
         return img;
@@ -29,14 +17,7 @@ PropertyValue PlayListProperties::value(std::string_view k) const {
     if (k == key::entries) {
         return entries;
     }
-    if (extra_) {
-        for (const auto& [name, value] : *extra_) {
-            if (name == k) {
-                return value;
-            }
-        }
-    }
-    return std::monostate{};
+    return others_.value(k);
 }
 
 void PlayListProperties::setValue(std::string_view k, const PropertyValue& v) {
@@ -53,31 +34,17 @@ void PlayListProperties::setValue(std::string_view k, const PropertyValue& v) {
         entries = items ? *items : TrackItems{};
         return;
     }
-    if (!extra_) {
-        extra_ = std::make_unique<Extra>();
-    }
-    for (auto& [name, value] : *extra_) {
-        if (name == k) {
-            value = v;
-            return;
-        }
-    }
-    extra_->emplace_back(std::string(k), v);
+    others_.setValue(k, v);
 }
 
 std::vector<std::string> PlayListProperties::keys() const {
     std::vector<std::string> result(playListKeys().begin(), playListKeys().end());
-    if (extra_) {
-        for (const auto& entry : *extra_) {
-            result.push_back(entry.first);
-        }
-    }
+    others_.appendKeys(result);
     return result;
 }
 
 bool PlayListProperties::operator==(const PlayListProperties& o) const {
-    const bool extrasEqual = (!extra_ && !o.extra_) || (extra_ && o.extra_ && *extra_ == *o.extra_);
-    return img == o.img && pname == o.pname && entries == o.entries && extrasEqual;
+    return img == o.img && pname == o.pname && entries == o.entries && others_ == o.others_;
 }
 
 void PlayList::setProperties(const PlayListProperties& properties) {

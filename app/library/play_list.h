@@ -2,6 +2,7 @@
 // PlayList: one row of the source list (the library itself or a playlist). Playlist records
 // belong to the library's playlist list alone.
 
+#include "library/other_values.h"
 #include "library/property_value.h"
 
 #include <memory>
@@ -18,12 +19,6 @@ class PlayListProperties {
 public:
     static const std::vector<std::string_view>& playListKeys();
 
-    PlayListProperties() = default;
-    PlayListProperties(const PlayListProperties& other);
-    PlayListProperties& operator=(const PlayListProperties& other);
-    PlayListProperties(PlayListProperties&&) noexcept = default;
-    PlayListProperties& operator=(PlayListProperties&&) noexcept = default;
-
     PropertyValue value(std::string_view key) const;
     void setValue(std::string_view key, const PropertyValue& value);
     std::vector<std::string> keys() const;
@@ -35,8 +30,7 @@ public:
     bool operator==(const PlayListProperties& other) const;
 
 private:
-    using Extra = std::vector<std::pair<std::string, PropertyValue>>;
-    std::unique_ptr<Extra> extra_;
+    OtherValues others_;
 };
 
 class PlayList {

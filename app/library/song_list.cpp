@@ -59,7 +59,7 @@ bool songContains(const SongProperties& p, const SearchText& text) {
         text.foundIn(p.fpath)) {
         return true;
     }
-    if (const auto* others = p.otherValues()) {
+    if (const auto* others = p.otherValues().entries()) {
         for (const auto& [k, v] : *others) {
             if (const auto* s = std::get_if<std::string>(&v); s && text.foundIn(*s)) {
                 return true;

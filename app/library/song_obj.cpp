@@ -37,19 +37,6 @@ const std::vector<std::string_view>& SongProperties::songKeys() {
     return keys;
 }
 
-SongProperties::SongProperties(const SongProperties& other)
-    : i(other.i), name(other.name), artist(other.artist), album(other.album), fpath(other.fpath),
-      size(other.size), time(other.time), trackID(other.trackID), rating(other.rating),
-      extra_(other.extra_ ? std::make_unique<Extra>(*other.extra_) : nullptr) {}
-
-SongProperties& SongProperties::operator=(const SongProperties& other) {
-    if (this != &other) {
-        SongProperties copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
 PropertyValue SongProperties::value(std::string_view k) const {
     switch (songKey(k)) {
     case SongKey::I:
@@ -73,14 +60,7 @@ PropertyValue SongProperties::value(std::string_view k) const {
     case SongKey::Other:
         break;
     }
-    if (extra_) {
-        for (const auto& [name, value] : *extra_) {
-            if (name == k) {
-                return value;
-            }
-        }
-    }
-    return std::monostate{};
+    return others_.value(k);
 }
 
 void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
@@ -115,33 +95,19 @@ void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
     case SongKey::Other:
         break;
     }
-    if (!extra_) {
-        extra_ = std::make_unique<Extra>();
-    }
-    for (auto& [name, value] : *extra_) {
-        if (name == k) {
-            value = v;
-            return;
-        }
-    }
-    extra_->emplace_back(std::string(k), v);
+    others_.setValue(k, v);
 }
 
 std::vector<std::string> SongProperties::keys() const {
     std::vector<std::string> result(songKeys().begin(), songKeys().end());
-    if (extra_) {
-        for (const auto& entry : *extra_) {
-            result.push_back(entry.first);
-        }
-    }
+    others_.appendKeys(result);
     return result;
 }
 
 bool SongProperties::operator==(const SongProperties& o) const {
-    const bool extrasEqual = (!extra_ && !o.extra_) || (extra_ && o.extra_ && *extra_ == *o.extra_);
     return i == o.i && name == o.name && artist == o.artist && album == o.album &&
            fpath == o.fpath && size == o.size && time == o.time && trackID == o.trackID &&
-           rating == o.rating && extrasEqual;
+           rating == o.rating && others_ == o.others_;
 }
 
 void SongObj::setProperties(const SongProperties& properties) {

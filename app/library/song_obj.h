@@ -4,6 +4,7 @@
 // small. Records are shared (SongRef): the library list, the shown list and the player's
 // current song refer to the same records, so a change through one is seen through all.
 
+#include "library/other_values.h"
 #include "library/property_value.h"
 
 #include <memory>
@@ -21,12 +22,6 @@ class SongProperties {
 public:
     // The nine keys, in their declared order.
     static const std::vector<std::string_view>& songKeys();
-
-    SongProperties() = default;
-    SongProperties(const SongProperties& other);
-    SongProperties& operator=(const SongProperties& other);
-    SongProperties(SongProperties&&) noexcept = default;
-    SongProperties& operator=(SongProperties&&) noexcept = default;
 
     // No value (std::monostate) for a key the dictionary does not hold.
     PropertyValue value(std::string_view key) const;
@@ -47,12 +42,11 @@ public:
 
     bool operator==(const SongProperties& other) const;
 
-    // Keys beyond the nine, with their values; null when there are none (almost every song).
-    using Extra = std::vector<std::pair<std::string, PropertyValue>>;
-    const Extra* otherValues() const { return extra_.get(); }
+    // Keys beyond the nine, with their values.
+    const OtherValues& otherValues() const { return others_; }
 
 private:
-    std::unique_ptr<Extra> extra_;
+    OtherValues others_;
 };
 
 class SongObj {

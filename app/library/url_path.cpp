@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <quavera/plist/utf8.h>
 
 namespace quavera {
 
@@ -42,38 +43,6 @@ constexpr std::array<bool, 256> urlChars() {
 bool isUrlChar(char c, bool inAuthority) {
     static constexpr auto table = urlChars();
     return table[static_cast<unsigned char>(c)] || (inAuthority && (c == '[' || c == ']'));
-}
-
-bool isValidUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80                   ? 1
-                          : (c >= 0xC2 && c <= 0xDF) ? 2
-                          : (c >= 0xE0 && c <= 0xEF) ? 3
-                          : (c >= 0xF0 && c <= 0xF4) ? 4
-                                                     : 0;
-        if (len == 0 || i + len > s.size()) {
-            return false;
-        }
-        std::uint32_t cp = len == 1   ? c
-                           : len == 2 ? (c & 0x1F)
-                           : len == 3 ? (c & 0x0F)
-                                      : (c & 0x07);
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
-            return false;
-        }
-        i += len;
-    }
-    return true;
 }
 
 // The length of the scheme ("file", "http") before its ':', or 0 when url has none.
@@ -156,7 +125,7 @@ std::optional<std::string> urlPath(std::string_view url) {
         run = i + 3;
     }
     path.append(raw, run);
-    if (!isValidUtf8(path)) {
+    if (!plist::isValidUtf8(path)) {
         return std::nullopt;
     }
     while (path.size() > 1 && path.back() == '/') {

@@ -61,6 +61,7 @@ void Controller::awakeFromNib() {
     pathColumn = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
     ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
+    wirePlaylistEditing();
     wireColumnClicks();
     installColumnFormatters();
     wireExtensions();

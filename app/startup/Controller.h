@@ -55,6 +55,11 @@ public:
     std::vector<PlayList>& playLists() { return library.playLists(); }
     void removeRecord(const Notification& note);
 
+    // Playlist editing.
+    void add_list(QObject* sender);
+    TrackItems getSelectedPaths() const override;
+    void addToPlaylist(const TrackItems& items) override;
+
     // Player.
     void playSelected(QObject* sender);
     void play_pause(QObject* sender);
@@ -106,6 +111,7 @@ private:
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
+    void wirePlaylistEditing();
     void wireExtensions();
     void wireColumnClicks();
     void installColumnFormatters();

@@ -4,8 +4,6 @@
 
 namespace quavera {
 
-void Controller::removeRecord(const Notification&) {}
-
 void Controller::playSelected(QObject*) {}
 void Controller::play_pause(QObject*) {}
 void Controller::nextSong(QObject*) {}

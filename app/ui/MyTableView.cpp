@@ -1,5 +1,6 @@
 #include "app/ui/MyTableView.h"
 
+#include "app/ui/TableDataSource.h"
 #include "app/ui/TableModel.h"
 #include "platform/core/ImageLookup.h"
 #include "platform/core/NotificationCenter.h"
@@ -7,13 +8,19 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <utility>
 
 namespace quavera {
 
 namespace {
+
+// Shared by every table: a rename is armed by a mouse-down in one table and read by
+// the mouse-up that follows.
+bool shouldEdit = false;
 
 // Keys the tables turn into the application's notifications.
 const char* notificationForKey(int key) {
@@ -151,9 +158,63 @@ void MyTableView::scrollRowToVisible(int row) {
         scrollTo(model_->index(row, 0));
 }
 
-void MyTableView::setCellFont(const QFont& font) {
+void MyTableView::setFont(const QFont& font) {
+    const auto& columns = model_->tableColumns();
+    for (auto column = columns.rbegin(); column != columns.rend(); ++column)
+        (*column)->font = font;
     cellFont_ = font;
     model_->reload();
+}
+
+void MyTableView::editColumn(int column, int row, bool select) {
+    const QModelIndex index = model_->index(row, column);
+    if (!index.isValid())
+        return;
+    scrollTo(index);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    if (!edit(index, QAbstractItemView::AllEditTriggers, nullptr))
+        return;
+    // The editor has just taken the focus.
+    if (auto* editor = qobject_cast<QLineEdit*>(window()->focusWidget())) {
+        if (select)
+            editor->selectAll();
+        else
+            editor->deselect();
+    }
+}
+
+int MyTableView::editedRow() const {
+    return state() == QAbstractItemView::EditingState ? currentIndex().row() : -1;
+}
+
+int MyTableView::editedColumn() const {
+    return state() == QAbstractItemView::EditingState ? currentIndex().column() : -1;
+}
+
+TrackItems MyTableView::getSelectedPaths() const {
+    TableDataSource* source = model_->dataSource();
+    return source ? source->getSelectedPaths() : TrackItems{};
+}
+
+void MyTableView::addToPlaylist(const TrackItems& items) {
+    if (TableDataSource* source = model_->dataSource())
+        source->addToPlaylist(items);
+}
+
+bool MyTableView::acceptsFirstMouse(const QMouseEvent*) const {
+    return true;
+}
+
+bool MyTableView::shouldDelayWindowOrderingForEvent(const QMouseEvent*) const {
+    return true;
+}
+
+QObject* MyTableView::validRequestorForSendType(const QString& sendType, const QString&) {
+    return sendType == QLatin1String("NSStringPboardType") ? this : nullptr;
+}
+
+bool MyTableView::shouldEdit() {
+    return quavera::shouldEdit;
 }
 
 QPixmap MyTableView::indicatorPixmap(const QString& name) const {
@@ -186,7 +247,8 @@ void MyTableView::postSelectionDidChange() {
 }
 
 void MyTableView::keyPressEvent(QKeyEvent* event) {
-    if (state() != QAbstractItemView::EditingState && event->modifiers() == Qt::NoModifier) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (state() != QAbstractItemView::EditingState && plain) {
         if (const char* name = notificationForKey(event->key())) {
             NotificationCenter::defaultCenter().post(name);
             Q_EMIT keyPosted(QString::fromLatin1(name));
@@ -197,21 +259,109 @@ void MyTableView::keyPressEvent(QKeyEvent* event) {
 }
 
 void MyTableView::mousePressEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    clickedRow_ = index.isValid() ? index.row() : -1;
-    if (index.isValid())
-        lastSelectedRow_ = index.row();
-    QTableView::mousePressEvent(event);
-    if (action_)
-        action_(this);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (!isActiveWindow()) {
+        if (!acceptsFirstMouse(event))
+            return;
+        if (!shouldDelayWindowOrderingForEvent(event))
+            window()->raise();
+    }
+    mouseDown(event);
+    tracking_ = Tracking::Pressed;
 }
 
 void MyTableView::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    clickedRow_ = index.isValid() ? index.row() : -1;
-    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    mouseDown(event);
+    // The standard handling of a double click sends the actions and takes the
+    // release with it.
+    tracking_ = Tracking::None;
+    if (action_)
+        action_(this);
     if (doubleAction_)
         doubleAction_(this);
+}
+
+void MyTableView::mouseMoveEvent(QMouseEvent* event) {
+    switch (tracking_) {
+    case Tracking::Standard:
+        QTableView::mouseMoveEvent(event);
+        return;
+    case Tracking::Pressed:
+        dragOrigin_ = event->position().toPoint();
+        tracking_ = Tracking::Moved;
+        return;
+    case Tracking::Moved:
+        mouseDragged(event);
+        return;
+    case Tracking::None:
+        return;
+    }
+}
+
+void MyTableView::mouseReleaseEvent(QMouseEvent* event) {
+    const Tracking was = std::exchange(tracking_, Tracking::None);
+    if (was == Tracking::Standard)
+        QTableView::mouseReleaseEvent(event);
+    else if (was == Tracking::Pressed)
+        mouseUp(event);
+}
+
+void MyTableView::mouseDown(QMouseEvent* event) {
+    const int row = rowAt(event->position().toPoint().y());
+    clickedRow_ = row;
+    quavera::shouldEdit = row >= 0 && row == selectedRow() && numberOfSelectedRows() == 1;
+    // The click that gives a table the focus only selects.
+    if (!isFirstResponder()) {
+        setFocus(Qt::MouseFocusReason);
+        quavera::shouldEdit = false;
+    }
+    // A click on a selected row keeps the selection, so that all of it can be dragged.
+    if (row >= 0 && !isRowSelected(row))
+        selectRow(row, false);
+}
+
+void MyTableView::mouseDragged(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    if (p.x() == dragOrigin_.x() && p.y() != dragOrigin_.y()) {
+        // Straight up or down: the standard selection by dragging runs from here.
+        tracking_ = Tracking::Standard;
+        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->globalPosition(),
+                          Qt::LeftButton, event->buttons(), event->modifiers());
+        QTableView::mousePressEvent(&press);
+        return;
+    }
+    if (selectedRow() < 0) {
+        tracking_ = Tracking::None;
+        return;
+    }
+    // With nothing to carry yet, the next drag event may still start the drag.
+    if (getSelectedPaths().empty())
+        return;
+    tracking_ = Tracking::None;
+    dragSelection(event);
+}
+
+void MyTableView::mouseUp(QMouseEvent* event) {
+    if (!quavera::shouldEdit)
+        return;
+    const int column = columnAt(event->position().toPoint().x());
+    if (column >= 0 && column == model_->columnIndex(QStringLiteral("pname")))
+        editColumn(column, selectedRow(), true);
+}
+
+bool MyTableView::isFirstResponder() const {
+    return window()->focusWidget() == this;
+}
+
+bool MyTableView::isRowSelected(int row) const {
+    return selectionModel()->isRowSelected(row, {});
+}
+
+QRect MyTableView::rowRect(int row) const {
+    return QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row));
 }
 
 void MyTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

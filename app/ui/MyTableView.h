@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/TableColumn.h"
+#include "library/property_value.h"
 
 #include <QFont>
 #include <QTableView>
@@ -14,7 +15,11 @@ class TableModel;
 
 // The table view of both tables: a thin Qt view that asks its data source for
 // cells, reports selection changes as notifications and turns keys into the
-// application's notifications.
+// application's notifications. Its own mouse handling: a click selects without
+// extending, a second single click on the sole selected name renames it, a
+// sideways drag carries the song table's selection as track items, a straight
+// vertical one selects by dragging. Drops (where the table accepts them) add the
+// dropped track items through the data source.
 class MyTableView : public QTableView {
     Q_OBJECT
 public:
@@ -47,9 +52,41 @@ public:
     int clickedRow() const { return clickedRow_; }
     void scrollRowToVisible(int row);
 
-    // The font of every cell; the row height stays as it is.
-    void setCellFont(const QFont& font);
+    // setFont: every column's data cell takes the font, from the last column to the
+    // first. The row height and the table's own font stay; a column that is not in
+    // the table now keeps its old font.
+    void setFont(const QFont& font);
+    void setCellFont(const QFont& font) { setFont(font); }
+    // The font last given to the data cells.
     const QFont& cellFont() const { return cellFont_; }
+
+    // editColumn:row:withEvent:select: starts in-place editing of a cell, its whole
+    // text selected when select is true.
+    void editColumn(int column, int row, bool select);
+    // The cell being edited in place, -1 when none is.
+    int editedRow() const;
+    int editedColumn() const;
+
+    // Forwarded to the data source.
+    TrackItems getSelectedPaths() const;
+    void addToPlaylist(const TrackItems& items);
+
+    // Mouse clicks act at once in an inactive window, and do not raise it, so a
+    // drag can start from a window in the background.
+    bool acceptsFirstMouse(const QMouseEvent* event) const;
+    bool shouldDelayWindowOrderingForEvent(const QMouseEvent* event) const;
+    // The table offers itself to system services as a source of plain text.
+    QObject* validRequestorForSendType(const QString& sendType, const QString& returnType);
+
+    // DragADrop.
+    QList<int> selectedRowsForDragging() const { return selectedRows(); }
+    static Qt::DropActions draggingSourceOperationMaskForLocal(bool local);
+    // Repaints the 3-point strips along the edges of the visible area.
+    void needsDisplayFrame();
+
+    // Set by a mouse-down that may start a rename, read by the next mouse-up; one
+    // flag for every table.
+    static bool shouldEdit();
 
     QPixmap indicatorPixmap(const QString& name) const;
 
@@ -60,14 +97,47 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     void postSelectionDidChange();
     int lastSelectedRow_ = -1;
     int clickedRow_ = -1;
 
 private:
+    // Where a press of the left button stands until its release.
+    enum class Tracking {
+        None,    // no press, or the press is over (a drag ran, a double click took it)
+        Pressed, // pressed, not moved yet
+        Moved,   // one drag event seen, at dragOrigin_
+        Standard // handed over to the standard selection by dragging
+    };
+
+    void mouseDown(QMouseEvent* event);
+    void mouseDragged(QMouseEvent* event);
+    void mouseUp(QMouseEvent* event);
+    bool isFirstResponder() const;
+    bool isRowSelected(int row) const;
+    QRect rowRect(int row) const;
+
+    // DragADrop.
+    void dragSelection(const QMouseEvent* event);
+    QPixmap dragImageForRows(const QList<int>& rows, QPoint* topLeft);
+    static Qt::DropActions draggingEntered(const QMimeData* data);
+    bool performDragOperation(const QMimeData* data);
+    void draggingExited();
+
+    Tracking tracking_ = Tracking::None;
+    QPoint dragOrigin_;
+    bool dropTarget_ = false; // a drag that the table would take is over it
     TableModel* model_;
     Action action_;
     Action doubleAction_;

@@ -9,9 +9,10 @@ MyTextField::MyTextField(QWidget* parent) : QLabel(parent) {
 }
 
 void MyTextField::mousePressEvent(QMouseEvent* event) {
+    // Acts on the press alone; the label's own mouse handling (text selection) stays out.
+    event->accept();
     if (action_)
         action_(this);
-    QLabel::mousePressEvent(event);
 }
 
 } // namespace quavera

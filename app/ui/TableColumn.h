@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace quavera {
 
@@ -18,6 +20,8 @@ struct TableColumn {
     Cell dataCell = Cell::Text;
     // Turns a stored value into display text; the stored value stays unchanged.
     std::function<QString(const QVariant&)> formatter;
+    // The data cell's font, once the table's font has been set while the column was in it.
+    std::optional<QFont> font;
 };
 
 } // namespace quavera

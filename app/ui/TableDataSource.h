@@ -1,5 +1,7 @@
 #pragma once
 
+#include "library/property_value.h"
+
 #include <QVariant>
 
 namespace quavera {
@@ -16,6 +18,10 @@ public:
                                                int row) const = 0;
     virtual void setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) = 0;
+    // The songs a drag from either table carries: the song table's selection.
+    virtual TrackItems getSelectedPaths() const { return {}; }
+    // Songs dropped on a table that takes drops.
+    virtual void addToPlaylist(const TrackItems& items) { (void)items; }
 };
 
 } // namespace quavera

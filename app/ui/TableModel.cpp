@@ -90,7 +90,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         return {};
     const TableColumn& column = *columns_[static_cast<size_t>(index.column())];
     if (role == Qt::FontRole)
-        return table_->cellFont();
+        return column.font.value_or(table_->font());
     if (column.dataCell == TableColumn::Cell::CheckBox) {
         if (role != Qt::CheckStateRole)
             return {};

@@ -130,12 +130,17 @@ std::size_t textHeap(const std::string& s) {
 
 int memory(const char* path) {
     malloc_trim(0);
-    const std::size_t before = mallinfo2().uordblks;
+    // Heap in use, counting the large blocks malloc maps on their own.
+    auto inUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const std::size_t before = inUse();
     quavera::Library library;
     if (library.loadLibrary(path) != quavera::LoadStatus::Loaded || library.fullArray().empty()) {
         return 1;
     }
-    const std::size_t after = mallinfo2().uordblks;
+    const std::size_t after = inUse();
     std::size_t texts = 0;
     for (const auto& song : library.fullArray()) {
         const auto& p = song->properties();

@@ -1,7 +1,7 @@
 // The preference "Music folder on this computer": read at start, chosen or typed in the
 // preferences window, stored on OK, and applied to the library whenever it changes.
-#include "tests/library/library_xml.h"
 #include "tests/startup/ControllerFixture.h"
+#include "tests/support/library_xml.h"
 
 #include <QLineEdit>
 #include <QPushButton>

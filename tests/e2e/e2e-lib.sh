@@ -38,7 +38,8 @@ start_quavera() {
 # Waits until a window with exactly this title is mapped; prints its id.
 wait_for_window() {
   local title=$1 id
-  for _ in $(seq 1 100); do
+  # Generous: a loaded machine may take long to start the application.
+  for _ in $(seq 1 600); do
     id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1 || true)
     if [[ -n $id ]]; then
       echo "$id"

@@ -48,7 +48,7 @@ xdotool key Return # "Continue"
 sleep 1
 xdotool key Return # "Restart Quavera"
 
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   running "$first" || break
   sleep 0.1
 done
@@ -61,7 +61,7 @@ cmp -s "$skin/Resources/play.png" "$installed" || fail "play.png was not install
 
 # The restarted instance: a new process of the same executable.
 second=
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   for id in $(xdotool search --onlyvisible --name '^Quavera$' 2>/dev/null); do
     second=$(xdotool getwindowpid "$id" 2>/dev/null || true)
   done
@@ -76,7 +76,7 @@ sleep 1
 screenshot skin-restarted
 
 kill -TERM "$second"
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   running "$second" || break
   sleep 0.1
 done

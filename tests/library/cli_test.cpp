@@ -1,5 +1,5 @@
 // quavera-library as a program: its JSON and its exit codes.
-#include "library_xml.h"
+#include "tests/support/library_xml.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

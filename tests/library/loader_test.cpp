@@ -1,7 +1,7 @@
 #include "library/library.h"
 #include "library/library_loader.h"
 #include "library/url_path.h"
-#include "library_xml.h"
+#include "tests/support/library_xml.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Libraries made on a Mac or on Windows, loaded with the music folder on this computer set.
 #include "library/library.h"
 #include "library/music_folder.h"
-#include "library_xml.h"
+#include "tests/support/library_xml.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

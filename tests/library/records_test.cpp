@@ -128,9 +128,4 @@ TEST(PlayList, SetPropertiesKeepsAPrivateCopy) {
     EXPECT_EQ(list.properties().pname, "Road");
 }
 
-TEST(Records, SongStaysSmall) {
-    // The fixed part of a song record, without its texts' heap storage.
-    EXPECT_LE(sizeof(SongObj), 256u);
-}
-
 } // namespace

@@ -1,7 +1,9 @@
 #include "tests/startup/ControllerFixture.h"
 
 #include "app/ui/MyWindow.h"
+#include "platform/core/NotificationNames.h"
 
+#include <QFile>
 #include <QWidget>
 
 namespace quavera::test {
@@ -15,6 +17,17 @@ void ControllerFixture::start() {
     controller = std::make_unique<Controller>(*defaults);
     buildInterface(*controller);
     controller->awakeFromNib();
+}
+
+void ControllerFixture::launchWithLibrary(const std::string& xml) {
+    QFile file(libraryPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml.data(), static_cast<qint64>(xml.size()));
+    file.close();
+    defaults->setObjectForKey(libraryPath(), QStringLiteral("QuaveraLibraryPath"));
+    start();
+    NotificationCenter::defaultCenter().post(
+        notifications::NSApplicationWillFinishLaunchingNotification);
 }
 
 void ControllerFixture::TearDown() {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace quavera::test {
 
@@ -19,6 +20,10 @@ protected:
     // Builds and wakes a controller on the current defaults file.
     void start();
     QString defaultsPath() const { return dir.filePath(QStringLiteral("defaults.conf")); }
+    // Writes xml as the library file, stores its path as the library preference, starts the
+    // controller and lets launching finish, which loads the library.
+    void launchWithLibrary(const std::string& xml);
+    QString libraryPath() const { return dir.filePath(QStringLiteral("Library.xml")); }
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;

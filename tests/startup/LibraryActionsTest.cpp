@@ -2,9 +2,9 @@
 #include "app/ui/TableModel.h"
 #include "platform/core/NotificationNames.h"
 #include "tests/startup/ControllerFixture.h"
+#include "tests/support/library_xml.h"
 
 #include <QAction>
-#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPixmap>
@@ -14,52 +14,27 @@ namespace quavera::test {
 
 namespace {
 
-QString track(int id, const char* name, const char* artist, const char* location, int rating) {
-    return QStringLiteral(
-               "<key>%1</key><dict><key>Track ID</key><integer>%1</integer>"
-               "<key>Name</key><string>%2</string><key>Artist</key><string>%3</string>"
-               "<key>Location</key><string>%4</string><key>Rating</key><integer>%5</integer>"
-               "<key>Total Time</key><integer>65000</integer></dict>")
-        .arg(id)
-        .arg(QLatin1String(name), QLatin1String(artist), QLatin1String(location))
-        .arg(rating);
-}
-
-QString playlist(const char* name, std::initializer_list<int> ids, bool master = false) {
-    QString items;
-    for (int id : ids)
-        items += QStringLiteral("<dict><key>Track ID</key><integer>%1</integer></dict>").arg(id);
-    return QStringLiteral("<dict>%1<key>Name</key><string>%2</string>"
-                          "<key>Playlist Items</key><array>%3</array></dict>")
-        .arg(master ? QStringLiteral("<key>Master</key><true/>") : QString(), QLatin1String(name),
-             items);
+std::string ratedTrack(int id, std::string_view name, std::string_view artist,
+                       std::string_view location, int rating) {
+    return track(id, name, artist, location) + kv("Rating", integer(rating)) +
+           kv("Total Time", integer(65000));
 }
 
 } // namespace
 
 class LibraryActions : public ControllerFixture {
 protected:
-    void writeLibrary() {
-        const QString body =
-            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                           "<key>Tracks</key><dict>") +
-            track(1, "banana", "Zed", "file://localhost/music/Folder%20One/b.mp3", 60) +
-            track(2, "Apple", "alpha", "file://localhost/music/Other/a.flac", 100) +
-            track(3, "cherry", "Beta", "file://localhost/music/Other/c.wav", 0) +
-            QStringLiteral("</dict><key>Playlists</key><array>") +
-            playlist("Library", {1, 2, 3}, true) + playlist("Mix", {3, 3, 1}) +
-            QStringLiteral("</array></dict></plist>");
-        QFile file(libraryPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(body.toUtf8());
-    }
-    QString libraryPath() const { return dir.filePath(QStringLiteral("Library.xml")); }
     void launch() {
-        writeLibrary();
-        defaults->setObjectForKey(libraryPath(), QStringLiteral("QuaveraLibraryPath"));
-        start();
-        NotificationCenter::defaultCenter().post(
-            notifications::NSApplicationWillFinishLaunchingNotification);
+        launchWithLibrary(
+            LibraryXml()
+                .addTrack(
+                    ratedTrack(1, "banana", "Zed", "file://localhost/music/Folder%20One/b.mp3", 60))
+                .addTrack(
+                    ratedTrack(2, "Apple", "alpha", "file://localhost/music/Other/a.flac", 100))
+                .addTrack(ratedTrack(3, "cherry", "Beta", "file://localhost/music/Other/c.wav", 0))
+                .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3}))
+                .addPlaylist(playlist("Mix", {3, 3, 1}))
+                .str());
     }
     QStringList shownNames() const {
         QStringList names;

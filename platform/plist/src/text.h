@@ -1,6 +1,7 @@
 #pragma once
 // Decoding of element contents: entities, UTF-8, numbers, dates and base64.
 
+#include "quavera/plist/utf8.h"
 #include "quavera/plist/value.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ bool appendCodePoint(std::string& out, std::uint32_t cp);
 // text and returns the length consumed, or 0 when it is not a known, well-formed reference.
 std::size_t decodeReference(std::string_view text, std::string& out);
 
-bool isValidUtf8(std::string_view text);
+using plist::isValidUtf8;
 
 std::optional<std::int64_t> parseInteger(std::string_view text);
 std::optional<double> parseReal(std::string_view text);

@@ -31,17 +31,18 @@ class Value {
 public:
     using Storage = std::variant<bool, std::int64_t, double, std::string, Date, Data, Array, Dict>;
 
-    Value() : storage_(false) {}
-    Value(bool b) : storage_(b) {}
-    Value(int i) : storage_(std::int64_t{i}) {}
-    Value(std::int64_t i) : storage_(i) {}
-    Value(double d) : storage_(d) {}
-    Value(const char* s) : storage_(std::string(s)) {}
-    Value(std::string s) : storage_(std::move(s)) {}
-    Value(Date d) : storage_(d) {}
-    Value(Data d) : storage_(std::move(d)) {}
-    Value(Array a) : storage_(std::move(a)) {}
-    Value(Dict d) : storage_(std::move(d)) {}
+    // Defined below, once DictEntry is complete: building the variant needs every alternative.
+    Value();
+    Value(bool b);
+    Value(int i);
+    Value(std::int64_t i);
+    Value(double d);
+    Value(const char* s);
+    Value(std::string s);
+    Value(Date d);
+    Value(Data d);
+    Value(Array a);
+    Value(Dict d);
 
     template <typename T> bool is() const { return std::holds_alternative<T>(storage_); }
     template <typename T> const T* get() const { return std::get_if<T>(&storage_); }
@@ -59,6 +60,18 @@ struct DictEntry {
     Value value;
     bool operator==(const DictEntry&) const = default;
 };
+
+inline Value::Value() : storage_(false) {}
+inline Value::Value(bool b) : storage_(b) {}
+inline Value::Value(int i) : storage_(std::int64_t{i}) {}
+inline Value::Value(std::int64_t i) : storage_(i) {}
+inline Value::Value(double d) : storage_(d) {}
+inline Value::Value(const char* s) : storage_(std::string(s)) {}
+inline Value::Value(std::string s) : storage_(std::move(s)) {}
+inline Value::Value(Date d) : storage_(d) {}
+inline Value::Value(Data d) : storage_(std::move(d)) {}
+inline Value::Value(Array a) : storage_(std::move(a)) {}
+inline Value::Value(Dict d) : storage_(std::move(d)) {}
 
 // The value under key, or nullptr.
 const Value* find(const Dict& dict, std::string_view key);

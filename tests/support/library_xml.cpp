@@ -1,4 +1,4 @@
-#include "library_xml.h"
+#include "tests/support/library_xml.h"
 
 namespace quavera::test {
 
@@ -40,6 +40,10 @@ std::string items(std::initializer_list<std::int64_t> trackIDs) {
         out += "<dict>" + kv("Track ID", integer(id)) + "</dict>";
     }
     return out + "</array>";
+}
+
+std::string playlist(std::string_view name, std::initializer_list<std::int64_t> trackIDs) {
+    return kv("Name", str(name)) + kv("Playlist Items", items(trackIDs));
 }
 
 std::string track(std::int64_t id, std::string_view name, std::string_view artist,

@@ -18,6 +18,9 @@ std::string integer(std::int64_t n);
 // A "Playlist Items" array of items holding these Track IDs.
 std::string items(std::initializer_list<std::int64_t> trackIDs);
 
+// A playlist named name whose items hold these Track IDs.
+std::string playlist(std::string_view name, std::initializer_list<std::int64_t> trackIDs);
+
 // A track holding the common keys; Location is a file URL of path.
 std::string track(std::int64_t id, std::string_view name, std::string_view artist = "Artist",
                   std::string_view location = "file://localhost/Music/a.mp3");
