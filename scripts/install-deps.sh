@@ -11,7 +11,7 @@ packages=(
   libpulse-dev libpugixml-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # running under a display server, fonts, screenshots
-  xvfb xauth x11-utils xdotool fonts-dejavu-core imagemagick
+  xvfb xauth x11-utils xdotool fonts-dejavu-core imagemagick openbox wmctrl
   # fixtures, peers and test servers
   sox libsox-fmt-all lame flac wavpack espeak-ng ffmpeg
   pulseaudio pulseaudio-utils dbus dbus-x11

@@ -4,6 +4,7 @@
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyTextField.h"
 #include "app/ui/MyWindow.h"
+#include "app/ui/PlayItemKeeper.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/NotificationNames.h"
 
@@ -61,6 +62,7 @@ void Controller::awakeFromNib() {
     pathColumn = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
     ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
+    wireWindowActions();
     wirePlaylistEditing();
     wireColumnClicks();
     installColumnFormatters();

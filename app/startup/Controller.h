@@ -9,6 +9,7 @@
 #include "app/ui/Outlets.h"
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
+#include "app/ui/ToolbarDelegate.h"
 #include "library/library.h"
 #include "platform/core/NotificationCenter.h"
 
@@ -21,11 +22,12 @@
 namespace quavera {
 
 class Defaults;
+class PlayItemKeeper;
 
 // The one object the windows talk to. It composes the subsystems (library,
 // player, toolbar, extensions) and wires them to the controls; the work itself
 // lives in the subsystems.
-class Controller : public QObject, public Outlets, public TableDataSource {
+class Controller : public QObject, public Outlets, public TableDataSource, public ToolbarDelegate {
     Q_OBJECT
 public:
     explicit Controller(Defaults& defaults, QObject* parent = nullptr);
@@ -80,6 +82,22 @@ public:
 
     // Toolbar.
     void setupToolbar();
+    ToolbarItem* itemForItemIdentifier(MyToolbar* toolbar, const QString& identifier,
+                                       bool willBeInserted) override;
+    QStringList toolbarDefaultItemIdentifiers(MyToolbar* toolbar) override;
+    QStringList toolbarAllowedItemIdentifiers(MyToolbar* toolbar) override;
+    void toolbarDidRemoveItem(MyToolbar* toolbar, ToolbarItem* item) override;
+    void toolbarDidChangeItems(MyToolbar* toolbar) override;
+
+    // Windows and appearance.
+    bool windowShouldZoom(QWidget* window, const QRect& proposedFrame);
+    void setTexture(QObject* sender);
+    void showPrefs(QObject* sender);
+    void changeFont(QObject* sender);
+    void changeFont(const QFont& font);
+    void showColumn(QObject* sender);
+    void showEqualizer(QObject* sender);
+    void eqChange(QObject* sender);
 
     // Table data source.
     int numberOfRowsInTableView(const MyTableView* table) const override;
@@ -96,6 +114,7 @@ public:
     float volume = 1.0f;
     std::shared_ptr<TableColumn> pathColumn;
     std::shared_ptr<TableColumn> ratingColumn;
+    std::uint8_t hasTexture = 0;
 
     // Extensions; the player hands the visualizers its sound through
     // visualizers.setRecentSamplesSource().
@@ -111,6 +130,8 @@ private:
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
+    void wireWindowActions();
+    void printSongTable();
     void wirePlaylistEditing();
     void wireExtensions();
     void wireColumnClicks();
@@ -120,6 +141,7 @@ private:
 
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
+    std::unique_ptr<PlayItemKeeper> playItems_;
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;

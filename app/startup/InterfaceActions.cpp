@@ -31,11 +31,7 @@ void Controller::wireInterfaceActions() {
     connect(menu.playPause, &QAction::triggered, this, [this] { play_pause(menu.playPause); });
     connect(menu.nextSong, &QAction::triggered, this, [this] { nextSong(menu.nextSong); });
     connect(menu.prevSong, &QAction::triggered, this, [this] { prevSong(menu.prevSong); });
-    connect(menu.showPrefs, &QAction::triggered, this, [this] {
-        prefsWindow->show();
-        prefsWindow->raise();
-        prefsWindow->activateWindow();
-    });
+    connect(menu.showPrefs, &QAction::triggered, this, [this] { showPrefs(menu.showPrefs); });
 }
 
 } // namespace quavera

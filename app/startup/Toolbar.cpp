@@ -1,30 +1,93 @@
 #include "app/startup/Controller.h"
+#include "app/ui/MyToolbar.h"
 #include "app/ui/MyWindow.h"
-#include "platform/core/ImageLookup.h"
+#include "app/ui/PlayItemKeeper.h"
+#include "app/ui/SongTableCommands.h"
+#include "app/ui/ToolbarIdentifiers.h"
+#include "app/ui/ToolbarItem.h"
+#include "app/ui/ToolbarItemSpec.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Dialogs.h"
 
-#include <QAction>
-#include <QToolBar>
+#include <QPrinter>
 
 namespace quavera {
 
 void Controller::setupToolbar() {
-    auto* toolbar = new QToolBar(QStringLiteral("My Document Toolbar Identifier"));
-    toolbar->setObjectName(QStringLiteral("My Document Toolbar Identifier"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    toolbar->setIconSize(QSize(32, 32));
-    toolbar->setMovable(false);
-    playButton = toolbar->addAction(iconNamed(images::play), QStringLiteral("Play"));
-    playButton->setEnabled(false);
-    connect(playButton, &QAction::triggered, this, [this] { play_pause(playButton); });
-    QAction* previous = toolbar->addAction(iconNamed(images::previous), QStringLiteral("Previous"));
-    connect(previous, &QAction::triggered, this, [this, previous] { prevSong(previous); });
-    QAction* next = toolbar->addAction(iconNamed(images::next), QStringLiteral("Next"));
-    connect(next, &QAction::triggered, this, [this, next] { nextSong(next); });
-    toolbar->addSeparator();
-    toolbar->addWidget(statusItem);
-    toolbar->addWidget(searchView);
-    toolbar->addWidget(volumeItem);
-    mainWindow->addToolBar(Qt::TopToolBarArea, toolbar);
+    playItems_ = std::make_unique<PlayItemKeeper>(playButton, this, [this] {
+        return itemForItemIdentifier(nullptr, QString::fromLatin1(PlayToolbarIdentifier), false);
+    });
+    auto* toolbar = new MyToolbar(QString::fromLatin1(MyDocToolbarIdentifier), defaults_);
+    toolbar->setStandardItemActions({
+        .print = [this] { printSongTable(); },
+        .showColors = [] { Dialogs::shared().runColorPanel(Qt::white); },
+        .showFonts = [this] { menu.changeFont->trigger(); },
+        .customize = {},
+    });
+    toolbar->setAllowsUserCustomization(true);
+    toolbar->setAutosavesConfiguration(true);
+    toolbar->setDisplayMode(MyToolbar::DisplayMode::IconOnly);
+    toolbar->setDelegate(this);
+    mainWindow->setToolbar(toolbar);
+}
+
+ToolbarItem* Controller::itemForItemIdentifier(MyToolbar*, const QString& identifier, bool) {
+    const std::optional<ToolbarItemSpec> spec = toolbarItemSpec(identifier);
+    if (!spec)
+        return nullptr;
+    QWidget* view = nullptr;
+    switch (spec->content) {
+    case ToolbarItemSpec::Content::VolumeView:
+        view = volumeItem;
+        break;
+    case ToolbarItemSpec::Content::StatusView:
+        view = statusItem;
+        break;
+    case ToolbarItemSpec::Content::SearchView:
+        view = searchView;
+        break;
+    case ToolbarItemSpec::Content::Image:
+        break;
+    }
+    ToolbarItem* item = ToolbarItem::fromSpec(*spec, view);
+    switch (spec->action) {
+    case ToolbarItemSpec::Action::PlayPause:
+        item->setAction([this](ToolbarItem* sender) { play_pause(sender); });
+        playItems_->itemMade(item);
+        break;
+    case ToolbarItemSpec::Action::NextSong:
+        item->setAction([this](ToolbarItem* sender) { nextSong(sender); });
+        break;
+    case ToolbarItemSpec::Action::PrevSong:
+        item->setAction([this](ToolbarItem* sender) { prevSong(sender); });
+        break;
+    case ToolbarItemSpec::Action::None:
+        break;
+    }
+    return item;
+}
+
+QStringList Controller::toolbarDefaultItemIdentifiers(MyToolbar*) {
+    return mainToolbarDefaultItemIdentifiers();
+}
+
+QStringList Controller::toolbarAllowedItemIdentifiers(MyToolbar*) {
+    return mainToolbarAllowedItemIdentifiers();
+}
+
+void Controller::toolbarDidRemoveItem(MyToolbar*, ToolbarItem* item) {
+    playItems_->itemRemoved(item);
+}
+
+void Controller::toolbarDidChangeItems(MyToolbar* toolbar) {
+    playItems_->itemsSettled(
+        toolbar->itemWithIdentifier(QString::fromLatin1(PlayToolbarIdentifier)));
+}
+
+void Controller::printSongTable() {
+    QPrinter printer;
+    if (Dialogs::shared().runPrintPanel(printer))
+        printTable(mainList, printer);
 }
 
 } // namespace quavera

@@ -1,5 +1,6 @@
 #include "app/ui/MyWindow.h"
 
+#include "app/ui/MyToolbar.h"
 #include "platform/core/ImageLookup.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
@@ -15,17 +16,42 @@ MyWindow::MyWindow(QWidget* parent) : QMainWindow(parent) {
 
 void MyWindow::update() {
     if (hasTexture_) {
+        if (!textureShown_) {
+            hadOwnPalette_ = testAttribute(Qt::WA_SetPalette);
+            normalPalette_ = palette();
+            normalAutoFill_ = autoFillBackground();
+        }
+        // Looked up at each update, so a skin's image shows at the next one.
         QPalette pal = palette();
         pal.setBrush(QPalette::Window, QBrush(imageNamed(images::backgroundImage)));
         setPalette(pal);
         setAutoFillBackground(true);
+        textureShown_ = true;
+    } else if (textureShown_) {
+        setPalette(hadOwnPalette_ ? normalPalette_ : QPalette());
+        setAutoFillBackground(normalAutoFill_);
+        textureShown_ = false;
     }
     repaint();
+}
+
+void MyWindow::setToolbar(MyToolbar* toolbar) {
+    toolbar_ = toolbar;
+    addToolBar(Qt::TopToolBarArea, toolbar);
 }
 
 void MyWindow::closeEvent(QCloseEvent* event) {
     NotificationCenter::defaultCenter().post(notifications::CLOSING_WINDOW);
     QMainWindow::closeEvent(event);
+}
+
+bool MyWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The platform updated windows after events; activation is the one that
+    // matters here (a skin may have replaced the background image meanwhile).
+    if (event->type() == QEvent::WindowActivate && hasTexture_)
+        update();
+    return handled;
 }
 
 } // namespace quavera

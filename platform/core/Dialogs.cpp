@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 
 namespace quavera {
@@ -79,6 +80,11 @@ std::optional<QFont> QtDialogs::runFontPanel(const QFont& initial) {
 std::optional<QColor> QtDialogs::runColorPanel(const QColor& initial) {
     const QColor color = QColorDialog::getColor(initial, QApplication::activeWindow());
     return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+}
+
+bool QtDialogs::runPrintPanel(QPrinter& printer) {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 } // namespace quavera

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace quavera {
@@ -37,6 +38,8 @@ public:
     virtual std::optional<QStringList> runOpenPanel(const OpenPanelRequest& request) = 0;
     virtual std::optional<QFont> runFontPanel(const QFont& initial) = 0;
     virtual std::optional<QColor> runColorPanel(const QColor& initial) = 0;
+    // Lets the user set up the printer; true when printing should go ahead.
+    virtual bool runPrintPanel(QPrinter& printer) = 0;
 
     // The process-wide instance; the real one unless a test installs another.
     static Dialogs& shared();
@@ -50,6 +53,7 @@ public:
     std::optional<QStringList> runOpenPanel(const OpenPanelRequest& request) override;
     std::optional<QFont> runFontPanel(const QFont& initial) override;
     std::optional<QColor> runColorPanel(const QColor& initial) override;
+    bool runPrintPanel(QPrinter& printer) override;
 };
 
 } // namespace quavera

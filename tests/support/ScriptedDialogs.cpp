@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QPrinter>
+
 namespace quavera::test {
 
 namespace {
@@ -37,6 +39,16 @@ std::optional<QFont> ScriptedDialogs::runFontPanel(const QFont&) {
 std::optional<QColor> ScriptedDialogs::runColorPanel(const QColor&) {
     ++colorPanels;
     return takeOr<std::optional<QColor>>(colorAnswers, std::nullopt);
+}
+
+bool ScriptedDialogs::runPrintPanel(QPrinter& printer) {
+    ++printPanels;
+    const std::optional<QString> file = takeOr<std::optional<QString>>(printAnswers, std::nullopt);
+    if (!file)
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*file);
+    return true;
 }
 
 } // namespace quavera::test

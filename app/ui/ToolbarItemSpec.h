@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace quavera {
+
+// What the main toolbar's own items are made of; widget-free so the table can
+// be checked on its own.
+struct ToolbarItemSpec {
+    enum class Content { Image, VolumeView, StatusView, SearchView };
+    enum class Action { None, PlayPause, NextSong, PrevSong };
+
+    QString identifier;
+    QString label;
+    QString paletteLabel;
+    QString toolTip;
+    Content content = Content::Image;
+    QString imageName; // for Content::Image
+    Action action = Action::None;
+    int minWidth = 0; // 0: the platform's default size
+    int maxWidth = 0;
+};
+
+// The spec of one of the six items, or nothing for any other identifier.
+std::optional<ToolbarItemSpec> toolbarItemSpec(const QString& identifier);
+
+} // namespace quavera

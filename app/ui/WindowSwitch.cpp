@@ -1,0 +1,140 @@
+#include "app/ui/WindowSwitch.h"
+
+#include "app/ui/MyWindow.h"
+#include "app/ui/Outlets.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindowStateChangeEvent>
+
+namespace quavera {
+
+namespace {
+const QString kMainTitle = QStringLiteral("Quavera");
+const QString kMiniTitle = QStringLiteral(" Quavera ");
+} // namespace
+
+bool switchWindows(Outlets& o, QWidget* window, bool smallLevel) {
+    const QString title = window ? window->windowTitle() : QString();
+    // The window that opens is shown before the other closes, so there is
+    // always an open window and the application does not take the switch for
+    // its last window closing.
+    if (title == kMainTitle) {
+        o.mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        setFloatingLevel(o.smallWindow, smallLevel);
+        bringToFront(o.smallWindow);
+        o.mainWindow->close();
+        o.playButtonM->setEnabled(o.playButton && o.playButton->isEnabled());
+        o.songTextM->setHidden(o.songText->isHidden());
+        o.songTextM->setText(o.songText->text());
+    } else if (title == kMiniTitle) {
+        if (o.playButton)
+            o.playButton->setEnabled(o.playButtonM->isEnabled());
+        bringToFront(o.mainWindow);
+        o.smallWindow->close();
+    }
+    return false;
+}
+
+void setFloatingLevel(QWidget* window, bool floating) {
+    if (isFloatingLevel(window) == floating)
+        return;
+    // Changing a window's flags hides it; a shown window is shown again.
+    const bool shown = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, floating);
+    if (shown)
+        window->show();
+}
+
+bool isFloatingLevel(const QWidget* window) {
+    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void bringToFront(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void centreOnScreen(QWidget* window) {
+    QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+ZoomWatcher::ZoomWatcher(Handler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)) {}
+
+void ZoomWatcher::watch(QWidget* window) {
+    window->installEventFilter(this);
+}
+
+bool ZoomWatcher::eventFilter(QObject* watched, QEvent* event) {
+    auto* window = qobject_cast<QWidget*>(watched);
+    if (!window || allowing_)
+        return false;
+    Track& track = tracks_[window];
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (!window->isMaximized() && window->size() != track.size) {
+            track.previousSize = track.size;
+            track.size = window->size();
+            track.resized.start();
+        }
+        break;
+    case QEvent::Show:
+        // Back after a switch: at the size it had before the zoom, whatever
+        // the window manager did with it meanwhile.
+        if (track.restoreSize.isValid())
+            window->resize(std::exchange(track.restoreSize, QSize()));
+        break;
+    case QEvent::WindowStateChange:
+        if (window->isVisible() && window->isMaximized() &&
+            !static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMaximized))
+            zoomRequested(window, static_cast<QWindowStateChangeEvent*>(event)->oldState());
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ZoomWatcher::zoomRequested(QWidget* window, Qt::WindowStates old) {
+    Track& track = tracks_[window];
+    // Window managers resize and announce the state in either order; a resize
+    // just before the announcement is the zoom's own.
+    const bool zoomResizedFirst = track.resized.isValid() &&
+                                  track.resized.elapsed() < kZoomBurstMs &&
+                                  track.previousSize.isValid();
+    const QSize normal = zoomResizedFirst ? track.previousSize : window->size();
+    const QRect proposed = window->geometry();
+    // The platform asks nothing before zooming: the zoom is taken back at once
+    // and the question asked from the event loop.
+    window->setWindowState(old);
+    track.restoreSize = normal;
+    QPointer<QWidget> guarded = window;
+    QMetaObject::invokeMethod(
+        this,
+        [this, guarded, proposed] {
+            if (!guarded)
+                return;
+            if (handler_(guarded, proposed)) {
+                tracks_[guarded].restoreSize = QSize();
+                allowing_ = true;
+                guarded->setWindowState(guarded->windowState() | Qt::WindowMaximized);
+                allowing_ = false;
+            } else if (guarded->isVisible()) {
+                guarded->resize(std::exchange(tracks_[guarded].restoreSize, QSize()));
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace quavera
