@@ -15,7 +15,7 @@ packages=(
   # fixtures, peers and test servers
   sox libsox-fmt-all lame flac wavpack espeak-ng ffmpeg
   pulseaudio pulseaudio-utils dbus dbus-x11
-  python3 libplist-dev libplist-utils time
+  python3 libplist-dev libplist-utils time desktop-file-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "library/library.h"
 
 #include "library/display.h"
+#include "library/music_folder.h"
 
 namespace quavera {
 
@@ -13,6 +14,7 @@ template <typename List> bool inRange(const List& list, int row) {
 } // namespace
 
 void Library::take(LibraryContent content) {
+    mapSongsToMusicFolder(content.fullArray, content.musicFolder, musicFolder_);
     _fullArray = std::move(content.fullArray);
     _playLists = std::move(content.playLists);
 }

@@ -15,6 +15,7 @@
 #include "library/song_list.h"
 #include "library/song_obj.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     LoadStatus loadLibrary(std::string_view libPath);
     // The same from the bytes of a library file.
     LoadStatus loadLibraryFromData(std::string_view bytes);
+    // The music folder on this computer: loads then replace the library's own "Music Folder"
+    // in each song's path by it. Empty: paths stay as the file names them.
+    void setMusicFolder(std::string_view localFolder) { musicFolder_ = localFolder; }
+    const std::string& musicFolder() const { return musicFolder_; }
 
     SongList& fullArray() { return _fullArray; }
     const SongList& fullArray() const { return _fullArray; }
@@ -75,6 +80,7 @@ private:
     SongList _fullArray;
     std::vector<PlayList> _playLists;
     SongList _records;
+    std::string musicFolder_;
 };
 
 } // namespace quavera

@@ -307,6 +307,13 @@ LibraryContent readLibrary(std::string_view bytes) {
             } else {
                 r.skipValue();
             }
+        } else if (k == "Music Folder") {
+            content.musicFolder.reset();
+            if (r.peek() == Kind::String) {
+                r.readString(content.musicFolder.emplace());
+            } else {
+                r.skipValue();
+            }
         } else if (k == "Playlists") {
             content.playLists.clear();
             if (r.peek() == Kind::Array) {

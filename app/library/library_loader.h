@@ -4,6 +4,7 @@
 #include "library/play_list.h"
 #include "library/song_obj.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ enum class LoadStatus {
 struct LibraryContent {
     SongList fullArray;
     std::vector<PlayList> playLists;
+    // The root's "Music Folder": the URL of the folder the library's songs were kept in.
+    std::optional<std::string> musicFolder;
     LoadStatus status = LoadStatus::Loaded;
 };
 

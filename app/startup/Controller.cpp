@@ -40,6 +40,8 @@ void Controller::awakeFromNib() {
     const QVariant storedPath = defaults_.objectForKey(QString::fromLatin1(QuaveraLibraryPathKey));
     if (storedPath.isValid())
         libPath->setText(storedPath.toString());
+    musicFolder->setText(
+        defaults_.objectForKey(QString::fromLatin1(QuaveraMusicFolderKey)).toString());
     smallLevel = defaults_.boolForKey(QString::fromLatin1(QuaveraMiniControllerLevelKey)) ? 1 : 0;
     miniPlayerLevel->setChecked(smallLevel != 0);
 

@@ -46,6 +46,7 @@ public:
     void writePrefs(QObject* sender);
     void changeLabraryPath(QObject* sender);
     void resetLibraryPath(QObject* sender);
+    void changeMusicFolder(QObject* sender);
 
     // Library.
     void loadLibrary();
@@ -145,6 +146,7 @@ private:
     void wireColumnClicks();
     void installColumnFormatters();
     void rebuildShownList();
+    void storeMusicFolder();
 
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;

@@ -18,6 +18,8 @@ void Controller::wireInterfaceActions() {
             [this] { changeLabraryPath(changeLibraryButton); });
     connect(resetLibraryButton, &QPushButton::clicked, this,
             [this] { resetLibraryPath(resetLibraryButton); });
+    connect(chooseMusicFolderButton, &QPushButton::clicked, this,
+            [this] { changeMusicFolder(chooseMusicFolderButton); });
 
     connect(playButtonM, &QToolButton::clicked, this, [this] { play_pause(playButtonM); });
     connect(nextButtonM, &QToolButton::clicked, this, [this] { nextSong(nextButtonM); });

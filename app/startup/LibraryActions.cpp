@@ -37,6 +37,7 @@ const QString kDescending = QStringLiteral("NSDescendingSortIndicator");
 
 void Controller::loadLibrary() {
     const QString path = libPath->text();
+    library.setMusicFolder(musicFolder->text().toStdString());
     const LoadStatus status = library.loadLibrary(path.toStdString());
     if (status != LoadStatus::Loaded)
         qCWarning(libraryLog, "library file %s is %s: the library is empty", qUtf8Printable(path),

@@ -29,6 +29,7 @@ void Controller::writePrefs(QObject* sender) {
         return;
     }
     defaults_.setObjectForKey(libPath->text(), QString::fromLatin1(QuaveraLibraryPathKey));
+    storeMusicFolder();
     prefsWindow->close();
 }
 
@@ -41,6 +42,28 @@ void Controller::changeLabraryPath(QObject*) {
         return;
     libPath->setText(chosen->first());
     loadLibrary();
+}
+
+void Controller::changeMusicFolder(QObject*) {
+    OpenPanelRequest request;
+    request.canChooseDirectories = true;
+    const auto chosen = Dialogs::shared().runOpenPanel(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    musicFolder->setText(chosen->first());
+    loadLibrary();
+}
+
+// An empty field removes the preference; a changed one applies to the library at once.
+void Controller::storeMusicFolder() {
+    const QString key = QString::fromLatin1(QuaveraMusicFolderKey);
+    const QString folder = musicFolder->text();
+    if (folder.isEmpty())
+        defaults_.removeObjectForKey(key);
+    else
+        defaults_.setObjectForKey(folder, key);
+    if (folder.toStdString() != library.musicFolder())
+        loadLibrary();
 }
 
 void Controller::resetLibraryPath(QObject*) {

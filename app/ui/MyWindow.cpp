@@ -22,8 +22,16 @@ void MyWindow::update() {
             normalAutoFill_ = autoFillBackground();
         }
         // Looked up at each update, so a skin's image shows at the next one.
+        const QPixmap tile = imageNamed(images::backgroundImage);
+        // Styles that paint from the window colour alone (toolbars, for one)
+        // get the tile's average colour rather than a texture brush's black.
+        const QColor average =
+            tile.isNull() ? palette().color(QPalette::Window)
+                          : tile.toImage()
+                                .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .pixelColor(0, 0);
         QPalette pal = palette();
-        pal.setBrush(QPalette::Window, QBrush(imageNamed(images::backgroundImage)));
+        pal.setBrush(QPalette::Window, QBrush(average, tile));
         setPalette(pal);
         setAutoFillBackground(true);
         textureShown_ = true;

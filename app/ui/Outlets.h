@@ -88,6 +88,8 @@ struct Outlets {
     QPushButton* prefsOkButton = nullptr;
     QPushButton* changeLibraryButton = nullptr;
     QPushButton* resetLibraryButton = nullptr;
+    QLineEdit* musicFolder = nullptr; // "Music folder on this computer"
+    QPushButton* chooseMusicFolderButton = nullptr;
     QWidget* pluginsPane = nullptr; // holds the plug-in list
     MyTableView* plugTable = nullptr;
 

@@ -64,6 +64,17 @@ void buildPrefsWindow(Outlets& o) {
     pathButtons->addWidget(o.resetLibraryButton);
     pathButtons->addWidget(o.changeLibraryButton);
     grid->addLayout(pathButtons, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Music folder on this computer:")), 2, 0);
+    o.musicFolder = new QLineEdit;
+    o.musicFolder->setObjectName(QStringLiteral("musicFolder"));
+    o.musicFolder->setPlaceholderText(QStringLiteral("As the library names it"));
+    o.musicFolder->setToolTip(
+        QStringLiteral("For a library made on a Mac or on Windows: the folder here that holds "
+                       "what was the library's music folder there."));
+    grid->addWidget(o.musicFolder, 2, 1);
+    o.chooseMusicFolderButton = new QPushButton(QStringLiteral("Choose…"));
+    o.chooseMusicFolderButton->setObjectName(QStringLiteral("chooseMusicFolderButton"));
+    grid->addWidget(o.chooseMusicFolderButton, 2, 2);
     layout->addWidget(libraryBox);
 
     o.miniPlayerLevel = new QCheckBox(QStringLiteral("Keep the mini player above other windows"));

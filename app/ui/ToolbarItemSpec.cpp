@@ -5,31 +5,29 @@
 
 namespace quavera {
 
+namespace {
+QStringList identifiers(std::initializer_list<const char*> names) {
+    QStringList list;
+    for (const char* name : names)
+        list.append(QString::fromLatin1(name));
+    return list;
+}
+} // namespace
+
 QStringList mainToolbarDefaultItemIdentifiers() {
-    return {QString::fromLatin1(PlayToolbarIdentifier),
-            QString::fromLatin1(PreviousToolbarIdentifier),
-            QString::fromLatin1(NextToolbarIdentifier),
-            QString::fromLatin1(NSToolbarSpaceItemIdentifier),
-            QString::fromLatin1(StatusToolbarIdentifier),
-            QString::fromLatin1(NSToolbarFlexibleSpaceItemIdentifier),
-            QString::fromLatin1(SearchToolbarIdentifier),
-            QString::fromLatin1(VolumeToolbarIdentifier)};
+    return identifiers({PlayToolbarIdentifier, PreviousToolbarIdentifier, NextToolbarIdentifier,
+                        NSToolbarSpaceItemIdentifier, StatusToolbarIdentifier,
+                        NSToolbarFlexibleSpaceItemIdentifier, SearchToolbarIdentifier,
+                        VolumeToolbarIdentifier});
 }
 
 QStringList mainToolbarAllowedItemIdentifiers() {
-    return {QString::fromLatin1(SearchToolbarIdentifier),
-            QString::fromLatin1(PlayToolbarIdentifier),
-            QString::fromLatin1(PreviousToolbarIdentifier),
-            QString::fromLatin1(NextToolbarIdentifier),
-            QString::fromLatin1(VolumeToolbarIdentifier),
-            QString::fromLatin1(StatusToolbarIdentifier),
-            QString::fromLatin1(NSToolbarPrintItemIdentifier),
-            QString::fromLatin1(NSToolbarShowColorsItemIdentifier),
-            QString::fromLatin1(NSToolbarShowFontsItemIdentifier),
-            QString::fromLatin1(NSToolbarCustomizeToolbarItemIdentifier),
-            QString::fromLatin1(NSToolbarFlexibleSpaceItemIdentifier),
-            QString::fromLatin1(NSToolbarSpaceItemIdentifier),
-            QString::fromLatin1(NSToolbarSeparatorItemIdentifier)};
+    return identifiers({SearchToolbarIdentifier, PlayToolbarIdentifier, PreviousToolbarIdentifier,
+                        NextToolbarIdentifier, VolumeToolbarIdentifier, StatusToolbarIdentifier,
+                        NSToolbarPrintItemIdentifier, NSToolbarShowColorsItemIdentifier,
+                        NSToolbarShowFontsItemIdentifier, NSToolbarCustomizeToolbarItemIdentifier,
+                        NSToolbarFlexibleSpaceItemIdentifier, NSToolbarSpaceItemIdentifier,
+                        NSToolbarSeparatorItemIdentifier});
 }
 
 std::optional<ToolbarItemSpec> toolbarItemSpec(const QString& identifier) {

@@ -9,6 +9,8 @@ namespace quavera {
 
 inline constexpr const char* QuaveraLibraryPathKey = "QuaveraLibraryPath";
 inline constexpr const char* QuaveraMiniControllerLevelKey = "QuaveraMiniControllerLevel";
+// "Music folder on this computer", for libraries made on another computer.
+inline constexpr const char* QuaveraMusicFolderKey = "QuaveraMusicFolder";
 
 // Per-user defaults store. Every write reaches the disk before it returns, so a
 // value survives even a killed process without an explicit save.

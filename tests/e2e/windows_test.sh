@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The main window shows its toolbar; Ctrl+M switches to the mini player and
-# back; the toolbar's context menu opens the customization palette.
+# back; the textured background comes and goes from the View menu; the
+# toolbar's context menu opens the customization palette.
 source "$(dirname "$0")/e2e-lib.sh"
 
 library=$(python3 "$QUAVERA_SOURCE/tools/demo-library/make_demo_library.py" "$E2E_TMP/demo")
@@ -21,6 +22,18 @@ xdotool key --clearmodifiers ctrl+m
 main=$(wait_for_window "Quavera")
 sleep 0.5
 xdotool search --onlyvisible --name "^ Quavera \$" >/dev/null && fail "the mini player stayed open"
+
+# View › Textured Background, through the menu as a user would.
+xdotool windowfocus --sync "$main"
+xdotool key --clearmodifiers alt+v
+sleep 0.3
+xdotool key Down Down Down Return  # the first item is selected on opening
+sleep 0.5
+screenshot main-window-textured
+xdotool key --clearmodifiers alt+v
+sleep 0.3
+xdotool key Down Down Down Return  # the first item is selected on opening
+sleep 0.3
 
 # Right-click on the toolbar (over its flexible space).
 eval "$(xdotool getwindowgeometry --shell "$main")"

@@ -118,6 +118,24 @@ TEST_F(LibraryTool, UnreadableFileGivesEmptyListsAndSuccess) {
     EXPECT_TRUE(o.value("playlists").toArray().isEmpty());
 }
 
+TEST_F(LibraryTool, MusicFolderOptionMapsAWindowsMadeLibrary) {
+    std::ofstream(file()) << LibraryXml()
+                                 .addRoot(kv("Music Folder", str("file://localhost/C:/Music/")))
+                                 .addTrack(track(1, "Song", "Artist",
+                                                 "file://localhost/C:/Music/A%20B/c.mp3"))
+                                 .str();
+    for (const std::string& args : {"dump --music-folder '/srv/my music' " + quoted(),
+                                    "--music-folder '/srv/my music' dump " + quoted()}) {
+        const ToolRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << args;
+        const QJsonObject song = json(r.out).value("songs").toArray().at(0).toObject();
+        EXPECT_EQ(song.value("fpath").toString(), "/srv/my music/A B/c.mp3") << args;
+    }
+    const QJsonObject unmapped = json(run("dump " + quoted()).out);
+    EXPECT_EQ(unmapped.value("songs").toArray().at(0).toObject().value("fpath").toString(),
+              "/C:/Music/A B/c.mp3");
+}
+
 struct UsageCase {
     const char* name;
     const char* args;
@@ -129,14 +147,17 @@ TEST_P(LibraryToolUsage, ExitsWithTwo) {
     EXPECT_EQ(run(GetParam().args).exitCode, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, LibraryToolUsage,
-                         testing::Values(UsageCase{"NoArguments", ""},
-                                         UsageCase{"UnknownCommand", "list f"},
-                                         UsageCase{"DumpExtraArgument", "dump f x"},
-                                         UsageCase{"ShowWithoutRow", "show f"},
-                                         UsageCase{"RowNotANumber", "show f first"},
-                                         UsageCase{"SortWithoutDirection", "sort f name"},
-                                         UsageCase{"SortBadDirection", "sort f name up"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cli, LibraryToolUsage,
+    testing::Values(UsageCase{"NoArguments", ""}, UsageCase{"UnknownCommand", "list f"},
+                    UsageCase{"DumpExtraArgument", "dump f x"},
+                    UsageCase{"ShowWithoutRow", "show f"},
+                    UsageCase{"RowNotANumber", "show f first"},
+                    UsageCase{"SortWithoutDirection", "sort f name"},
+                    UsageCase{"SortBadDirection", "sort f name up"},
+                    UsageCase{"MusicFolderWithoutValue", "dump f --music-folder"},
+                    UsageCase{"MusicFolderEmpty", "dump --music-folder '' f"},
+                    UsageCase{"MusicFolderTwice", "dump --music-folder a --music-folder b f"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -102,6 +102,7 @@ TEST_F(Appearance, SetTextureTogglesTheTiledBackground) {
         controller->menu.setTexture->trigger(); // on at the first use
         EXPECT_TRUE(window->hasTexture());
         EXPECT_EQ(window->palette().brush(QPalette::Window).texture().size(), tile);
+        EXPECT_GT(window->palette().color(QPalette::Window).lightness(), 128); // the tile's own
         EXPECT_TRUE(window->autoFillBackground());
 
         controller->setTexture(controller->menu.setTexture); // and off at the next

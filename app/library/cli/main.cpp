@@ -3,11 +3,14 @@
 //   show FILE ROW           the song list shown for source row ROW
 //   search FILE TEXT        the songs a search for TEXT shows
 //   sort FILE KEY asc|desc  the library sorted by KEY
+// The option --music-folder DIR maps the library's own music folder to DIR, as the
+// application does with the preference "Music folder on this computer".
 // A file that gives the empty library prints the empty lists (exit 0); a usage error exits 2.
 
 #include "json_output.h"
 #include "library/library.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,10 +20,10 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: quavera-library dump FILE\n"
-               "       quavera-library show FILE ROW\n"
-               "       quavera-library search FILE TEXT\n"
-               "       quavera-library sort FILE KEY asc|desc\n",
+    std::fputs("usage: quavera-library dump [--music-folder DIR] FILE\n"
+               "       quavera-library show [--music-folder DIR] FILE ROW\n"
+               "       quavera-library search [--music-folder DIR] FILE TEXT\n"
+               "       quavera-library sort [--music-folder DIR] FILE KEY asc|desc\n",
                stderr);
     return 2;
 }
@@ -43,9 +46,30 @@ void print(const std::string& json) {
     std::fwrite(json.data(), 1, json.size(), stdout);
 }
 
+// Takes "--music-folder DIR" out of the arguments, wherever it stands; once at most.
+bool takeMusicFolderOption(int& argc, char** argv, std::string_view& musicFolder) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--music-folder") {
+            continue;
+        }
+        if (i + 1 >= argc || *argv[i + 1] == '\0' || !musicFolder.empty()) {
+            return false;
+        }
+        musicFolder = argv[i + 1];
+        std::copy(argv + i + 2, argv + argc + 1, argv + i);
+        argc -= 2;
+        --i;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::string_view musicFolder;
+    if (!takeMusicFolderOption(argc, argv, musicFolder)) {
+        return usage();
+    }
     if (argc < 3) {
         return usage();
     }
@@ -73,6 +97,7 @@ int main(int argc, char** argv) {
     }
 
     quavera::Library library;
+    library.setMusicFolder(musicFolder);
     if (const char* problem = statusText(library.loadLibrary(argv[2]))) {
         // The empty library is the loader's documented outcome; say why on the side.
         std::fprintf(stderr, "quavera-library: %s: %s; the library is empty\n", argv[2], problem);
