@@ -5,5 +5,4 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 cd "${QUAVERA_BUILD_DIR:-$root/build}"
-export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure -j"$(nproc)" --timeout 900

@@ -30,7 +30,8 @@ start_quavera() {
   local escaped=${library//\\/\\\\}
   escaped=${escaped//\"/\\\"}
   printf '[General]\nQuaveraLibraryPath="%s"\n' "$escaped" >"$E2E_TMP/config/Quavera/Quavera.conf"
-  env XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP" "$@" \
+  # A real window on the test display, whatever the caller set for Qt.
+  env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP" "$@" \
     "$QUAVERA_EXE" >"$E2E_TMP/app.log" 2>&1 &
   APP_PID=$!
 }
