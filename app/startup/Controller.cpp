@@ -32,7 +32,7 @@ void Controller::observe(NotificationCenter& center, const char* name,
 
 void Controller::awakeFromNib() {
     setupToolbar();
-    volume = 1.0f;
+    player.volume = 1.0f;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     // The library's three lists (_records, _fullArray, _playLists) start empty.
     wireControls();
@@ -71,8 +71,8 @@ void Controller::awakeFromNib() {
 
 void Controller::wireControls() {
     connect(searchField, &QLineEdit::textChanged, this, [this] { search(searchField); });
-    connect(slider, &QSlider::sliderMoved, this, [this] { setMovieTime(slider); });
-    connect(sliderM, &QSlider::sliderMoved, this, [this] { setMovieTimeM(sliderM); });
+    connect(slider, &QSlider::valueChanged, this, [this] { setMovieTime(slider); });
+    connect(sliderM, &QSlider::valueChanged, this, [this] { setMovieTimeM(sliderM); });
     connect(volumeControll, &QSlider::valueChanged, this, [this] { changeVolume(volumeControll); });
     connect(volumeControllM, &QSlider::valueChanged, this,
             [this] { changeVolume(volumeControllM); });

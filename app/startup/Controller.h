@@ -3,9 +3,12 @@
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
+#include "app/playback/EngineMovies.h"
 #include "app/playback/LinuxMountTable.h"
 #include "app/playback/MountWatcher.h"
+#include "app/playback/Player.h"
 #include "app/playback/RemovableMedia.h"
+#include "app/startup/PlayerOutletsQt.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
@@ -71,6 +74,8 @@ public:
     void setMovieTimeM(QObject* sender);
     void changeVolume(QObject* sender);
     void changeDirection(QObject* sender);
+    void suVolume(QObject* sender);
+    void stop();
 
     // Removable media.
     void eject(QObject* sender);
@@ -111,10 +116,14 @@ public:
 
     // Start-up state.
     std::uint8_t smallLevel = 0;
-    float volume = 1.0f;
     std::shared_ptr<TableColumn> pathColumn;
     std::shared_ptr<TableColumn> ratingColumn;
     std::uint8_t hasTexture = 0;
+
+    // The player over the shown list; its movies play through the audio engine.
+    EngineMovieOpener movies;
+    PlayerOutletsQt playerControls{*this};
+    Player player{playerControls.outlets, library.records(), movies};
 
     // Extensions; the player hands the visualizers its sound through
     // visualizers.setRecentSamplesSource().

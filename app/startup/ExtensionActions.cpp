@@ -26,6 +26,9 @@ void Controller::wireExtensions() {
     connect(menu.ejectDisc, &QAction::triggered, this, [this] { eject(menu.ejectDisc); });
 
     visualizers.attach(visWnd, visView);
+    visualizers.setRecentSamplesSource([this](float* stereoOut, int frames, int* sampleRate) {
+        return player.copyRecentSamples(stereoOut, frames, sampleRate);
+    });
     visualizers.fillMenu(menu.visualizersMenu, [this](QAction* item) { LaunchVisualizer(item); });
 
     connect(menu.installSkin, &QAction::triggered, this,

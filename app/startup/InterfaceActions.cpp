@@ -31,6 +31,8 @@ void Controller::wireInterfaceActions() {
     connect(menu.playPause, &QAction::triggered, this, [this] { play_pause(menu.playPause); });
     connect(menu.nextSong, &QAction::triggered, this, [this] { nextSong(menu.nextSong); });
     connect(menu.prevSong, &QAction::triggered, this, [this] { prevSong(menu.prevSong); });
+    connect(menu.muteVolume, &QAction::triggered, this, [this] { suVolume(menu.muteVolume); });
+    connect(menu.fullVolume, &QAction::triggered, this, [this] { suVolume(menu.fullVolume); });
     connect(menu.showPrefs, &QAction::triggered, this, [this] { showPrefs(menu.showPrefs); });
 }
 

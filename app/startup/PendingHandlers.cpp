@@ -4,13 +4,4 @@
 
 namespace quavera {
 
-void Controller::playSelected(QObject*) {}
-void Controller::play_pause(QObject*) {}
-void Controller::nextSong(QObject*) {}
-void Controller::prevSong(QObject*) {}
-void Controller::setMovieTime(QObject*) {}
-void Controller::setMovieTimeM(QObject*) {}
-void Controller::changeVolume(QObject*) {}
-void Controller::changeDirection(QObject*) {}
-
 } // namespace quavera

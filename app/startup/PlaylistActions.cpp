@@ -61,6 +61,8 @@ void Controller::removeRecord(const Notification&) {
         {QStringLiteral("OK"), QStringLiteral("Cancel")}};
     if (Dialogs::shared().runAlert(confirm) != 0)
         return;
+    if (row == player.cSR)
+        stop();
     library.removeRecord(row);
     mainList->reloadData();
 }

@@ -59,6 +59,7 @@ QWidget* buildStatusItem(Outlets& o) {
     auto* row = new QHBoxLayout;
     o.slider = new MySlider(Qt::Horizontal);
     o.slider->setObjectName(QStringLiteral("slider"));
+    o.slider->setTracking(false); // seeks when let go
     o.songTime = new MyTextField;
     o.songTime->setObjectName(QStringLiteral("songTime"));
     o.songTime->setText(QStringLiteral("00:00"));

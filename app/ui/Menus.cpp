@@ -45,6 +45,11 @@ void buildMenus(Outlets& o) {
     m.prevSong =
         item(controls, QStringLiteral("Previous Song"), QKeySequence(QStringLiteral("Ctrl+Left")));
     controls->addSeparator();
+    m.muteVolume = item(controls, QStringLiteral("Mute"));
+    setTag(m.muteVolume, 0);
+    m.fullVolume = item(controls, QStringLiteral("Full Volume"));
+    setTag(m.fullVolume, 1);
+    controls->addSeparator();
     o.currentSongMI = item(controls, QString());
     o.currentSongMI->setEnabled(false);
 

@@ -48,6 +48,7 @@ void buildMiniPlayer(Outlets& o) {
     o.songTextM->setHidden(true);
     o.sliderM = new MySlider(Qt::Horizontal);
     o.sliderM->setObjectName(QStringLiteral("sliderM"));
+    o.sliderM->setTracking(false); // seeks when let go
     middle->addWidget(o.songTextM);
     middle->addWidget(o.sliderM);
     layout->addLayout(middle, 1);

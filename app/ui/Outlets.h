@@ -30,6 +30,8 @@ struct MenuActions {
     QAction* playPause = nullptr;
     QAction* nextSong = nullptr;
     QAction* prevSong = nullptr;
+    QAction* muteVolume = nullptr; // suVolume: tag 0
+    QAction* fullVolume = nullptr; // suVolume: tag 1
     QAction* setTexture = nullptr;
     QAction* changeFont = nullptr;
     QAction* showEqualizer = nullptr;

@@ -1,0 +1,73 @@
+#include "app/playback/EngineMovies.h"
+
+#include "platform/audio/AudioOutputFactory.h"
+#include "platform/audio/Movie.h"
+
+#include <algorithm>
+
+namespace quavera {
+
+namespace {
+
+class EngineMovie final : public PlayerMovie {
+public:
+    explicit EngineMovie(std::unique_ptr<Movie> movie) : movie_(std::move(movie)) {}
+
+    void start() override { movie_->start(); }
+    void stop() override { movie_->stop(); }
+    void setVolume(float volume) override { movie_->setVolume(volume); }
+    bool isDone() const override { return movie_->isDone(); }
+    int32_t time() const override { return movie_->time(); }
+    int32_t duration() const override { return movie_->duration(); }
+    int32_t timeScale() const override { return movie_->timeScale(); }
+    void setTime(int32_t time) override { movie_->setTime(time); }
+    void task() override { movie_->task(); }
+    int userDataText(std::string_view type, std::string& text) const override {
+        text = movie_->userDataText(std::string(type));
+        return text.empty() ? -1 : 0;
+    }
+
+private:
+    std::unique_ptr<Movie> movie_;
+};
+
+} // namespace
+
+EngineMovieOpener::EngineMovieOpener(std::string setting) : setting_(std::move(setting)) {}
+
+EngineMovieOpener::EngineMovieOpener(std::unique_ptr<AudioOutput> output)
+    : output_(std::move(output)) {}
+
+// Movies are gone before this runs: they belong to the player's movie view.
+EngineMovieOpener::~EngineMovieOpener() = default;
+
+AudioOutput& EngineMovieOpener::output() {
+    std::lock_guard lock(mutex_);
+    if (!output_)
+        output_ = createAudioOutput(setting_);
+    return *output_;
+}
+
+std::unique_ptr<PlayerMovie> EngineMovieOpener::open(const std::string& path) {
+    auto movie = Movie::open(path, output());
+    if (!movie)
+        return nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        sampleRate_ = movie->outputFormat().sampleRate;
+    }
+    return std::make_unique<EngineMovie>(std::move(movie));
+}
+
+int EngineMovieOpener::copyRecentSamples(float* stereoOut, int frames, int* sampleRate) const {
+    std::lock_guard lock(mutex_);
+    if (sampleRate)
+        *sampleRate = sampleRate_;
+    if (!output_) {
+        std::fill(stereoOut, stereoOut + 2 * std::max(frames, 0), 0.0f);
+        return std::max(frames, 0);
+    }
+    return output_->copyRecentSamples(stereoOut, frames);
+}
+
+} // namespace quavera

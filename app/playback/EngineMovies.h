@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/playback/MovieLayer.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace quavera {
+
+class AudioOutput;
+
+// Movies played by the audio engine, all through one output that is made on
+// first use (the environment's QUAVERA_AUDIO choice, else `setting`), so a
+// controller that never plays never reaches for the sound server.
+class EngineMovieOpener final : public MovieOpener {
+public:
+    explicit EngineMovieOpener(std::string setting = {});
+    // Plays through an output the caller made (tests, benchmarks).
+    explicit EngineMovieOpener(std::unique_ptr<AudioOutput> output);
+    ~EngineMovieOpener() override;
+
+    std::unique_ptr<PlayerMovie> open(const std::string& path) override;
+    int copyRecentSamples(float* stereoOut, int frames, int* sampleRate) const override;
+
+    AudioOutput& output();
+
+private:
+    std::string setting_;
+    mutable std::mutex mutex_; // the visualizer may ask from its own thread
+    std::unique_ptr<AudioOutput> output_;
+    int sampleRate_ = 44100; // of the last movie opened
+};
+
+} // namespace quavera

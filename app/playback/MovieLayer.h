@@ -1,0 +1,40 @@
+#pragma once
+// The movie layer under the player: a movie is one opened sound file; the
+// movie view (MovieView.h) holds the one that plays.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quavera {
+
+class PlayerMovie {
+public:
+    virtual ~PlayerMovie() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0; // keeps the position
+    virtual void setVolume(float volume) = 0;
+    virtual bool isDone() const = 0;        // IsMovieDone
+    virtual int32_t time() const = 0;       // GetMovieTime
+    virtual int32_t duration() const = 0;   // GetMovieDuration
+    virtual int32_t timeScale() const = 0;  // GetMovieTimeScale
+    virtual void setTime(int32_t time) = 0; // SetMovieTimeValue
+    virtual void task() {}                  // MoviesTask with no time allowance
+    // GetUserDataText for the first item of a four-character type: 0 and the
+    // text, or non-zero when the movie has no such item.
+    virtual int userDataText(std::string_view type, std::string& text) const = 0;
+};
+
+// Opens files as movies.
+class MovieOpener {
+public:
+    virtual ~MovieOpener() = default;
+    // Nullptr when the file cannot be opened as a movie.
+    virtual std::unique_ptr<PlayerMovie> open(const std::string& path) = 0;
+    // The newest played frames as interleaved stereo, oldest first, for a
+    // visualizer; frames not yet played read as silence. Returns frames.
+    virtual int copyRecentSamples(float* stereoOut, int frames, int* sampleRate) const = 0;
+};
+
+} // namespace quavera

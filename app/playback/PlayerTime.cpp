@@ -1,0 +1,86 @@
+// Time display, seeking and volume: the player's operations around the loaded movie.
+#include "app/playback/Player.h"
+
+namespace quavera {
+
+namespace {
+
+void setBoth(SliderControl* main, SliderControl* mini, int value) {
+    main->setIntValue(value);
+    mini->setIntValue(value);
+}
+
+} // namespace
+
+int32_t Player::movieTime() const {
+    return audioPlayer.time();
+}
+
+int32_t Player::movieDuration() const {
+    return audioPlayer.duration();
+}
+
+int32_t Player::timeScale() const {
+    return audioPlayer.timeScale();
+}
+
+int32_t Player::timeAsSec() const {
+    const int32_t scale = timeScale();
+    return scale == 0 ? 0 : movieTime() / scale;
+}
+
+std::string Player::timeScaleAsString() const {
+    return std::to_string(timeScale());
+}
+
+std::string Player::makeTime(int32_t n) {
+    return n <= 9 ? "0" + std::to_string(n) : std::to_string(n);
+}
+
+void Player::refreshTime() {
+    const int32_t t = movieTime();
+    const int32_t s = timeScale();
+    // Without a movie there is no time scale to divide by.
+    if (s == 0) {
+        o_.songTime->setStringValue("00:00");
+        return;
+    }
+    const int32_t seconds = isDirection == 0 ? t / s : (movieDuration() - t) / s;
+    o_.songTime->setStringValue(makeTime(seconds / 60) + ":" + makeTime(seconds % 60));
+}
+
+void Player::changeDirection() {
+    isDirection = isDirection == 0 ? 1 : 0;
+}
+
+void Player::setMovieTime() {
+    audioPlayer.setTime(o_.slider->intValue());
+    audioPlayer.task();
+}
+
+void Player::setMovieTimeM() {
+    audioPlayer.setTime(o_.sliderM->intValue());
+    audioPlayer.task();
+}
+
+void Player::changeVolume(const SliderControl& sender) {
+    const float v = sender.floatValue() / 100.0f;
+    volume = v;
+    audioPlayer.setVolume(v);
+    setBoth(o_.volumeControll, o_.volumeControllM, sender.intValue());
+}
+
+void Player::suVolume(int senderTag) {
+    setBoth(o_.volumeControll, o_.volumeControllM, senderTag * 100);
+    audioPlayer.setVolume(float(senderTag));
+}
+
+std::string Player::GetField(std::string_view type, const PlayerMovie* ud) {
+    std::string buffer;
+    if (ud == nullptr || ud->userDataText(type, buffer) != 0)
+        return "";
+    buffer.push_back('\0');
+    return std::string(buffer.c_str());
+}
+
+} // namespace quavera

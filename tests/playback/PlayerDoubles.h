@@ -1,0 +1,149 @@
+#pragma once
+// Plain stand-ins for the player's controls and movie layer: they record what
+// the player did and let a test set what the movie reports.
+
+#include "app/playback/MovieLayer.h"
+#include "app/playback/PlayerControls.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quavera::test {
+
+struct RecordedButton : ButtonControl {
+    std::string image, alternate;
+    bool enabled = false;
+    void setImage(std::string_view name) override { image = name; }
+    void setAlternateImage(std::string_view name) override { alternate = name; }
+    void setEnabled(bool on) override { enabled = on; }
+};
+
+struct RecordedToggle : ToggleControl {
+    int on = 0;
+    int state() const override { return on; }
+};
+
+struct RecordedView : ViewControl {
+    bool hidden = false;
+    void setHidden(bool h) override { hidden = h; }
+};
+
+struct RecordedText : TextControl {
+    bool hidden = true;
+    std::string text;
+    void setHidden(bool h) override { hidden = h; }
+    void setStringValue(const std::string& t) override { text = t; }
+};
+
+struct RecordedSlider : SliderControl {
+    bool hidden = true;
+    double maximum = 0;
+    double value = 0; // a slider may rest between whole numbers
+    void setHidden(bool h) override { hidden = h; }
+    void setMaxValue(double m) override { maximum = m; }
+    void setIntValue(int v) override { value = v; }
+    int intValue() const override { return int(value); }
+    float floatValue() const override { return float(value); }
+};
+
+struct RecordedMenuItem : MenuItemControl {
+    std::string title;
+    void setAttributedTitle(const std::string& t) override { title = t; }
+};
+
+struct RecordedTable : TableControl {
+    int rows = 0; // kept equal to the shown list by the test
+    std::vector<int> selection;
+    int clicked = -1;
+    int reloads = 0;
+    int scrolledTo = -2;
+    int clickedRow() const override { return clicked; }
+    int numberOfSelectedRows() const override { return int(selection.size()); }
+    int selectedRow() const override { return selection.empty() ? -1 : selection.back(); }
+    void selectRow(int row, bool extend) override {
+        if (row < 0 || row >= rows)
+            return;
+        if (!extend)
+            selection.clear();
+        selection.push_back(row);
+    }
+    void reloadData() override { ++reloads; }
+    void scrollRowToVisible(int row) override { scrolledTo = row; }
+};
+
+struct RecordedOutlets {
+    RecordedToggle bShuffle, bRepeat;
+    RecordedButton playButton, playButtonM;
+    RecordedView screenLogo;
+    RecordedMenuItem currentSongMI;
+    RecordedText songText, songTextM, songTime;
+    RecordedTable mainList;
+    RecordedSlider slider, sliderM, volumeControll, volumeControllM;
+
+    PlayerOutlets outlets{&bShuffle,        &bRepeat,       &playButton, &playButtonM,
+                          &screenLogo,      &currentSongMI, &songText,   &songTextM,
+                          &mainList,        &slider,        &sliderM,    &volumeControll,
+                          &volumeControllM, &songTime};
+};
+
+// A movie whose clock and end the test sets.
+struct TestMovie : PlayerMovie {
+    std::string path;
+    int32_t now = 0;
+    int32_t length = 0;
+    int32_t scale = 0;
+    bool done = false;
+    bool running = false;
+    float volume = -1;
+    std::vector<int32_t> seeks;
+    int tasks = 0;
+    std::map<std::string, std::string> userData;
+
+    void start() override { running = true; }
+    void stop() override { running = false; }
+    void setVolume(float v) override { volume = v; }
+    bool isDone() const override { return done; }
+    int32_t time() const override { return now; }
+    int32_t duration() const override { return length; }
+    int32_t timeScale() const override { return scale; }
+    void setTime(int32_t t) override {
+        now = t;
+        seeks.push_back(t);
+    }
+    void task() override { ++tasks; }
+    int userDataText(std::string_view type, std::string& text) const override {
+        const auto found = userData.find(std::string(type));
+        if (found == userData.end())
+            return -128; // userDataItemNotFound
+        text = found->second;
+        return 0;
+    }
+};
+
+// Opens every path as a ten-second movie at 44.1 kHz, except those listed as
+// unopenable; remembers what was opened.
+struct TestMovieOpener : MovieOpener {
+    std::set<std::string> unopenable;
+    std::map<std::string, int32_t> lengths; // by path, in seconds
+    std::vector<std::string> opened;
+
+    std::unique_ptr<PlayerMovie> open(const std::string& path) override {
+        opened.push_back(path);
+        if (unopenable.count(path))
+            return nullptr;
+        auto movie = std::make_unique<TestMovie>();
+        movie->path = path;
+        movie->scale = 44100;
+        const auto length = lengths.find(path);
+        movie->length = (length == lengths.end() ? 10 : length->second) * movie->scale;
+        return movie;
+    }
+    int copyRecentSamples(float*, int, int* sampleRate) const override {
+        *sampleRate = 44100;
+        return 0;
+    }
+};
+
+} // namespace quavera::test
