@@ -12,14 +12,5 @@ lame --quiet -b 192 "$E2E_TMP/mp3.wav" "$E2E_TMP/bravo.mp3"
 ffmpeg -v quiet -i "$E2E_TMP/bravo.mp3" -c:a pcm_f32le "$E2E_TMP/bravo-decoded.wav"
 library=$(make_library "$E2E_TMP" "Bravo=$E2E_TMP/bravo.mp3" "Alpha=$E2E_TMP/alpha.tta")
 
-heard=$E2E_TMP/heard.wav
-start_quavera "$library" QUAVERA_AUDIO="file:$heard"
-window=$(wait_for_window "Quavera")
-press_return_on_first_song "$window"
-wait_until_silent "$heard" 2.4
-screenshot played-tta
-python3 "$(dirname "$0")/played_samples.py" "$heard" "$E2E_TMP/tta.wav" \
-  "$E2E_TMP/bravo-decoded.wav" ||
-  fail "the file does not hold the TTA song's samples and then the MP3's"
-stop_quavera
+expect_list_played "$library" 2.4 played-tta "$E2E_TMP/tta.wav" "$E2E_TMP/bravo-decoded.wav"
 echo "1 passed, 0 failed"
