@@ -1,9 +1,9 @@
 #include "app/extensions/Extra.h"
 
-#include "app/extensions/BundleCode.h"
 #include "app/extensions/BundleDescription.h"
 #include "app/ui/MyTableView.h"
 #include "platform/core/AppBundle.h"
+#include "platform/core/BundleCode.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "app/extensions/VisualizerHost.h"
 
-#include "app/extensions/BundleCode.h"
 #include "app/extensions/VisualizerInstance.h"
 #include "app/extensions/VisualizerView.h"
+#include "platform/core/BundleCode.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/LocalizedString.h"
 

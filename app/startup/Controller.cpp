@@ -62,6 +62,7 @@ void Controller::awakeFromNib() {
     pathColumn = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
     ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
+    wirePlayer();
     wireWindowActions();
     wirePlaylistEditing();
     wireColumnClicks();

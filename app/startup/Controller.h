@@ -3,6 +3,7 @@
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
+#include "app/playback/DecoderPlugInHost.h"
 #include "app/playback/EngineMovies.h"
 #include "app/playback/LinuxMountTable.h"
 #include "app/playback/MountWatcher.h"
@@ -76,6 +77,7 @@ public:
     void changeDirection(QObject* sender);
     void suVolume(QObject* sender);
     void stop();
+    void LaunchPlugIn(const QString& name);
 
     // Removable media.
     void eject(QObject* sender);
@@ -124,6 +126,7 @@ public:
     EngineMovieOpener movies;
     PlayerOutletsQt playerControls{*this};
     Player player{playerControls.outlets, library.records(), movies};
+    DecoderPlugInHost decoders{AppBundle::mainBundle()};
 
     // Extensions; the player hands the visualizers its sound through
     // visualizers.setRecentSamplesSource().
@@ -139,6 +142,7 @@ private:
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
+    void wirePlayer();
     void wireWindowActions();
     void printSongTable();
     void wirePlaylistEditing();

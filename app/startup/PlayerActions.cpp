@@ -48,4 +48,15 @@ void Controller::suVolume(QObject* sender) {
     player.suVolume(tagOf(sender));
 }
 
+void Controller::LaunchPlugIn(const QString& name) {
+    player.decodedFile = DecoderPlugInHost::temporaryFile();
+    decoders.LaunchPlugIn(name, player.song ? player.song->properties().fpath : std::string());
+}
+
+void Controller::wirePlayer() {
+    player.LaunchPlugIn = [this](const std::string& name) {
+        LaunchPlugIn(QString::fromStdString(name));
+    };
+}
+
 } // namespace quavera

@@ -62,3 +62,21 @@ wait_until_silent() {
   done
   fail "the output file never stopped growing"
 }
+
+# expect_list_played LIBRARY SECONDS SCREENSHOT EXPECTED.wav...: starts
+# Quavera on LIBRARY with the file output, presses Return on the first song,
+# waits for the list (SECONDS long) to play out and checks that the file holds
+# exactly the EXPECTED songs' samples, one after another, and nothing more.
+expect_list_played() {
+  local library=$1 seconds=$2 shot=$3
+  shift 3
+  local heard=$E2E_TMP/heard.wav window
+  start_quavera "$library" QUAVERA_AUDIO="file:$heard"
+  window=$(wait_for_window "Quavera")
+  press_return_on_first_song "$window"
+  wait_until_silent "$heard" "$seconds"
+  screenshot "$shot"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/played_samples.py" "$heard" "$@" ||
+    fail "the file does not hold the expected songs in order, and nothing more"
+  stop_quavera
+}

@@ -13,13 +13,5 @@ sox "$E2E_TMP/c.wav" "$E2E_TMP/c.aiff"
 library=$(make_library "$E2E_TMP" "Charlie=$E2E_TMP/c.aiff" "Alpha=$E2E_TMP/a.wav" \
   "Bravo=$E2E_TMP/b.flac")
 
-heard=$E2E_TMP/heard.wav
-start_quavera "$library" QUAVERA_AUDIO="file:$heard"
-window=$(wait_for_window "Quavera")
-press_return_on_first_song "$window"
-wait_until_silent "$heard" 2.9
-screenshot played-list
-python3 "$(dirname "$0")/played_samples.py" "$heard" "$E2E_TMP/a.wav" "$E2E_TMP/b.wav" \
-  "$E2E_TMP/c.wav" || fail "the file does not hold the three songs in order, and nothing more"
-stop_quavera
+expect_list_played "$library" 2.9 played-list "$E2E_TMP/a.wav" "$E2E_TMP/b.wav" "$E2E_TMP/c.wav"
 echo "1 passed, 0 failed"

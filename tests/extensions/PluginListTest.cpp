@@ -1,8 +1,8 @@
-#include "app/extensions/BundleCode.h"
 #include "app/extensions/BundleDescription.h"
 #include "app/extensions/Extra.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
+#include "platform/core/BundleCode.h"
 #include "tests/extensions/StandIn.h"
 #include "tests/startup/ControllerFixture.h"
 

@@ -155,6 +155,25 @@ TEST_F(ControllerPlayer, RemovingThePlayingRowStopsFirst) {
     EXPECT_EQ(playing(), "Song 3");
 }
 
+TEST_F(ControllerPlayer, TtaSongPlaysThroughTheDecoderPlugIn) {
+    const QByteArray savedTempDir = qgetenv("QUAVERA_TEMP_DIR");
+    qputenv("QUAVERA_TEMP_DIR", dir.filePath(QStringLiteral("private")).toUtf8());
+    const std::string wav = dir.filePath(QStringLiteral("song2.wav")).toStdString();
+    const std::string tta = dir.filePath(QStringLiteral("Song.TTA")).toStdString();
+    ASSERT_EQ(runTool({TTA_ENCODER, wav, tta}), 0);
+    controller->records()[0]->properties().fpath = tta;
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(player().decodedFile,
+              dir.filePath(QStringLiteral("private/qvttf.wav")).toStdString());
+    ASSERT_NE(player().audioPlayer.movie(), nullptr);
+    EXPECT_EQ(player().movieDuration(), 3 * 44100);
+    if (savedTempDir.isNull())
+        qunsetenv("QUAVERA_TEMP_DIR");
+    else
+        qputenv("QUAVERA_TEMP_DIR", savedTempDir);
+}
+
 TEST_F(ControllerPlayer, RecentSamplesReachAVisualizer) {
     std::vector<float> samples(2 * 512, 1.0f);
     int rate = 0;

@@ -1,4 +1,4 @@
-#include "app/extensions/BundleCode.h"
+#include "platform/core/BundleCode.h"
 
 #include <QFile>
 #include <QFileInfo>
