@@ -1,6 +1,7 @@
 #include "app/startup/Launch.h"
 
 #include "app/startup/Controller.h"
+#include "app/startup/DesktopIntegration.h"
 #include "app/startup/SignalQuit.h"
 #include "app/ui/MyWindow.h"
 #include "platform/core/Defaults.h"
@@ -28,6 +29,7 @@ int NSApplicationMain(int argc, char** argv) {
     NotificationCenter::defaultCenter().post(
         notifications::NSApplicationWillFinishLaunchingNotification);
     controller.mainWindow->show();
+    DesktopIntegration desktop(controller);
     return QApplication::exec();
 }
 

@@ -96,7 +96,7 @@ void buildPrefsWindow(Outlets& o) {
     setTag(o.prefsOkButton, 0);
     confirm->addWidget(o.prefsOkButton);
     layout->addLayout(confirm);
-    window->resize(520, 360);
+    window->resize(window->sizeHint().expandedTo(QSize(520, 360)));
     o.prefsWindow = window;
 }
 

@@ -2,8 +2,9 @@
 # cmake --install into a user prefix (a home folder with a space in its name)
 # gives a tree whose desktop entry is valid and names the installed launcher,
 # and the installed application starts from it and finds its plug-ins there,
-# not in the build tree.
+# not in the build tree: a visualizer runs and a TTA song plays.
 source "$(dirname "$0")/e2e-lib.sh"
+source "$(dirname "$0")/play-lib.sh"
 
 prefix="$E2E_TMP/home of ann/.local"
 cmake --install "$QUAVERA_BUILD" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&1 ||
@@ -55,4 +56,10 @@ grep -qF "$prefix/lib/quavera/Visualizers/Spectrum.bundle/Spectrum.so" "/proc/$A
 grep -qF "$QUAVERA_BUILD/" "/proc/$APP_PID/maps" && fail "code from the build tree is loaded"
 screenshot installed-visualizer
 stop_quavera
+
+# A TTA song plays through the installed decoder plug-in, sample for sample.
+make_tone "$E2E_TMP/tta.wav" 1.0 330
+"$QUAVERA_BUILD/bin/tta-encode" "$E2E_TMP/tta.wav" "$E2E_TMP/alpha.tta"
+expect_list_played "$(make_library "$E2E_TMP" "Alpha=$E2E_TMP/alpha.tta")" 1.0 installed-tta \
+  "$E2E_TMP/tta.wav"
 echo "1 passed, 0 failed"

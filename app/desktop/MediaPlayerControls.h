@@ -1,0 +1,58 @@
+#pragma once
+// What the desktop's media controls (MPRIS, the media keys) read from the player and ask of
+// it. Every command is one of the player's own operations, as a button or menu would send it.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace quavera {
+
+enum class PlaybackState { Stopped, Playing, Paused };
+
+// The current song's record.
+struct SongInfo {
+    QString name;
+    QString artist;
+    QString album;
+    QString fpath;
+    std::optional<std::int64_t> trackID; // when the record holds a whole number
+    double rating = 0;                   // 0 to 100
+    std::int64_t timeMs = 0;             // the library's "time"
+};
+
+class MediaPlayerControls {
+public:
+    virtual ~MediaPlayerControls() = default;
+
+    virtual PlaybackState playbackState() const = 0;
+    // The song loaded or last loaded; none before the first song.
+    virtual std::optional<SongInfo> currentSong() const = 0;
+    // Whether the shown list has songs to play.
+    virtual bool hasShownSongs() const = 0;
+    // The loaded movie's time and duration in its units, and its units per second; 0 each
+    // without a movie.
+    virtual std::int32_t movieTime() const = 0;
+    virtual std::int32_t movieDuration() const = 0;
+    virtual std::int32_t timeScale() const = 0;
+    virtual float volume() const = 0; // 0.0 to 1.0
+    virtual bool shuffle() const = 0;
+    virtual bool repeat() const = 0;
+
+    virtual void play_pause() = 0;
+    virtual void nextSong() = 0;
+    virtual void prevSong() = 0;
+    // Stops as the player does after the last song: nothing plays until asked again.
+    virtual void stop() = 0;
+    // The position slider's action with the slider at time.
+    virtual void setMovieTime(std::int32_t time) = 0;
+    // The volume slider's action with the slider at volume × 100.
+    virtual void changeVolume(float volume) = 0;
+    virtual void setShuffle(bool on) = 0;
+    virtual void setRepeat(bool on) = 0;
+    // Brings the window in use (main window or mini player) to the front.
+    virtual void raise() = 0;
+    virtual void quit() = 0;
+};
+
+} // namespace quavera

@@ -1,0 +1,118 @@
+#include "app/desktop/MprisProperties.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <algorithm>
+#include <limits>
+
+namespace quavera::mpris {
+
+QString playbackStatus(PlaybackState state) {
+    switch (state) {
+    case PlaybackState::Playing:
+        return QStringLiteral("Playing");
+    case PlaybackState::Paused:
+        return QStringLiteral("Paused");
+    case PlaybackState::Stopped:
+        break;
+    }
+    return QStringLiteral("Stopped");
+}
+
+QString loopStatus(bool repeat) {
+    return repeat ? QStringLiteral("Playlist") : QStringLiteral("None");
+}
+
+std::optional<bool> repeatForLoopStatus(const QString& status) {
+    if (status == QLatin1String("None"))
+        return false;
+    if (status == QLatin1String("Playlist"))
+        return true;
+    return std::nullopt;
+}
+
+qint64 toMicroseconds(std::int64_t units, std::int32_t timeScale) {
+    if (timeScale <= 0)
+        return 0;
+    return units * 1000000 / timeScale;
+}
+
+std::int32_t toMovieTime(qint64 microseconds, std::int32_t timeScale) {
+    if (timeScale <= 0 || microseconds <= 0)
+        return 0;
+    // Whole seconds and the rest apart, so no product overflows.
+    const qint64 units =
+        microseconds / 1000000 * timeScale + microseconds % 1000000 * timeScale / 1000000;
+    return static_cast<std::int32_t>(
+        std::min<qint64>(units, std::numeric_limits<std::int32_t>::max()));
+}
+
+qint64 position(const MediaPlayerControls& player) {
+    return toMicroseconds(player.movieTime(), player.timeScale());
+}
+
+qint64 length(const MediaPlayerControls& player) {
+    if (player.timeScale() > 0)
+        return toMicroseconds(player.movieDuration(), player.timeScale());
+    const auto song = player.currentSong();
+    return song ? std::max<std::int64_t>(song->timeMs, 0) * 1000 : 0;
+}
+
+bool canSeek(const MediaPlayerControls& player) {
+    return player.playbackState() != PlaybackState::Stopped && player.timeScale() > 0;
+}
+
+QDBusObjectPath trackId(const std::optional<SongInfo>& song) {
+    if (!song)
+        return QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
+    // Path elements hold only letters, digits and '_': a negative or missing Track ID gets a
+    // name of its own.
+    QString element = QStringLiteral("unnumbered");
+    if (song->trackID)
+        element = *song->trackID < 0
+                      ? QStringLiteral("minus") + QString::number(0 - quint64(*song->trackID))
+                      : QString::number(*song->trackID);
+    return QDBusObjectPath(QStringLiteral("/org/quavera/Quavera/Track/") + element);
+}
+
+QVariantMap metadata(const MediaPlayerControls& player) {
+    const auto song = player.currentSong();
+    QVariantMap map;
+    map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(song)));
+    if (!song)
+        return map;
+    map.insert(QStringLiteral("mpris:length"), length(player));
+    map.insert(QStringLiteral("xesam:title"), song->name);
+    map.insert(QStringLiteral("xesam:artist"), QStringList{song->artist});
+    map.insert(QStringLiteral("xesam:album"), song->album);
+    map.insert(QStringLiteral("xesam:userRating"), std::clamp(song->rating / 100.0, 0.0, 1.0));
+    map.insert(QStringLiteral("xesam:url"),
+               QUrl::fromLocalFile(song->fpath).toString(QUrl::FullyEncoded));
+    return map;
+}
+
+QVariantMap signalledProperties(const MediaPlayerControls& player) {
+    const bool hasSongs = player.hasShownSongs();
+    return {
+        {QStringLiteral("PlaybackStatus"), playbackStatus(player.playbackState())},
+        {QStringLiteral("LoopStatus"), loopStatus(player.repeat())},
+        {QStringLiteral("Shuffle"), player.shuffle()},
+        {QStringLiteral("Volume"), double(player.volume())},
+        {QStringLiteral("Metadata"), metadata(player)},
+        {QStringLiteral("CanPlay"), hasSongs},
+        {QStringLiteral("CanPause"), hasSongs},
+        {QStringLiteral("CanGoNext"), hasSongs},
+        {QStringLiteral("CanGoPrevious"), hasSongs},
+        {QStringLiteral("CanSeek"), canSeek(player)},
+    };
+}
+
+QVariantMap changedProperties(const QVariantMap& before, const QVariantMap& after) {
+    QVariantMap changed;
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it)
+        if (before.value(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    return changed;
+}
+
+} // namespace quavera::mpris

@@ -1,0 +1,54 @@
+#pragma once
+// The player as the desktop reaches it: MPRIS on the session bus and the media keys, both
+// through the controller's own operations.
+
+#include "app/desktop/MediaKeys.h"
+#include "app/desktop/MediaPlayerControls.h"
+#include "app/desktop/Mpris.h"
+
+namespace quavera {
+
+class Controller;
+
+class ControllerMediaControls final : public MediaPlayerControls {
+public:
+    explicit ControllerMediaControls(Controller& controller) : c_(controller) {}
+
+    PlaybackState playbackState() const override;
+    std::optional<SongInfo> currentSong() const override;
+    bool hasShownSongs() const override;
+    std::int32_t movieTime() const override;
+    std::int32_t movieDuration() const override;
+    std::int32_t timeScale() const override;
+    float volume() const override;
+    bool shuffle() const override;
+    bool repeat() const override;
+
+    void play_pause() override;
+    void nextSong() override;
+    void prevSong() override;
+    void stop() override;
+    void setMovieTime(std::int32_t time) override;
+    void changeVolume(float volume) override;
+    void setShuffle(bool on) override;
+    void setRepeat(bool on) override;
+    void raise() override;
+    void quit() override;
+
+private:
+    Controller& c_;
+};
+
+// Starts both for the running application; MPRIS only when there is a session bus.
+class DesktopIntegration {
+public:
+    explicit DesktopIntegration(Controller& controller);
+    ~DesktopIntegration();
+
+private:
+    ControllerMediaControls controls_;
+    Mpris mpris_{controls_};
+    MediaKeys keys_{controls_};
+};
+
+} // namespace quavera

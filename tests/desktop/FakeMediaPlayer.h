@@ -1,0 +1,73 @@
+#pragma once
+// A player that records the operations it is asked for, with state the test sets.
+
+#include "app/desktop/MediaPlayerControls.h"
+
+#include <string>
+#include <vector>
+
+namespace quavera::test {
+
+class FakeMediaPlayer : public MediaPlayerControls {
+public:
+    PlaybackState state = PlaybackState::Stopped;
+    std::optional<SongInfo> song;
+    bool shownSongs = true;
+    std::int32_t time = 0;
+    std::int32_t duration = 0;
+    std::int32_t scale = 0;
+    float vol = 1.0f;
+    bool shuffleOn = false;
+    bool repeatOn = false;
+    std::vector<std::string> calls;
+
+    // A song of 200 s at 44100 units per second, 10 s in, in the given state.
+    void loadSong(PlaybackState s) {
+        state = s;
+        song = SongInfo{QStringLiteral("Dancing Queen"),
+                        QStringLiteral("ABBA"),
+                        QStringLiteral("Gold"),
+                        QStringLiteral("/music/a b.mp3"),
+                        17,
+                        80,
+                        230000};
+        scale = 44100;
+        duration = 200 * 44100;
+        time = 10 * 44100;
+    }
+
+    PlaybackState playbackState() const override { return state; }
+    std::optional<SongInfo> currentSong() const override { return song; }
+    bool hasShownSongs() const override { return shownSongs; }
+    std::int32_t movieTime() const override { return time; }
+    std::int32_t movieDuration() const override { return duration; }
+    std::int32_t timeScale() const override { return scale; }
+    float volume() const override { return vol; }
+    bool shuffle() const override { return shuffleOn; }
+    bool repeat() const override { return repeatOn; }
+
+    void play_pause() override { calls.push_back("play_pause"); }
+    void nextSong() override { calls.push_back("nextSong"); }
+    void prevSong() override { calls.push_back("prevSong"); }
+    void stop() override { calls.push_back("stop"); }
+    void setMovieTime(std::int32_t t) override {
+        calls.push_back("setMovieTime " + std::to_string(t));
+        time = t;
+    }
+    void changeVolume(float v) override {
+        calls.push_back("changeVolume " + std::to_string(v));
+        vol = v;
+    }
+    void setShuffle(bool on) override {
+        calls.push_back(on ? "setShuffle on" : "setShuffle off");
+        shuffleOn = on;
+    }
+    void setRepeat(bool on) override {
+        calls.push_back(on ? "setRepeat on" : "setRepeat off");
+        repeatOn = on;
+    }
+    void raise() override { calls.push_back("raise"); }
+    void quit() override { calls.push_back("quit"); }
+};
+
+} // namespace quavera::test
