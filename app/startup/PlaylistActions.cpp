@@ -52,7 +52,7 @@ void Controller::removeRecord(const Notification&) {
         return;
     // With no song selected there is nothing to remove, so nothing is asked.
     const int row = mainList->selectedRow();
-    if (row < 0)
+    if (row < 0 || row >= static_cast<int>(records().size()))
         return;
     const AlertRequest confirm{
         AlertStyle::Warning,
@@ -61,7 +61,9 @@ void Controller::removeRecord(const Notification&) {
         {QStringLiteral("OK"), QStringLiteral("Cancel")}};
     if (Dialogs::shared().runAlert(confirm) != 0)
         return;
-    if (row == player.cSR)
+    // The current song is known by its record: its position in the shown list is not
+    // followed through searches and sorts, so that position may name another song.
+    if (player.song && player.song == records()[static_cast<std::size_t>(row)])
         stop();
     library.removeRecord(row);
     mainList->reloadData();

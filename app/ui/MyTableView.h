@@ -56,7 +56,6 @@ public:
     // first. The row height and the table's own font stay; a column that is not in
     // the table now keeps its old font.
     void setFont(const QFont& font);
-    void setCellFont(const QFont& font) { setFont(font); }
     // The font last given to the data cells.
     const QFont& cellFont() const { return cellFont_; }
 

@@ -39,6 +39,9 @@ class PlaylistEditing : public ControllerFixture {
 protected:
     void SetUp() override {
         ControllerFixture::SetUp();
+        // The songs' files do not exist and play as nothing, which is all the player
+        // needs here.
+        qputenv("QUAVERA_AUDIO", "null");
         launchWithLibrary(eightSongsAndFive());
         controller->mainWindow->show();
         controller->mainWindow->activateWindow();
@@ -78,6 +81,19 @@ protected:
         ASSERT_EQ(session.drags.size(), 1u);
         ASSERT_TRUE(dropText(controller->sourceList, session.drags[0].request.text,
                              cellCenter(controller->sourceList, 0, "pname")));
+    }
+    std::string playingName() const {
+        const SongRef& song = controller->player.song;
+        return controller->player.playing && song ? song->properties().name : std::string();
+    }
+    void removeSelectedSong() {
+        NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
+    }
+    bool inLibrary(const char* name) const {
+        for (const auto& song : controller->library.fullArray())
+            if (song->properties().name == name)
+                return true;
+        return false;
     }
     int pnameColumn() const {
         return controller->sourceList->tableModel()->columnIndex(QStringLiteral("pname"));
@@ -246,6 +262,59 @@ TEST_F(PlaylistEditing, DeleteInEitherTableAndTheMenuItemRemoveTheSelectedSong) 
     controller->menu.deleteSelection->trigger();
     EXPECT_EQ(shownNames().first(), QStringLiteral("Delta"));
     EXPECT_EQ(dialogs.alerts.size(), 3u);
+}
+
+TEST_F(PlaylistEditing, RemovingThePlayingSongStopsItFirstAlsoUnderASearch) {
+    selectSongs({2});
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    ASSERT_EQ(playingName(), "Charlie");
+    const SongRef charlie = controller->player.song;
+    controller->searchField->setText(QStringLiteral("charlie")); // now row 0; cSR stays 2
+    selectSongs({0});
+    removeSelectedSong();
+    EXPECT_EQ(controller->player.playing, 0);
+    EXPECT_EQ(controller->player.paused, 0);
+    EXPECT_TRUE(charlie->properties().i.empty());
+    EXPECT_FALSE(inLibrary("Charlie"));
+    EXPECT_TRUE(shownNames().isEmpty());
+}
+
+TEST_F(PlaylistEditing, RemovingAnotherSongKeepsThePlayingOneAlsoAtItsOldRow) {
+    selectSongs({2});
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    QTest::keyClick(controller->mainList, Qt::Key_Space); // paused
+    ASSERT_EQ(controller->player.cSR, 2);
+    controller->search(nullptr); // the whole library, library order
+    ASSERT_EQ(shownNames().at(2), QStringLiteral("Golf"));
+    selectSongs({2});
+    removeSelectedSong();
+    EXPECT_EQ(controller->player.paused, 1);
+    EXPECT_EQ(controller->player.song->properties().name, "Charlie");
+    EXPECT_EQ(controller->player.song->properties().i.name, "VolumeLow");
+    EXPECT_FALSE(inLibrary("Golf"));
+}
+
+TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
+    dialogs.alertAnswers = {1, 1}; // Cancel both removals
+    for (MyTableView* table : {controller->mainList, controller->sourceList}) {
+        SCOPED_TRACE(table->objectName().toStdString());
+        controller->stop();
+        selectSongs({1});
+        QTest::keyClick(table, Qt::Key_Return);
+        EXPECT_EQ(playingName(), "Bravo");
+        QTest::keyClick(table, Qt::Key_Right);
+        EXPECT_EQ(playingName(), "Charlie");
+        QTest::keyClick(table, Qt::Key_Left);
+        EXPECT_EQ(playingName(), "Bravo");
+        QTest::keyClick(table, Qt::Key_Space);
+        EXPECT_EQ(controller->player.paused, 1);
+        QTest::keyClick(table, Qt::Key_Space);
+        EXPECT_EQ(playingName(), "Bravo");
+        QTest::keyClick(table, Qt::Key_Backspace);
+    }
+    EXPECT_EQ(dialogs.alerts.size(), 2u);
+    EXPECT_EQ(controller->sourceList->selectedRow(), 0); // the keys left the playlists alone
+    EXPECT_EQ(shownNames().size(), 8);
 }
 
 } // namespace quavera::test
