@@ -44,9 +44,14 @@ void Controller::loadLibrary() {
                   describe(status));
     playButtonM->setEnabled(true);
     playButton->setEnabled(true);
+    const bool firstRowWasSelected = sourceList->selectedRow() == 0;
     sourceList->reloadData();
     if (sourceList->numberOfRows() > 0)
         sourceList->selectRow(0, false);
+    // Selecting the row that was already selected changes no selection, yet the
+    // song table must not go on showing the songs of the library just replaced.
+    if (firstRowWasSelected && sourceList->selectedRow() == 0)
+        rebuildShownList();
 }
 
 void Controller::showListForNotification(const Notification& note) {

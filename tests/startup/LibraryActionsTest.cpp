@@ -5,6 +5,7 @@
 #include "tests/support/library_xml.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPixmap>
@@ -60,6 +61,22 @@ TEST_F(LibraryActions, LaunchLoadsTheLibrarySelectsTheFirstRowAndShowsItByName) 
     EXPECT_TRUE(controller->playButton->isEnabled());
     EXPECT_TRUE(controller->playButtonM->isEnabled());
     EXPECT_EQ(controller->mainList->numberOfRows(), 3);
+}
+
+TEST_F(LibraryActions, LoadingAnotherLibraryShowsItsSongsEvenWithTheFirstRowSelected) {
+    launch();
+    QFile other(dir.filePath(QStringLiteral("Other.xml")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray::fromStdString(
+        LibraryXml()
+            .addTrack(ratedTrack(7, "Durian", "Gamma", "file://localhost/music/d.mp3", 20))
+            .addPlaylist(kv("Master", "<true/>") + playlist("Other Library", {7}))
+            .str()));
+    other.close();
+    dialogs.openAnswers.push_back(QStringList{other.fileName()});
+    controller->changeLabraryPath(nullptr);
+    EXPECT_EQ(controller->sourceList->selectedRow(), 0);
+    EXPECT_EQ(shownNames(), QStringList{"Durian"});
 }
 
 TEST_F(LibraryActions, AMissingLibraryGivesEmptyListsButEnabledButtons) {
