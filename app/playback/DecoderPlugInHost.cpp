@@ -1,6 +1,7 @@
 #include "app/playback/DecoderPlugInHost.h"
 
 #include "abi/decoder_plugin_abi.h"
+#include "platform/audio/UnicodePath.h"
 #include "platform/core/BundleCode.h"
 #include "platform/core/Dialogs.h"
 #include "platform/core/LocalizedString.h"
@@ -106,7 +107,7 @@ void DecoderPlugInHost::LaunchPlugIn(const QString& name, const std::string& son
         return;
     }
     // A song that cannot be read is not handed over as a null stream.
-    if (FILE* stream = std::fopen(songPath.c_str(), "r")) {
+    if (FILE* stream = std::fopen(existingPathForm(songPath).c_str(), "r")) {
         if (entry.decode(decoder, stream) != 0)
             qCWarning(decoderLog, "%s was not decoded whole; what was decoded plays",
                       songPath.c_str());
