@@ -21,7 +21,7 @@ public:
 
     explicit ToolbarItem(const QString& itemIdentifier, QObject* parent = nullptr);
     ~ToolbarItem() override;
-    // An item as the spec describes it; `view` is its content for the view
+    // An item made from its ToolbarItemSpec; `view` is its content for the view
     // items. Its action is the caller's to set.
     static ToolbarItem* fromSpec(const ToolbarItemSpec& spec, QWidget* view);
 
