@@ -4,9 +4,9 @@
 // notices a song's end and moves the position sliders, and a refresh of the
 // time display; plus seeking and volume.
 
+#include "app/library/SongObj.h"
 #include "app/playback/MovieView.h"
 #include "app/playback/PlayerControls.h"
-#include "library/song_obj.h"
 
 #include <QTimer>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
+#include "app/library/Library.h"
 #include "app/playback/DecoderPlugInHost.h"
 #include "app/playback/EngineMovies.h"
 #include "app/playback/LinuxMountTable.h"
@@ -14,7 +15,6 @@
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
 #include "app/ui/ToolbarDelegate.h"
-#include "library/library.h"
 #include "platform/core/NotificationCenter.h"
 
 #include <QObject>

@@ -1,10 +1,10 @@
 // The controller's library operations: the user-interface steps around the
 // library's own lists and operations.
+#include "app/library/Display.h"
 #include "app/startup/Controller.h"
 #include "app/startup/PropertyVariant.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
-#include "library/display.h"
 
 #include <QAction>
 #include <QHeaderView>

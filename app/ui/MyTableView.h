@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/library/PropertyValue.h"
 #include "app/ui/TableColumn.h"
-#include "library/property_value.h"
 
 #include <QFont>
 #include <QTableView>

@@ -1,7 +1,7 @@
 // DragADrop: the drag of the song table's selection and the drop of track items.
+#include "app/library/TrackItems.h"
 #include "app/ui/DragSession.h"
 #include "app/ui/MyTableView.h"
-#include "library/track_items.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

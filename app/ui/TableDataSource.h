@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/property_value.h"
+#include "app/library/PropertyValue.h"
 
 #include <QVariant>
 

@@ -5,8 +5,8 @@
 //   ops FILE       showList of the master playlist, a 3-letter search, sort by artist
 //   memory FILE    heap bytes per song, split into texts and the rest
 
-#include "library/library.h"
-#include "library/library_loader.h"
+#include "app/library/Library.h"
+#include "app/library/LibraryLoader.h"
 
 #include <algorithm>
 #include <cstdio>

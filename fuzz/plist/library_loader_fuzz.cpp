@@ -1,6 +1,6 @@
 // Any bytes as a library file, then the operations the song table runs on what was loaded.
-#include "library/library.h"
-#include "library/track_items.h"
+#include "app/library/Library.h"
+#include "app/library/TrackItems.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the plist fuzz targets into a folder: a few small generated
 // libraries and a handful of hand-made property lists with every element kind.
-#include "library/track_items.h"
+#include "app/library/TrackItems.h"
 #include "library_generator.h"
 
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "library/library.h"
+#include "app/library/Library.h"
 
 #include <gtest/gtest.h>
 

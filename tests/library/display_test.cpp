@@ -1,4 +1,4 @@
-#include "library/display.h"
+#include "app/library/Display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The streaming loader against a plain reading of the same generated file through the
 // generic property-list tree.
-#include "library/library_loader.h"
-#include "library/song_list.h"
-#include "library/url_path.h"
+#include "app/library/LibraryLoader.h"
+#include "app/library/SongList.h"
+#include "app/library/UrlPath.h"
 #include "library_generator.h"
 
 #include <gtest/gtest.h>

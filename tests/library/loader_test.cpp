@@ -1,6 +1,6 @@
-#include "library/library.h"
-#include "library/library_loader.h"
-#include "library/url_path.h"
+#include "app/library/Library.h"
+#include "app/library/LibraryLoader.h"
+#include "app/library/UrlPath.h"
 #include "tests/support/library_xml.h"
 
 #include <cstdio>

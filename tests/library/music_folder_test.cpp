@@ -1,6 +1,6 @@
 // Libraries made on a Mac or on Windows, loaded with the music folder on this computer set.
-#include "library/library.h"
-#include "library/music_folder.h"
+#include "app/library/Library.h"
+#include "app/library/MusicFolder.h"
 #include "tests/support/library_xml.h"
 
 #include <cstdlib>

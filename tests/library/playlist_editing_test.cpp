@@ -1,4 +1,4 @@
-#include "library/library.h"
+#include "app/library/Library.h"
 #include "tests/support/library_xml.h"
 #include "tests/support/track_item_list.h"
 

@@ -1,5 +1,5 @@
-#include "library/play_list.h"
-#include "library/song_obj.h"
+#include "app/library/PlayList.h"
+#include "app/library/SongObj.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "library/library.h"
-#include "library/song_list.h"
+#include "app/library/Library.h"
+#include "app/library/SongList.h"
 
 #include <gtest/gtest.h>
 

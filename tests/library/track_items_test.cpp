@@ -1,4 +1,4 @@
-#include "library/track_items.h"
+#include "app/library/TrackItems.h"
 
 #include <gtest/gtest.h>
 

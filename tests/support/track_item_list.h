@@ -1,7 +1,7 @@
 #pragma once
 // Track items for tests, written as their Track IDs.
 
-#include "library/property_value.h"
+#include "app/library/PropertyValue.h"
 
 #include <initializer_list>
 #include <ostream>

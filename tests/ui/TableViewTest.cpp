@@ -1,7 +1,7 @@
+#include "app/library/TrackItems.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableDataSource.h"
 #include "app/ui/TableModel.h"
-#include "library/track_items.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 #include "tests/support/TableGestures.h"

@@ -7,8 +7,8 @@
 // application does with the preference "Music folder on this computer".
 // A file that gives the empty library prints the empty lists (exit 0); a usage error exits 2.
 
-#include "json_output.h"
-#include "library/library.h"
+#include "app/library/Library.h"
+#include "app/library/cli/JsonOutput.h"
 
 #include <algorithm>
 #include <charconv>

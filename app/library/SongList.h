@@ -1,7 +1,7 @@
 #pragma once
 // The operations that build and order the shown list: pure functions over song lists.
 
-#include "library/song_obj.h"
+#include "app/library/SongObj.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "library/url_path.h"
+#include "app/library/UrlPath.h"
 
 #include <array>
 #include <cstdint>

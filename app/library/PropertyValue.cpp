@@ -1,4 +1,4 @@
-#include "library/property_value.h"
+#include "app/library/PropertyValue.h"
 
 #include <charconv>
 #include <cmath>

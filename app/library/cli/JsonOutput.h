@@ -1,8 +1,8 @@
 #pragma once
 // The JSON forms of what the library holds, as quavera-library prints them.
 
-#include "library/play_list.h"
-#include "library/song_obj.h"
+#include "app/library/PlayList.h"
+#include "app/library/SongObj.h"
 
 #include <string>
 #include <vector>

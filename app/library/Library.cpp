@@ -1,7 +1,7 @@
-#include "library/library.h"
+#include "app/library/Library.h"
 
-#include "library/display.h"
-#include "library/music_folder.h"
+#include "app/library/Display.h"
+#include "app/library/MusicFolder.h"
 
 namespace quavera {
 

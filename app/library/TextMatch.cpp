@@ -1,4 +1,4 @@
-#include "library/text_match.h"
+#include "app/library/TextMatch.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // small. Records are shared (SongRef): the library list, the shown list and the player's
 // current song refer to the same records, so a change through one is seen through all.
 
-#include "library/other_values.h"
-#include "library/property_value.h"
+#include "app/library/OtherValues.h"
+#include "app/library/PropertyValue.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // How the tables show stored values.
 
-#include "library/property_value.h"
+#include "app/library/PropertyValue.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "library/song_obj.h"
+#include "app/library/SongObj.h"
 
 namespace quavera {
 

@@ -4,7 +4,7 @@
 // folder on this computer, the part of each song's path that is the library's own
 // "Music Folder" is replaced by it.
 
-#include "library/song_obj.h"
+#include "app/library/SongObj.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "library/music_folder.h"
+#include "app/library/MusicFolder.h"
 
-#include "library/library_loader.h"
-#include "library/text_match.h"
-#include "library/url_path.h"
+#include "app/library/LibraryLoader.h"
+#include "app/library/TextMatch.h"
+#include "app/library/UrlPath.h"
 
 #include <QString>
 #include <algorithm>

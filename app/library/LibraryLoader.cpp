@@ -1,6 +1,6 @@
-#include "library/library_loader.h"
+#include "app/library/LibraryLoader.h"
 
-#include "library/url_path.h"
+#include "app/library/UrlPath.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 // Track items as a property list: the payload of a drag of songs onto the source list.
 
-#include "library/property_value.h"
+#include "app/library/PropertyValue.h"
 
 #include <optional>
 #include <string>

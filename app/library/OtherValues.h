@@ -2,7 +2,7 @@
 // Values a record holds under keys beyond its fixed ones (a cell edit may store any key).
 // Almost every record has none, so they cost one null pointer.
 
-#include "library/property_value.h"
+#include "app/library/PropertyValue.h"
 
 #include <memory>
 #include <string>

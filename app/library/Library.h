@@ -10,10 +10,10 @@
 // Table data source: the song table's rows are _records, the source list's rows _playLists;
 // cells are addressed by column identifier (a record key) and row.
 
-#include "library/library_loader.h"
-#include "library/play_list.h"
-#include "library/song_list.h"
-#include "library/song_obj.h"
+#include "app/library/LibraryLoader.h"
+#include "app/library/PlayList.h"
+#include "app/library/SongList.h"
+#include "app/library/SongObj.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "library/song_list.h"
+#include "app/library/SongList.h"
 
-#include "library/text_match.h"
+#include "app/library/TextMatch.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // Reading the iTunes library property list into song and playlist records.
 
-#include "library/play_list.h"
-#include "library/song_obj.h"
+#include "app/library/PlayList.h"
+#include "app/library/SongObj.h"
 
 #include <optional>
 #include <string>

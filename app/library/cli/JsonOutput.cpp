@@ -1,4 +1,4 @@
-#include "json_output.h"
+#include "app/library/cli/JsonOutput.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "library/other_values.h"
+#include "app/library/OtherValues.h"
 
 namespace quavera {
 

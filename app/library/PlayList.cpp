@@ -1,4 +1,4 @@
-#include "library/play_list.h"
+#include "app/library/PlayList.h"
 
 namespace quavera {
 

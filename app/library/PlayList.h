@@ -2,8 +2,8 @@
 // PlayList: one row of the source list (the library itself or a playlist). Playlist records
 // belong to the library's playlist list alone.
 
-#include "library/other_values.h"
-#include "library/property_value.h"
+#include "app/library/OtherValues.h"
+#include "app/library/PropertyValue.h"
 
 #include <memory>
 #include <string>
