@@ -5,7 +5,7 @@
 #include "app/ui/SongTableCommands.h"
 #include "app/ui/ToolbarIdentifiers.h"
 #include "app/ui/ToolbarItem.h"
-#include "app/ui/ToolbarItemSpec.h"
+#include "app/ui/ToolbarItemDescription.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Dialogs.h"
 
@@ -32,36 +32,36 @@ void Controller::setupToolbar() {
 }
 
 ToolbarItem* Controller::itemForItemIdentifier(MyToolbar*, const QString& identifier, bool) {
-    const std::optional<ToolbarItemSpec> spec = toolbarItemSpec(identifier);
-    if (!spec)
+    const std::optional<ToolbarItemDescription> description = toolbarItemDescription(identifier);
+    if (!description)
         return nullptr;
     QWidget* view = nullptr;
-    switch (spec->content) {
-    case ToolbarItemSpec::Content::VolumeView:
+    switch (description->content) {
+    case ToolbarItemDescription::Content::VolumeView:
         view = volumeItem;
         break;
-    case ToolbarItemSpec::Content::StatusView:
+    case ToolbarItemDescription::Content::StatusView:
         view = statusItem;
         break;
-    case ToolbarItemSpec::Content::SearchView:
+    case ToolbarItemDescription::Content::SearchView:
         view = searchView;
         break;
-    case ToolbarItemSpec::Content::Image:
+    case ToolbarItemDescription::Content::Image:
         break;
     }
-    ToolbarItem* item = ToolbarItem::fromSpec(*spec, view);
-    switch (spec->action) {
-    case ToolbarItemSpec::Action::PlayPause:
+    ToolbarItem* item = ToolbarItem::fromDescription(*description, view);
+    switch (description->action) {
+    case ToolbarItemDescription::Action::PlayPause:
         item->setAction([this](ToolbarItem* sender) { play_pause(sender); });
         playItems_->itemMade(item);
         break;
-    case ToolbarItemSpec::Action::NextSong:
+    case ToolbarItemDescription::Action::NextSong:
         item->setAction([this](ToolbarItem* sender) { nextSong(sender); });
         break;
-    case ToolbarItemSpec::Action::PrevSong:
+    case ToolbarItemDescription::Action::PrevSong:
         item->setAction([this](ToolbarItem* sender) { prevSong(sender); });
         break;
-    case ToolbarItemSpec::Action::None:
+    case ToolbarItemDescription::Action::None:
         break;
     }
     return item;

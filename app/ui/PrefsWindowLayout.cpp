@@ -29,13 +29,13 @@ void buildPluginTable(Outlets& o) {
                    {"name", "Name", 110, TableColumn::Cell::Text},
                    {"desc", "Description", 220, TableColumn::Cell::Text},
                    {"dev", "Developer", 110, TableColumn::Cell::Text}};
-    for (const auto& spec : columns) {
+    for (const auto& wanted : columns) {
         auto column = std::make_shared<TableColumn>();
-        column->identifier = QString::fromLatin1(spec.identifier);
-        column->title = QString::fromLatin1(spec.title);
-        column->width = spec.width;
+        column->identifier = QString::fromLatin1(wanted.identifier);
+        column->title = QString::fromLatin1(wanted.title);
+        column->width = wanted.width;
         column->editable = true;
-        column->dataCell = spec.cell;
+        column->dataCell = wanted.cell;
         o.plugTable->addTableColumn(std::move(column));
     }
     o.pluginsPane->layout()->addWidget(o.plugTable);

@@ -1,7 +1,7 @@
 #include "app/ui/ToolbarItem.h"
 
 #include "app/ui/StandardToolbarItems.h"
-#include "app/ui/ToolbarItemSpec.h"
+#include "app/ui/ToolbarItemDescription.h"
 #include "platform/core/ImageLookup.h"
 
 #include <QFrame>
@@ -25,22 +25,23 @@ ToolbarItem::~ToolbarItem() {
             widget->removeAction(this);
 }
 
-ToolbarItem* ToolbarItem::fromSpec(const ToolbarItemSpec& spec, QWidget* view) {
-    auto* item = new ToolbarItem(spec.identifier);
-    item->setLabel(spec.label);
-    item->setPaletteLabel(spec.paletteLabel);
-    item->setToolTip(spec.toolTip);
-    if (spec.content == ToolbarItemSpec::Content::Image) {
-        item->setImage(iconNamed(spec.imageName));
+ToolbarItem* ToolbarItem::fromDescription(const ToolbarItemDescription& description,
+                                          QWidget* view) {
+    auto* item = new ToolbarItem(description.identifier);
+    item->setLabel(description.label);
+    item->setPaletteLabel(description.paletteLabel);
+    item->setToolTip(description.toolTip);
+    if (description.content == ToolbarItemDescription::Content::Image) {
+        item->setImage(iconNamed(description.imageName));
     } else {
         item->setView(view);
     }
     // The limits take the view's height as it is now.
     const int height = view ? view->height() : 0;
-    if (spec.minWidth > 0)
-        item->setMinSize(QSize(spec.minWidth, height));
-    if (spec.maxWidth > 0)
-        item->setMaxSize(QSize(spec.maxWidth, height));
+    if (description.minWidth > 0)
+        item->setMinSize(QSize(description.minWidth, height));
+    if (description.maxWidth > 0)
+        item->setMaxSize(QSize(description.maxWidth, height));
     return item;
 }
 

@@ -8,7 +8,7 @@
 
 namespace quavera {
 
-struct ToolbarItemSpec;
+struct ToolbarItemDescription;
 
 // One item of a toolbar: an image button, a view that the item shows (kept
 // alive by its owner, never deleted by the item), or one of the platform's
@@ -21,9 +21,9 @@ public:
 
     explicit ToolbarItem(const QString& itemIdentifier, QObject* parent = nullptr);
     ~ToolbarItem() override;
-    // An item made from its ToolbarItemSpec; `view` is its content for the view
+    // An item made from its ToolbarItemDescription; `view` is its content for the view
     // items. Its action is the caller's to set.
-    static ToolbarItem* fromSpec(const ToolbarItemSpec& spec, QWidget* view);
+    static ToolbarItem* fromDescription(const ToolbarItemDescription& description, QWidget* view);
 
     const QString& itemIdentifier() const { return identifier_; }
     Kind kind() const { return kind_; }

@@ -106,13 +106,13 @@ void PulseOutput::prepare(AudioFormat format) {
 }
 
 bool PulseOutput::openStream(AudioFormat format) {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(format.sampleRate),
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, uint32_t(format.sampleRate),
                               uint8_t(format.channels)};
-    if (!pa_sample_spec_valid(&spec))
+    if (!pa_sample_spec_valid(&sampleFormat))
         return false;
     pa_channel_map map;
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-    stream_ = pa_stream_new(context_, "Quavera", &spec, &map);
+    pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+    stream_ = pa_stream_new(context_, "Quavera", &sampleFormat, &map);
     if (!stream_)
         return false;
     streamFormat_ = format; // the write callback may run as soon as the stream connects
@@ -120,7 +120,7 @@ bool PulseOutput::openStream(AudioFormat format) {
     pa_stream_set_write_callback(stream_, &PulseOutput::onWrite, this);
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
+    attr.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &sampleFormat));
     // Prebuffering makes a stream that ran dry wait for new samples instead of letting its
     // clock run ahead over silence, which would swallow the start of the next song. A song's
     // last samples are started by a trigger instead (see fill).

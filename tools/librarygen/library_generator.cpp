@@ -298,14 +298,14 @@ void writeItems(Writer& w, const std::vector<int>& indices) {
     w.raw("\t\t\t</array>\n");
 }
 
-void writePlaylists(Writer& w, Random& r, const LibrarySpec& spec) {
+void writePlaylists(Writer& w, Random& r, const LibraryShape& shape) {
     const std::string_view t3 = "\t\t\t";
-    std::vector<int> all(static_cast<std::size_t>(spec.tracks));
-    for (int i = 0; i < spec.tracks; ++i) {
+    std::vector<int> all(static_cast<std::size_t>(shape.tracks));
+    for (int i = 0; i < shape.tracks; ++i) {
         all[static_cast<std::size_t>(i)] = i;
     }
     w.raw("\t<key>Playlists</key>\n\t<array>\n");
-    for (int p = 0; p < spec.playlists; ++p) {
+    for (int p = 0; p < shape.playlists; ++p) {
         w.raw("\t\t<dict>\n");
         if (p == 0) {
             w.string(t3, "Name", "Library");
@@ -330,8 +330,8 @@ void writePlaylists(Writer& w, Random& r, const LibrarySpec& spec) {
         } else {
             const int count = r.percent(80) ? 10 + r.below(300) : 300 + r.below(3000);
             std::vector<int> some;
-            for (int i = 0; i < count && spec.tracks > 0; ++i) {
-                some.push_back(r.below(spec.tracks));
+            for (int i = 0; i < count && shape.tracks > 0; ++i) {
+                some.push_back(r.below(shape.tracks));
             }
             writeItems(w, some);
         }
@@ -346,10 +346,10 @@ std::int64_t trackIDOf(int index) {
     return 1000 + 2 * static_cast<std::int64_t>(index);
 }
 
-bool writeLibrary(std::FILE* out, const LibrarySpec& spec) {
-    Random r(spec.seed);
+bool writeLibrary(std::FILE* out, const LibraryShape& shape) {
+    Random r(shape.seed);
     Writer w(out);
-    std::vector<Artist> artists(static_cast<std::size_t>(std::max(1, spec.tracks / 12)));
+    std::vector<Artist> artists(static_cast<std::size_t>(std::max(1, shape.tracks / 12)));
     for (auto& a : artists) {
         a.name = r.percent(10) ? "The " + title(r, 1) : title(r, 1 + r.below(2));
         a.albums.resize(static_cast<std::size_t>(1 + r.below(4)));
@@ -370,23 +370,23 @@ bool writeLibrary(std::FILE* out, const LibrarySpec& spec) {
     w.string("\t", "Music Folder", "file://localhost/Users/listener/Music/iTunes/iTunes%20Music/");
     w.string("\t", "Library Persistent ID", "0123456789ABCDEF");
     w.raw("\t<key>Tracks</key>\n\t<dict>\n");
-    for (int i = 0; i < spec.tracks; ++i) {
+    for (int i = 0; i < shape.tracks; ++i) {
         writeTrack(w, r, i, artists);
     }
     w.raw("\t</dict>\n");
-    writePlaylists(w, r, spec);
+    writePlaylists(w, r, shape);
     w.raw("</dict>\n</plist>\n");
     return w.flush();
 }
 
-std::string libraryText(const LibrarySpec& spec) {
+std::string libraryText(const LibraryShape& shape) {
     char* data = nullptr;
     std::size_t size = 0;
     std::FILE* mem = open_memstream(&data, &size);
     if (!mem) {
         return {};
     }
-    writeLibrary(mem, spec);
+    writeLibrary(mem, shape);
     std::fclose(mem);
     std::string text(data, size);
     std::free(data);

@@ -11,15 +11,15 @@
 
 namespace quavera::librarygen {
 
-struct LibrarySpec {
+struct LibraryShape {
     int tracks = 100000;
     int playlists = 200; // the master playlist included
     std::uint64_t seed = 1;
 };
 
 // False when writing failed.
-bool writeLibrary(std::FILE* out, const LibrarySpec& spec);
-std::string libraryText(const LibrarySpec& spec);
+bool writeLibrary(std::FILE* out, const LibraryShape& shape);
+std::string libraryText(const LibraryShape& shape);
 
 // The Track ID the generator gives to track number index (0-based).
 std::int64_t trackIDOf(int index);

@@ -7,16 +7,16 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    quavera::librarygen::LibrarySpec spec;
+    quavera::librarygen::LibraryShape shape;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--tracks") && hasValue) {
-            spec.tracks = std::atoi(argv[++i]);
+            shape.tracks = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--playlists") && hasValue) {
-            spec.playlists = std::atoi(argv[++i]);
+            shape.playlists = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--seed") && hasValue) {
-            spec.seed = std::strtoull(argv[++i], nullptr, 10);
+            shape.seed = std::strtoull(argv[++i], nullptr, 10);
         } else if (!path && argv[i][0] != '-') {
             path = argv[i];
         } else {
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (!path || spec.tracks < 0 || spec.playlists < 0) {
+    if (!path || shape.tracks < 0 || shape.playlists < 0) {
         std::fprintf(stderr,
                      "usage: quavera-librarygen [--tracks N] [--playlists N] [--seed N] FILE\n");
         return 2;
@@ -34,6 +34,6 @@ int main(int argc, char** argv) {
         std::perror(path);
         return 1;
     }
-    const bool ok = quavera::librarygen::writeLibrary(out, spec);
+    const bool ok = quavera::librarygen::writeLibrary(out, shape);
     return std::fclose(out) == 0 && ok ? 0 : 1;
 }

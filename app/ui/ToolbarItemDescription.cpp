@@ -1,4 +1,4 @@
-#include "app/ui/ToolbarItemSpec.h"
+#include "app/ui/ToolbarItemDescription.h"
 
 #include "app/ui/ToolbarIdentifiers.h"
 #include "platform/core/ImageLookup.h"
@@ -30,12 +30,12 @@ QStringList mainToolbarAllowedItemIdentifiers() {
                         NSToolbarSeparatorItemIdentifier});
 }
 
-std::optional<ToolbarItemSpec> toolbarItemSpec(const QString& identifier) {
-    using C = ToolbarItemSpec::Content;
-    using A = ToolbarItemSpec::Action;
+std::optional<ToolbarItemDescription> toolbarItemDescription(const QString& identifier) {
+    using C = ToolbarItemDescription::Content;
+    using A = ToolbarItemDescription::Action;
     const auto text = [](const char* s) { return QString::fromUtf8(s); };
     // Compared in this order; the first match makes the item.
-    const ToolbarItemSpec specs[] = {
+    const ToolbarItemDescription items[] = {
         {text(VolumeToolbarIdentifier),
          text("Volume"),
          text("Volume"),
@@ -91,9 +91,9 @@ std::optional<ToolbarItemSpec> toolbarItemSpec(const QString& identifier) {
          30,
          119},
     };
-    for (const ToolbarItemSpec& spec : specs)
-        if (spec.identifier == identifier)
-            return spec;
+    for (const ToolbarItemDescription& description : items)
+        if (description.identifier == identifier)
+            return description;
     return std::nullopt;
 }
 

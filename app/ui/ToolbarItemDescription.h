@@ -7,7 +7,7 @@ namespace quavera {
 
 // What the main toolbar's own items are made of; widget-free so the table can
 // be checked on its own.
-struct ToolbarItemSpec {
+struct ToolbarItemDescription {
     enum class Content { Image, VolumeView, StatusView, SearchView };
     enum class Action { None, PlayPause, NextSong, PrevSong };
 
@@ -22,7 +22,7 @@ struct ToolbarItemSpec {
     int maxWidth = 0;
 };
 
-// The spec of one of the six items, or nothing for any other identifier.
-std::optional<ToolbarItemSpec> toolbarItemSpec(const QString& identifier);
+// The description of one of the six items, or nothing for any other identifier.
+std::optional<ToolbarItemDescription> toolbarItemDescription(const QString& identifier);
 
 } // namespace quavera
