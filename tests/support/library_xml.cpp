@@ -1,33 +1,15 @@
 #include "tests/support/library_xml.h"
 
+#include "quavera/plist/parse.h"
+
 namespace quavera::test {
 
-std::string escapeXml(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 std::string kv(std::string_view k, std::string_view valueXml) {
-    return "<key>" + escapeXml(k) + "</key>" + std::string(valueXml);
+    return "<key>" + plist::escapeXml(k) + "</key>" + std::string(valueXml);
 }
 
 std::string str(std::string_view text) {
-    return "<string>" + escapeXml(text) + "</string>";
+    return "<string>" + plist::escapeXml(text) + "</string>";
 }
 
 std::string integer(std::int64_t n) {

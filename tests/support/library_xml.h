@@ -9,8 +9,6 @@
 
 namespace quavera::test {
 
-std::string escapeXml(std::string_view text);
-
 // <key>k</key> followed by the value's XML.
 std::string kv(std::string_view k, std::string_view valueXml);
 std::string str(std::string_view text);

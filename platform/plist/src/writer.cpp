@@ -96,6 +96,12 @@ void write(std::string& out, const Value& value, int depth) {
 
 } // namespace
 
+std::string escapeXml(std::string_view text) {
+    std::string out;
+    appendEscaped(out, text);
+    return out;
+}
+
 std::string writeXml(const Value& value) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "

@@ -16,5 +16,7 @@ std::optional<Value> parse(std::string_view document);
 
 // The XML property-list form of value (UTF-8, with the standard declaration and doctype).
 std::string writeXml(const Value& value);
+// Text as XML character data: markup characters written as entities.
+std::string escapeXml(std::string_view text);
 
 } // namespace quavera::plist
