@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/abi/VisualizerPluginAbi.h"
+#include "abi/VisualizerPluginAbi.h"
 
 #include <QString>
 #include <memory>

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <functional>
 #include <pwd.h>
-#include <quavera/plist/mapped_file.h>
-#include <quavera/plist/reader.h>
+#include <quavera/plist/MappedFile.h>
+#include <quavera/plist/Reader.h>
 #include <unistd.h>
 
 namespace quavera {

@@ -1,6 +1,6 @@
 #include "app/library/TrackItems.h"
 
-#include <quavera/plist/parse.h>
+#include <quavera/plist/Parse.h>
 
 namespace quavera {
 

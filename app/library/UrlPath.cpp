@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <quavera/plist/utf8.h>
+#include <quavera/plist/Utf8.h>
 
 namespace quavera {
 

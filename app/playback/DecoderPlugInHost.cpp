@@ -1,6 +1,6 @@
 #include "app/playback/DecoderPlugInHost.h"
 
-#include "abi/decoder_plugin_abi.h"
+#include "abi/DecoderPluginAbi.h"
 #include "platform/audio/UnicodePath.h"
 #include "platform/core/BundleCode.h"
 #include "platform/core/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "app/playback/Player.h"
 
-#include "platform/core/ImageLookup.h"
+#include "platform/widgets/ImageLookup.h"
 
 #include <QObject>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/ui/InterfaceParts.h"
 #include "app/ui/Outlets.h"
-#include "platform/core/Tag.h"
+#include "platform/widgets/Tag.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include "app/ui/MyTextField.h"
 #include "app/ui/MyWindow.h"
 #include "app/ui/Outlets.h"
-#include "platform/core/ImageLookup.h"
+#include "platform/widgets/ImageLookup.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

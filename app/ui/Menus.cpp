@@ -1,7 +1,7 @@
 #include "app/ui/InterfaceParts.h"
 #include "app/ui/MyWindow.h"
 #include "app/ui/Outlets.h"
-#include "platform/core/Tag.h"
+#include "platform/widgets/Tag.h"
 
 #include <QAction>
 #include <QMenuBar>

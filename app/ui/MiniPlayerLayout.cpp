@@ -1,7 +1,7 @@
 #include "app/ui/InterfaceParts.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/Outlets.h"
-#include "platform/core/ImageLookup.h"
+#include "platform/widgets/ImageLookup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

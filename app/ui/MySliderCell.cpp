@@ -1,7 +1,7 @@
 #include "app/ui/MySliderCell.h"
 
 #include "app/ui/MySlider.h"
-#include "platform/core/ImageLookup.h"
+#include "platform/widgets/ImageLookup.h"
 
 #include <QPainter>
 #include <algorithm>

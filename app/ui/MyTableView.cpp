@@ -2,7 +2,7 @@
 
 #include "app/ui/TableDataSource.h"
 #include "app/ui/TableModel.h"
-#include "platform/core/ImageLookup.h"
+#include "platform/widgets/ImageLookup.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 

@@ -1,7 +1,7 @@
 #include "app/ui/MyWindow.h"
 
-#include "app/ui/MyToolbar.h"
-#include "platform/core/ImageLookup.h"
+#include "app/ui/toolbar/MyToolbar.h"
+#include "platform/widgets/ImageLookup.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 

@@ -1,6 +1,6 @@
 #include "app/ui/PlayItemKeeper.h"
 
-#include "app/ui/ToolbarItem.h"
+#include "app/ui/toolbar/ToolbarItem.h"
 
 namespace quavera {
 

@@ -1,7 +1,7 @@
 #include "app/ui/InterfaceParts.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/Outlets.h"
-#include "platform/core/Tag.h"
+#include "platform/widgets/Tag.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
-#include "platform/core/Tag.h"
+#include "platform/widgets/Tag.h"
 
 #include <QAction>
 #include <QHeaderView>

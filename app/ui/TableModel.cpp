@@ -2,7 +2,7 @@
 
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableDataSource.h"
-#include "platform/core/ImageLookup.h"
+#include "platform/widgets/ImageLookup.h"
 
 #include <QFont>
 #include <QPixmap>

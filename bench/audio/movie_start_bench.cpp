@@ -3,7 +3,7 @@
 // stream, open the decoder, decode one frame). Goal: under 50 ms.
 #include "platform/audio/Movie.h"
 #include "platform/audio/NullOutput.h"
-#include "tests/audio/AudioFixtures.h"
+#include "tests/platform/audio/AudioFixtures.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

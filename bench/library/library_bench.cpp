@@ -14,7 +14,7 @@
 #include <ctime>
 #include <functional>
 #include <malloc.h>
-#include <quavera/plist/mapped_file.h>
+#include <quavera/plist/MappedFile.h>
 #include <string>
 #include <sys/resource.h>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "app/playback/EngineMovies.h"
 #include "app/playback/Player.h"
 #include "platform/audio/NullOutput.h"
-#include "tests/playback/PlayerDoubles.h"
+#include "tests/app/playback/PlayerDoubles.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The bundle's exported entry points: the plain-C plug-in ABI over Controller.
-#include "Controller.h"
-#include "abi/decoder_plugin_abi.h"
+#include "controller.h"
+#include "abi/DecoderPluginAbi.h"
 
 #define ARDELIO_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,7 +1,7 @@
 // ardelio IN.tta OUT.wav: decodes a TTA file with the plug-in's codec. OUT "-"
 // writes the WAV to standard output; the lines the decoder writes to
 // standard output then go to standard error so they cannot mix with it.
-#include "Controller.h"
+#include "controller.h"
 #include "ttaenc/tta_error.h"
 
 #include <cstdio>

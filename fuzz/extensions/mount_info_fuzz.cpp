@@ -1,5 +1,5 @@
 // The mount table's lines, with their escapes and optional fields.
-#include "app/playback/MountInfo.h"
+#include "app/playback/media/MountInfo.h"
 
 #include <QByteArray>
 #include <cstddef>

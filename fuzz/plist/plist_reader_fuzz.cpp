@@ -1,7 +1,7 @@
 // Any bytes through the generic reader; what it reads must write and read back the same.
 #include <cstdint>
 #include <cstdlib>
-#include <quavera/plist/parse.h>
+#include <quavera/plist/Parse.h>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,6 +1,6 @@
 #include "Movie.h"
 
-#include "Decoder.h"
+#include "MediaFileReader.h"
 #include "UnicodePath.h"
 
 #include <QtGlobal>

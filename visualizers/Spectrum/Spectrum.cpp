@@ -1,5 +1,5 @@
 // The principal class of the Spectrum bundle.
-#include "platform/abi/VisualizerPluginAbi.h"
+#include "abi/VisualizerPluginAbi.h"
 #include "visualizers/Spectrum/SpectrumAnalyzer.h"
 #include "visualizers/Spectrum/SpectrumPainter.h"
 

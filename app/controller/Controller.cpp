@@ -1,0 +1,114 @@
+#include "app/controller/Controller.h"
+
+#include "app/ui/MySlider.h"
+#include "app/ui/MyTableView.h"
+#include "app/ui/MyTextField.h"
+#include "app/ui/MyWindow.h"
+#include "app/ui/PlayItemKeeper.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/NotificationNames.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <cstdlib>
+#include <ctime>
+
+namespace quavera {
+
+namespace n = notifications;
+
+Controller::Controller(Defaults& defaults, QObject* parent)
+    : QObject(parent), defaults_(defaults) {}
+
+Controller::~Controller() {
+    for (auto& [center, token] : observations_)
+        center->removeObserver(token);
+}
+
+void Controller::observe(NotificationCenter& center, const char* name,
+                         std::function<void(const Notification&)> handler) {
+    observations_.emplace_back(&center, center.addObserver(name, std::move(handler)));
+}
+
+void Controller::awakeFromNib() {
+    setupToolbar();
+    player.volume = 1.0f;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // The library's three lists (_records, _fullArray, _playLists) start empty.
+    wireControls();
+
+    const QVariant storedPath = defaults_.objectForKey(QString::fromLatin1(QuaveraLibraryPathKey));
+    if (storedPath.isValid())
+        libPath->setText(storedPath.toString());
+    musicFolder->setText(
+        defaults_.objectForKey(QString::fromLatin1(QuaveraMusicFolderKey)).toString());
+    smallLevel = defaults_.boolForKey(QString::fromLatin1(QuaveraMiniControllerLevelKey)) ? 1 : 0;
+    miniPlayerLevel->setChecked(smallLevel != 0);
+
+    registerObservers();
+    installImageCells();
+    wireTables();
+    mainList->setHighlightedTableColumn(QStringLiteral("name"));
+    observe(NotificationCenter::defaultCenter(), n::NSApplicationWillFinishLaunchingNotification,
+            [this](const Notification& note) { finishLaunch(note); });
+    NotificationCenter& workspace = NotificationCenter::workspaceCenter();
+    observe(workspace, n::NSWorkspaceDidMountNotification,
+            [this](const Notification& note) { mounted(note); });
+    observe(workspace, n::NSWorkspaceDidUnmountNotification,
+            [this](const Notification& note) { unmounted(note); });
+    // Songs dragged from the song table arrive on the source list as plain text.
+    sourceList->setAcceptDrops(true);
+    sourceList->viewport()->setAcceptDrops(true);
+    pathColumn = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
+    ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
+    wireInterfaceActions();
+    wirePlayer();
+    wireWindowActions();
+    wirePlaylistEditing();
+    wireColumnClicks();
+    installColumnFormatters();
+    wireExtensions();
+}
+
+void Controller::wireControls() {
+    connect(searchField, &QLineEdit::textChanged, this, [this] { search(searchField); });
+    connect(slider, &QSlider::valueChanged, this, [this] { setMovieTime(slider); });
+    connect(sliderM, &QSlider::valueChanged, this, [this] { setMovieTimeM(sliderM); });
+    connect(volumeControll, &QSlider::valueChanged, this, [this] { changeVolume(volumeControll); });
+    connect(volumeControllM, &QSlider::valueChanged, this,
+            [this] { changeVolume(volumeControllM); });
+}
+
+void Controller::registerObservers() {
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    observe(center, n::RM_RECORD_FROM_LIST,
+            [this](const Notification& note) { removeRecord(note); });
+    observe(center, n::CLOSING_WINDOW, [this](const Notification& note) { willClose(note); });
+    observe(center, n::PLAY_SELECTED, [this](const Notification&) { playSelected(nullptr); });
+    observe(center, n::PLAY_NEXT, [this](const Notification&) { nextSong(nullptr); });
+    observe(center, n::PLAY, [this](const Notification&) { play_pause(nullptr); });
+    observe(center, n::PLAY_PREV, [this](const Notification&) { prevSong(nullptr); });
+    observe(center, n::NSTableViewSelectionDidChangeNotification,
+            [this](const Notification& note) { showListForNotification(note); });
+}
+
+void Controller::installImageCells() {
+    // The status and rating columns share one editable image cell.
+    for (const char* identifier : {"i", "rating"}) {
+        if (auto column = mainList->tableColumnWithIdentifier(QString::fromLatin1(identifier))) {
+            column->dataCell = TableColumn::Cell::Image;
+            column->editable = true;
+        }
+    }
+}
+
+void Controller::wireTables() {
+    mainList->setDataSource(this);
+    sourceList->setDataSource(this);
+    mainList->setDoubleAction([this](MyTableView* table) { playSelected(table); });
+    sourceList->setAction([this](MyTableView* table) { showList(table); });
+    sourceList->setDoubleAction([this](MyTableView* table) { doubleClickOnSource(table); });
+    songTime->setAction([this](MyTextField* field) { changeDirection(field); });
+}
+
+} // namespace quavera

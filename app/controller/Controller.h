@@ -1,0 +1,163 @@
+#pragma once
+
+#include "app/extensions/Extra.h"
+#include "app/extensions/SkinInstaller.h"
+#include "app/extensions/VisualizerHost.h"
+#include "app/library/Library.h"
+#include "app/playback/DecoderPlugInHost.h"
+#include "app/playback/EngineMovies.h"
+#include "app/playback/media/LinuxMountTable.h"
+#include "app/playback/media/MountWatcher.h"
+#include "app/playback/Player.h"
+#include "app/playback/media/RemovableMedia.h"
+#include "app/controller/PlayerOutletsQt.h"
+#include "app/ui/Outlets.h"
+#include "app/ui/TableColumn.h"
+#include "app/ui/TableDataSource.h"
+#include "app/ui/toolbar/ToolbarDelegate.h"
+#include "platform/core/NotificationCenter.h"
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quavera {
+
+class Defaults;
+class PlayItemKeeper;
+
+// The one object the windows talk to. It composes the subsystems (library,
+// player, toolbar, extensions) and wires them to the controls; the work itself
+// lives in the subsystems.
+class Controller : public QObject, public Outlets, public TableDataSource, public ToolbarDelegate {
+    Q_OBJECT
+public:
+    explicit Controller(Defaults& defaults, QObject* parent = nullptr);
+    ~Controller() override;
+
+    // Runs once after the interface description has filled the outlets.
+    void awakeFromNib();
+
+    // Start-up and preferences.
+    void finishLaunch(const Notification& note);
+    void willClose(const Notification& note);
+    void browse(QObject* sender);
+    void writePrefs(QObject* sender);
+    void changeLabraryPath(QObject* sender);
+    void resetLibraryPath(QObject* sender);
+    void changeMusicFolder(QObject* sender);
+
+    // Library.
+    void loadLibrary();
+    void showList(QObject* sender);
+    void showListForNotification(const Notification& note);
+    void doubleClickOnSource(QObject* sender);
+    void search(QObject* sender);
+    void didClickTableColumn(MyTableView* table, const TableColumn& column);
+    void sortWithDescriptor(const SortDescriptor& sort);
+    SongList& records() { return library.records(); }
+    std::vector<PlayList>& playLists() { return library.playLists(); }
+    void removeRecord(const Notification& note);
+
+    // Playlist editing.
+    void add_list(QObject* sender);
+    TrackItems getSelectedPaths() const override;
+    void addToPlaylist(const TrackItems& items) override;
+
+    // Player.
+    void playSelected(QObject* sender);
+    void play_pause(QObject* sender);
+    void nextSong(QObject* sender);
+    void prevSong(QObject* sender);
+    void setMovieTime(QObject* sender);
+    void setMovieTimeM(QObject* sender);
+    void changeVolume(QObject* sender);
+    void changeDirection(QObject* sender);
+    void suVolume(QObject* sender);
+    void stop();
+    void LaunchPlugIn(const QString& name);
+
+    // Removable media.
+    void eject(QObject* sender);
+    void mounted(const Notification& note);
+    void unmounted(const Notification& note);
+
+    // Extensions.
+    void LaunchVisualizer(QAction* sender);
+
+    // Toolbar.
+    void setupToolbar();
+    ToolbarItem* itemForItemIdentifier(MyToolbar* toolbar, const QString& identifier,
+                                       bool willBeInserted) override;
+    QStringList toolbarDefaultItemIdentifiers(MyToolbar* toolbar) override;
+    QStringList toolbarAllowedItemIdentifiers(MyToolbar* toolbar) override;
+    void toolbarDidRemoveItem(MyToolbar* toolbar, ToolbarItem* item) override;
+    void toolbarDidChangeItems(MyToolbar* toolbar) override;
+
+    // Windows and appearance.
+    bool windowShouldZoom(QWidget* window, const QRect& proposedFrame);
+    void setTexture(QObject* sender);
+    void showPrefs(QObject* sender);
+    void changeFont(QObject* sender);
+    void changeFont(const QFont& font);
+    void showColumn(QObject* sender);
+    void showEqualizer(QObject* sender);
+    void eqChange(QObject* sender);
+
+    // Table data source.
+    int numberOfRowsInTableView(const MyTableView* table) const override;
+    QVariant objectValueForTableColumn(const MyTableView* table, const TableColumn& column,
+                                       int row) const override;
+    void setObjectValue(MyTableView* table, const QVariant& value, const TableColumn& column,
+                        int row) override;
+
+    // The library's three lists (_fullArray, _playLists, _records) and their operations.
+    Library library;
+
+    // Start-up state.
+    std::uint8_t smallLevel = 0;
+    std::shared_ptr<TableColumn> pathColumn;
+    std::shared_ptr<TableColumn> ratingColumn;
+    std::uint8_t hasTexture = 0;
+
+    // The player over the shown list; its movies play through the audio engine.
+    EngineMovieOpener movies;
+    PlayerOutletsQt playerControls{*this};
+    Player player{playerControls.outlets, library.records(), movies};
+    DecoderPlugInHost decoders{AppBundle::mainBundle()};
+
+    // Extensions; the player hands the visualizers its sound through
+    // visualizers.setRecentSamplesSource().
+    VisualizerHost visualizers{AppBundle::mainBundle()};
+    SkinInstaller skinInstaller{AppBundle::mainBundle()};
+    extra plugins;
+
+private:
+    void observe(NotificationCenter& center, const char* name,
+                 std::function<void(const Notification&)> handler);
+    void wireControls();
+    void registerObservers();
+    void installImageCells();
+    void wireTables();
+    void wireInterfaceActions();
+    void wirePlayer();
+    void wireWindowActions();
+    void printSongTable();
+    void wirePlaylistEditing();
+    void wireExtensions();
+    void wireColumnClicks();
+    void installColumnFormatters();
+    void rebuildShownList();
+    void storeMusicFolder();
+
+    Defaults& defaults_;
+    std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
+    std::unique_ptr<PlayItemKeeper> playItems_;
+    LinuxMountTable mountTable_;
+    RemovableMedia removableMedia_{mountTable_};
+    std::unique_ptr<MountWatcher> mountWatcher_;
+};
+
+} // namespace quavera

@@ -1,0 +1,141 @@
+#include "app/controller/DesktopIntegration.h"
+
+#include "app/controller/Controller.h"
+#include "app/ui/MySlider.h"
+#include "app/ui/MyWindow.h"
+#include "platform/widgets/Tag.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <cmath>
+
+namespace quavera {
+
+namespace {
+
+// A toggle is set the way the user sets it, by a click, so its own action runs.
+void setToggle(QPushButton* button, bool on) {
+    if (button && (stateOf(button) == 1) != on)
+        button->click();
+}
+
+std::optional<std::int64_t> wholeNumber(const Number& n) {
+    if (!n.isReal())
+        return n.integer();
+    const double d = n.real();
+    if (std::trunc(d) != d || std::abs(d) >= 9.2e18)
+        return std::nullopt;
+    return static_cast<std::int64_t>(d);
+}
+
+} // namespace
+
+PlaybackState ControllerMediaControls::playbackState() const {
+    if (c_.player.playing)
+        return PlaybackState::Playing;
+    return c_.player.paused ? PlaybackState::Paused : PlaybackState::Stopped;
+}
+
+std::optional<SongInfo> ControllerMediaControls::currentSong() const {
+    if (!c_.player.song)
+        return std::nullopt;
+    const SongProperties& p = c_.player.song->properties();
+    SongInfo song;
+    song.name = QString::fromStdString(p.name);
+    song.artist = QString::fromStdString(p.artist);
+    song.album = QString::fromStdString(p.album);
+    song.fpath = QString::fromStdString(p.fpath);
+    song.trackID = wholeNumber(p.trackID);
+    song.rating = p.rating.real();
+    song.timeMs = wholeNumber(p.time).value_or(0);
+    return song;
+}
+
+bool ControllerMediaControls::hasShownSongs() const {
+    return !c_.library.records().empty();
+}
+
+std::int32_t ControllerMediaControls::movieTime() const {
+    return c_.player.movieTime();
+}
+
+std::int32_t ControllerMediaControls::movieDuration() const {
+    return c_.player.movieDuration();
+}
+
+std::int32_t ControllerMediaControls::timeScale() const {
+    return c_.player.timeScale();
+}
+
+float ControllerMediaControls::volume() const {
+    return c_.player.volume;
+}
+
+bool ControllerMediaControls::shuffle() const {
+    return stateOf(c_.bShuffle) == 1;
+}
+
+bool ControllerMediaControls::repeat() const {
+    return stateOf(c_.bRepeat) == 1;
+}
+
+void ControllerMediaControls::play_pause() {
+    c_.play_pause(nullptr);
+}
+
+void ControllerMediaControls::nextSong() {
+    c_.nextSong(nullptr);
+}
+
+void ControllerMediaControls::prevSong() {
+    c_.prevSong(nullptr);
+}
+
+void ControllerMediaControls::stop() {
+    // As the tick stops at the end of the list: without its tick timer the player does not
+    // take the unloaded movie for a finished song and go on to the next.
+    c_.player.timer.reset();
+    c_.stop();
+}
+
+void ControllerMediaControls::setMovieTime(std::int32_t time) {
+    c_.slider->setIntValue(time);
+    c_.setMovieTime(c_.slider);
+}
+
+void ControllerMediaControls::changeVolume(float volume) {
+    c_.volumeControll->setIntValue(int(std::lround(volume * 100.0f)));
+    c_.changeVolume(c_.volumeControll);
+}
+
+void ControllerMediaControls::setShuffle(bool on) {
+    setToggle(c_.bShuffle, on);
+}
+
+void ControllerMediaControls::setRepeat(bool on) {
+    setToggle(c_.bRepeat, on);
+}
+
+void ControllerMediaControls::raise() {
+    QWidget* window = c_.smallWindow && c_.smallWindow->isVisible()
+                          ? c_.smallWindow
+                          : static_cast<QWidget*>(c_.mainWindow);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ControllerMediaControls::quit() {
+    QCoreApplication::quit();
+}
+
+DesktopIntegration::DesktopIntegration(Controller& controller) : controls_(controller) {
+    mpris_.start();
+    qApp->installEventFilter(&keys_);
+}
+
+DesktopIntegration::~DesktopIntegration() {
+    qApp->removeEventFilter(&keys_);
+}
+
+} // namespace quavera

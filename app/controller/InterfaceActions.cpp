@@ -1,0 +1,39 @@
+// Connections the interface description makes from controls and menu items to
+// the controller's actions.
+#include "app/controller/Controller.h"
+#include "app/ui/MyWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace quavera {
+
+void Controller::wireInterfaceActions() {
+    connect(miniPlayerLevel, &QCheckBox::clicked, this, [this] { writePrefs(miniPlayerLevel); });
+    connect(prefsOkButton, &QPushButton::clicked, this, [this] { writePrefs(prefsOkButton); });
+    connect(changeLibraryButton, &QPushButton::clicked, this,
+            [this] { changeLabraryPath(changeLibraryButton); });
+    connect(resetLibraryButton, &QPushButton::clicked, this,
+            [this] { resetLibraryPath(resetLibraryButton); });
+    connect(chooseMusicFolderButton, &QPushButton::clicked, this,
+            [this] { changeMusicFolder(chooseMusicFolderButton); });
+
+    connect(playButtonM, &QToolButton::clicked, this, [this] { play_pause(playButtonM); });
+    connect(nextButtonM, &QToolButton::clicked, this, [this] { nextSong(nextButtonM); });
+    connect(prevButtonM, &QToolButton::clicked, this, [this] { prevSong(prevButtonM); });
+
+    connect(menu.quit, &QAction::triggered, qApp, &QApplication::quit);
+    connect(menu.chooseLibrary, &QAction::triggered, this,
+            [this] { changeLabraryPath(menu.chooseLibrary); });
+    connect(menu.playPause, &QAction::triggered, this, [this] { play_pause(menu.playPause); });
+    connect(menu.nextSong, &QAction::triggered, this, [this] { nextSong(menu.nextSong); });
+    connect(menu.prevSong, &QAction::triggered, this, [this] { prevSong(menu.prevSong); });
+    connect(menu.muteVolume, &QAction::triggered, this, [this] { suVolume(menu.muteVolume); });
+    connect(menu.fullVolume, &QAction::triggered, this, [this] { suVolume(menu.fullVolume); });
+    connect(menu.showPrefs, &QAction::triggered, this, [this] { showPrefs(menu.showPrefs); });
+}
+
+} // namespace quavera

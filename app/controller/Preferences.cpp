@@ -1,0 +1,74 @@
+// The controller's preference actions.
+#include "app/controller/Controller.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Dialogs.h"
+#include "platform/widgets/Tag.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+namespace quavera {
+
+namespace {
+const QString kDefaultLibraryPath = QStringLiteral("~/Music/iTunes/iTunes Music Library.xml");
+}
+
+void Controller::finishLaunch(const Notification&) {
+    loadLibrary();
+}
+
+void Controller::willClose(const Notification&) {}
+
+void Controller::browse(QObject*) {}
+
+void Controller::writePrefs(QObject* sender) {
+    if (tagOf(sender) == 1) {
+        smallLevel = static_cast<std::uint8_t>(stateOf(sender));
+        defaults_.setObjectForKey(smallLevel != 0,
+                                  QString::fromLatin1(QuaveraMiniControllerLevelKey));
+        return;
+    }
+    defaults_.setObjectForKey(libPath->text(), QString::fromLatin1(QuaveraLibraryPathKey));
+    storeMusicFolder();
+    prefsWindow->close();
+}
+
+void Controller::changeLabraryPath(QObject*) {
+    OpenPanelRequest request;
+    request.allowsMultipleSelection = false;
+    request.allowedTypes = {QStringLiteral("xml")};
+    const auto chosen = Dialogs::shared().runOpenPanel(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    libPath->setText(chosen->first());
+    loadLibrary();
+}
+
+void Controller::changeMusicFolder(QObject*) {
+    OpenPanelRequest request;
+    request.canChooseDirectories = true;
+    const auto chosen = Dialogs::shared().runOpenPanel(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    musicFolder->setText(chosen->first());
+    loadLibrary();
+}
+
+// An empty field removes the preference; a changed one applies to the library at once.
+void Controller::storeMusicFolder() {
+    const QString key = QString::fromLatin1(QuaveraMusicFolderKey);
+    const QString folder = musicFolder->text();
+    if (folder.isEmpty())
+        defaults_.removeObjectForKey(key);
+    else
+        defaults_.setObjectForKey(folder, key);
+    if (folder.toStdString() != library.musicFolder())
+        loadLibrary();
+}
+
+void Controller::resetLibraryPath(QObject*) {
+    libPath->setText(kDefaultLibraryPath);
+    loadLibrary();
+}
+
+} // namespace quavera

@@ -1,0 +1,105 @@
+// The main window, the mini player and the appearance commands of the menus.
+#include "app/controller/Controller.h"
+#include "app/ui/FontManager.h"
+#include "app/ui/MyTableView.h"
+#include "app/ui/MyWindow.h"
+#include "app/ui/SongTableCommands.h"
+#include "app/ui/WindowSwitch.h"
+#include "platform/widgets/Tag.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSlider>
+#include <QtGlobal>
+
+namespace quavera {
+
+void Controller::wireWindowActions() {
+    auto* zoom = new ZoomWatcher(
+        [this](QWidget* window, const QRect& frame) { return windowShouldZoom(window, frame); },
+        this);
+    zoom->watch(mainWindow);
+    zoom->watch(smallWindow);
+    // Window managers differ in what their maximize button does, so the switch
+    // also has a menu item, whose shortcut works in either window.
+    smallWindow->addAction(menu.miniPlayer);
+    connect(menu.miniPlayer, &QAction::triggered, this, [this] {
+        const bool miniInFront =
+            smallWindow->isVisible() && (smallWindow->isActiveWindow() || !mainWindow->isVisible());
+        windowShouldZoom(miniInFront ? smallWindow : mainWindow, {});
+    });
+
+    connect(menu.setTexture, &QAction::triggered, this, [this] { setTexture(menu.setTexture); });
+    FontManager::sharedFontManager().setAction([this](QObject* sender) { changeFont(sender); });
+    connect(menu.changeFont, &QAction::triggered, this, [this] {
+        FontManager& fonts = FontManager::sharedFontManager();
+        fonts.setSelectedFont(mainList->cellFont());
+        fonts.orderFrontFontPanel();
+    });
+    // A checkable item flips its own check mark before it reports; showColumn
+    // decides the mark itself, so the flip is taken back first.
+    for (QAction* item : {filenameMI, ratingMI}) {
+        connect(item, &QAction::triggered, this, [this, item](bool checked) {
+            item->setChecked(!checked);
+            showColumn(item);
+        });
+    }
+    connect(menu.showEqualizer, &QAction::triggered, this,
+            [this] { showEqualizer(menu.showEqualizer); });
+    for (QSlider* band : equalizerBands())
+        connect(band, &QSlider::valueChanged, this, [this, band] { eqChange(band); });
+    connect(eCombo, &QComboBox::activated, this, [this] { eqChange(eCombo); });
+}
+
+bool Controller::windowShouldZoom(QWidget* window, const QRect&) {
+    return switchWindows(*this, window, smallLevel != 0);
+}
+
+void Controller::setTexture(QObject*) {
+    // Inverted before it is passed on, so the first use shows the pattern and
+    // the next one takes it away.
+    hasTexture = hasTexture ? 0 : 1;
+    mainWindow->setTextured(hasTexture != 0);
+    mainWindow->update();
+}
+
+void Controller::showPrefs(QObject*) {
+    centreOnScreen(prefsWindow);
+    bringToFront(prefsWindow);
+}
+
+void Controller::changeFont(QObject* sender) {
+    FontManager& fonts = FontManager::sharedFontManager();
+    if (sender == &fonts)
+        mainList->setFont(fonts.convertFont(fonts.selectedFont()));
+}
+
+void Controller::changeFont(const QFont& font) {
+    mainList->setFont(font);
+}
+
+void Controller::showColumn(QObject* sender) {
+    if (!sender)
+        return;
+    switch (tagOf(sender)) {
+    case 0:
+        toggleColumn(mainList, filenameMI, pathColumn);
+        break;
+    case 1:
+        toggleColumn(mainList, ratingMI, ratingColumn);
+        break;
+    default:
+        break;
+    }
+}
+
+void Controller::showEqualizer(QObject*) {
+    bringToFront(equalizer);
+}
+
+void Controller::eqChange(QObject* sender) {
+    // The equalizer changes nothing heard; its controls only leave a trace.
+    qInfo("%d", tagOf(sender));
+}
+
+} // namespace quavera

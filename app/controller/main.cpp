@@ -1,0 +1,5 @@
+#include "app/controller/Launch.h"
+
+int main(int argc, char** argv) {
+    return quavera::NSApplicationMain(argc, argv);
+}

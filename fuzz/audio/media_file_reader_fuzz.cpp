@@ -1,0 +1,29 @@
+// A sound file of any bytes: open it, decode it whole, seek about, read its tags.
+#include "platform/audio/MediaFileReader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = "/tmp/quavera-decoder-fuzz-" + std::to_string(getpid());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    auto decoder = quavera::Decoder::open(path);
+    if (!decoder)
+        return 0;
+    std::vector<float> out;
+    for (int chunks = 0; chunks < 64 && decoder->decodeNext(out); ++chunks)
+        out.clear();
+    decoder->seek(decoder->totalFrames() / 2);
+    decoder->decodeNext(out);
+    decoder->seek(0);
+    decoder->decodeNext(out);
+    decoder->metadata("title");
+    return 0;
+}

@@ -1,0 +1,320 @@
+#include "app/library/TrackItems.h"
+#include "app/ui/MyTableView.h"
+#include "app/ui/MyWindow.h"
+#include "app/ui/TableModel.h"
+#include "platform/core/NotificationNames.h"
+#include "tests/support/ControllerFixture.h"
+#include "tests/support/TableGestures.h"
+#include "tests/support/LibraryXml.h"
+#include "tests/support/TrackItemList.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace quavera::test {
+
+namespace {
+
+// Library order differs from name order.
+const char* const kNames[] = {"Hotel",   "Alpha",   "Golf", "Bravo",
+                              "Foxtrot", "Charlie", "Echo", "Delta"};
+
+std::string eightSongsAndFive() {
+    LibraryXml xml;
+    for (int id = 1; id <= 8; ++id)
+        xml.addTrack(track(id, kNames[id - 1], "Artist",
+                           "file://localhost/Music/" + std::string(kNames[id - 1]) + ".mp3"));
+    xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4, 5, 6, 7, 8}));
+    xml.addPlaylist(playlist("Five", {1, 3, 5, 7, 8}));
+    return xml.str();
+}
+
+} // namespace
+
+// The controller on a library of eight songs, "Library" and "Five", its main
+// window shown and active with the focus in the search field.
+class PlaylistEditing : public ControllerFixture {
+protected:
+    void SetUp() override {
+        ControllerFixture::SetUp();
+        // The songs' files do not exist and play as nothing, which is all the player
+        // needs here.
+        qputenv("QUAVERA_AUDIO", "null");
+        launchWithLibrary(eightSongsAndFive());
+        controller->mainWindow->show();
+        controller->mainWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(controller->mainWindow));
+        controller->searchField->setFocus();
+    }
+
+    QStringList shownNames() const {
+        QStringList names;
+        for (const auto& song : controller->records())
+            names << QString::fromStdString(song->properties().name);
+        return names;
+    }
+    const TrackItems& entries(int sourceRow) const {
+        return controller->playLists()[static_cast<size_t>(sourceRow)].properties().entries;
+    }
+    void showSource(int row) {
+        controller->sourceList->selectRow(row == 0 ? 1 : 0, false);
+        controller->sourceList->selectRow(row, false);
+    }
+    void selectSongs(std::initializer_list<int> rows) {
+        controller->mainList->deselectAll();
+        for (int row : rows)
+            controller->mainList->selectRow(row, true);
+    }
+    QLineEdit* sourceEditor() const {
+        return controller->sourceList->editedRow() >= 0
+                   ? qobject_cast<QLineEdit*>(controller->mainWindow->focusWidget())
+                   : nullptr;
+    }
+    // Drags the song table's selection from the song table and drops it on the
+    // source list's first row.
+    void dragSelectedSongsToTheSourceList() {
+        RecordingDragSession session;
+        MyTableView* songs = controller->mainList;
+        dragSideways(songs, cellCenter(songs, songs->selectedRow(), "name"));
+        ASSERT_EQ(session.drags.size(), 1u);
+        ASSERT_TRUE(dropText(controller->sourceList, session.drags[0].request.text,
+                             cellCenter(controller->sourceList, 0, "pname")));
+    }
+    std::string playingName() const {
+        const SongRef& song = controller->player.song;
+        return controller->player.playing && song ? song->properties().name : std::string();
+    }
+    void removeSelectedSong() {
+        NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
+    }
+    bool inLibrary(const char* name) const {
+        for (const auto& song : controller->library.fullArray())
+            if (song->properties().name == name)
+                return true;
+        return false;
+    }
+    int pnameColumn() const {
+        return controller->sourceList->tableModel()->columnIndex(QStringLiteral("pname"));
+    }
+};
+
+TEST_F(PlaylistEditing, TwoNewPlaylistsAreUntitledAndTheLastIsSelectedAndBeingRenamed) {
+    controller->add_list(nullptr);
+    controller->add_list(nullptr);
+    ASSERT_EQ(controller->sourceList->numberOfRows(), 4);
+    EXPECT_EQ(controller->playLists()[2].properties().pname, "untitled playlist");
+    EXPECT_EQ(controller->playLists()[3].properties().pname, "untitled playlist");
+    EXPECT_EQ(controller->sourceList->selectedRows(), QList<int>{3});
+    EXPECT_EQ(controller->sourceList->editedRow(), 3);
+    EXPECT_EQ(controller->sourceList->editedColumn(), pnameColumn());
+    ASSERT_NE(sourceEditor(), nullptr);
+    EXPECT_EQ(sourceEditor()->selectedText(), QStringLiteral("untitled playlist"));
+    EXPECT_TRUE(shownNames().isEmpty());
+
+    QTest::keyClicks(sourceEditor(), QStringLiteral("Evening"));
+    QTest::keyClick(sourceEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->playLists()[3].properties().pname, "Evening");
+}
+
+TEST_F(PlaylistEditing, ThePlusButtonAndTheMenuItemMakeNewPlaylists) {
+    controller->addPlaylistButton->click();
+    controller->menu.newPlaylist->trigger();
+    EXPECT_EQ(controller->sourceList->numberOfRows(), 4);
+    EXPECT_EQ(controller->sourceList->selectedRow(), 3);
+    EXPECT_FALSE(controller->menu.newPlaylist->shortcut().isEmpty());
+}
+
+TEST_F(PlaylistEditing, ASecondClickOnTheSelectedPlaylistRenamesIt) {
+    MyTableView* sources = controller->sourceList;
+    click(sources, cellCenter(sources, 1, "pname"));
+    EXPECT_EQ(sources->selectedRow(), 1);
+    EXPECT_EQ(sourceEditor(), nullptr);
+    click(sources, cellCenter(sources, 1, "pname"));
+    ASSERT_NE(sourceEditor(), nullptr);
+    EXPECT_EQ(sourceEditor()->selectedText(), QStringLiteral("Five"));
+}
+
+TEST_F(PlaylistEditing, ThreeDraggedSongsGoFirstIntoTheSelectedPlaylistInSongTableOrder) {
+    showSource(1);
+    controller->search(nullptr); // the whole library, library order
+    ASSERT_EQ(shownNames().mid(0, 6),
+              (QStringList{"Hotel", "Alpha", "Golf", "Bravo", "Foxtrot", "Charlie"}));
+    controller->mainList->deselectAll();
+    for (int row : {5, 1, 3})
+        controller->mainList->selectRow(row, true);
+    dragSelectedSongsToTheSourceList(); // dropped over "Library"; "Five" is selected
+
+    EXPECT_EQ(entries(1), ids({2, 4, 6, 1, 3, 5, 7, 8}));
+    EXPECT_EQ(controller->playLists()[1].songs(), entries(1));
+    EXPECT_EQ(entries(0).size(), 8u);
+    showSource(1);
+    EXPECT_EQ(shownNames(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot",
+                                         "Golf", "Hotel"}));
+}
+
+TEST_F(PlaylistEditing, TheSameSongAddedTwiceIsHeldTwice) {
+    controller->add_list(nullptr); // selected, empty
+    controller->search(nullptr);
+    selectSongs({1}); // Alpha
+    dragSelectedSongsToTheSourceList();
+    dragSelectedSongsToTheSourceList();
+    EXPECT_EQ(entries(2), ids({2, 2}));
+    showSource(2);
+    EXPECT_EQ(shownNames(), (QStringList{"Alpha", "Alpha"}));
+}
+
+TEST_F(PlaylistEditing, SelectedPathsDescribeTheSongTableWhicheverTableAsks) {
+    controller->mainList->deselectAll();
+    EXPECT_TRUE(controller->getSelectedPaths().empty());
+    EXPECT_TRUE(controller->sourceList->getSelectedPaths().empty());
+    selectSongs({0, 7}); // Alpha, Hotel
+    EXPECT_EQ(controller->sourceList->getSelectedPaths(), ids({2, 1}));
+}
+
+TEST_F(PlaylistEditing, ADragFromTheSourceListCarriesTheSongTableSelection) {
+    RecordingDragSession session;
+    MyTableView* sources = controller->sourceList;
+    controller->mainList->deselectAll();
+    dragSideways(sources, cellCenter(sources, 0, "pname"));
+    EXPECT_TRUE(session.drags.empty());
+    selectSongs({2}); // Charlie
+    dragSideways(sources, cellCenter(sources, 0, "pname"));
+    ASSERT_EQ(session.drags.size(), 1u);
+    EXPECT_EQ(trackItemsFromPlist(session.drags[0].request.text.toStdString()), ids({6}));
+}
+
+TEST_F(PlaylistEditing, TheSongTableRefusesDrops) {
+    const QString payload = QString::fromStdString(trackItemsToPlist(ids({1})));
+    EXPECT_FALSE(
+        dropText(controller->mainList, payload, cellCenter(controller->mainList, 0, "name")));
+    EXPECT_EQ(entries(0).size(), 8u);
+}
+
+TEST_F(PlaylistEditing, WithNoPlaylistSelectedADropAddsNothing) {
+    controller->sourceList->deselectAll();
+    const QStringList shown = shownNames();
+    const QString payload = QString::fromStdString(trackItemsToPlist(ids({1})));
+    EXPECT_TRUE(
+        dropText(controller->sourceList, payload, cellCenter(controller->sourceList, 1, "pname")));
+    EXPECT_EQ(entries(0).size(), 8u);
+    EXPECT_EQ(entries(1).size(), 5u);
+    controller->showList(controller->sourceList);
+    EXPECT_EQ(shownNames(), shown);
+}
+
+TEST_F(PlaylistEditing, ConfirmedRemovalAsksOnceAndTakesTheSongFromEveryList) {
+    selectSongs({6}); // Golf
+    NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    const AlertRequest& alert = dialogs.alerts[0];
+    EXPECT_EQ(alert.messageText,
+              QStringLiteral("Do you realy want to remove record from the list?"));
+    EXPECT_EQ(alert.informativeText,
+              QStringLiteral("The record will not be deleted from your hard drive"));
+    EXPECT_EQ(alert.buttons, (QStringList{"OK", "Cancel"}));
+    EXPECT_EQ(shownNames(),
+              (QStringList{"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Hotel"}));
+    EXPECT_EQ(controller->mainList->numberOfRows(), 7);
+    showSource(1);
+    EXPECT_EQ(shownNames(), (QStringList{"Delta", "Echo", "Foxtrot", "Hotel"}));
+
+    controller->loadLibrary(); // the file still holds it
+    showSource(1);
+    EXPECT_EQ(shownNames(), (QStringList{"Delta", "Echo", "Foxtrot", "Golf", "Hotel"}));
+}
+
+TEST_F(PlaylistEditing, RemovalUnderASearchTakesTheSongFromTheWholeLibrary) {
+    controller->searchField->setText(QStringLiteral("echo"));
+    ASSERT_EQ(shownNames(), QStringList{"Echo"});
+    selectSongs({0});
+    NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
+    EXPECT_TRUE(shownNames().isEmpty());
+    controller->searchField->setText(QString());
+    EXPECT_EQ(shownNames().size(), 7);
+    EXPECT_FALSE(shownNames().contains(QStringLiteral("Echo")));
+}
+
+TEST_F(PlaylistEditing, CancellingOrSelectingNothingChangesNothing) {
+    dialogs.alertAnswers = {1}; // Cancel
+    selectSongs({0});
+    NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
+    EXPECT_EQ(dialogs.alerts.size(), 1u);
+    controller->mainList->deselectAll();
+    NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
+    EXPECT_EQ(dialogs.alerts.size(), 1u); // nothing selected: nothing asked
+    EXPECT_EQ(shownNames().size(), 8);
+    EXPECT_EQ(controller->library.fullArray().size(), 8u);
+}
+
+TEST_F(PlaylistEditing, DeleteInEitherTableAndTheMenuItemRemoveTheSelectedSong) {
+    selectSongs({0}); // Alpha
+    controller->sourceList->setFocus();
+    QTest::keyClick(controller->sourceList, Qt::Key_Backspace);
+    EXPECT_EQ(controller->playLists().size(), 2u);
+    EXPECT_EQ(shownNames().first(), QStringLiteral("Bravo"));
+    selectSongs({0});
+    QTest::keyClick(controller->mainList, Qt::Key_Delete);
+    EXPECT_EQ(shownNames().first(), QStringLiteral("Charlie"));
+    selectSongs({0});
+    controller->menu.deleteSelection->trigger();
+    EXPECT_EQ(shownNames().first(), QStringLiteral("Delta"));
+    EXPECT_EQ(dialogs.alerts.size(), 3u);
+}
+
+TEST_F(PlaylistEditing, RemovingThePlayingSongStopsItFirstAlsoUnderASearch) {
+    selectSongs({2});
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    ASSERT_EQ(playingName(), "Charlie");
+    const SongRef charlie = controller->player.song;
+    controller->searchField->setText(QStringLiteral("charlie")); // now row 0; cSR stays 2
+    selectSongs({0});
+    removeSelectedSong();
+    EXPECT_EQ(controller->player.playing, 0);
+    EXPECT_EQ(controller->player.paused, 0);
+    EXPECT_TRUE(charlie->properties().i.empty());
+    EXPECT_FALSE(inLibrary("Charlie"));
+    EXPECT_TRUE(shownNames().isEmpty());
+}
+
+TEST_F(PlaylistEditing, RemovingAnotherSongKeepsThePlayingOneAlsoAtItsOldRow) {
+    selectSongs({2});
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    QTest::keyClick(controller->mainList, Qt::Key_Space); // paused
+    ASSERT_EQ(controller->player.cSR, 2);
+    controller->search(nullptr); // the whole library, library order
+    ASSERT_EQ(shownNames().at(2), QStringLiteral("Golf"));
+    selectSongs({2});
+    removeSelectedSong();
+    EXPECT_EQ(controller->player.paused, 1);
+    EXPECT_EQ(controller->player.song->properties().name, "Charlie");
+    EXPECT_EQ(controller->player.song->properties().i.name, "VolumeLow");
+    EXPECT_FALSE(inLibrary("Golf"));
+}
+
+TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
+    dialogs.alertAnswers = {1, 1}; // Cancel both removals
+    for (MyTableView* table : {controller->mainList, controller->sourceList}) {
+        SCOPED_TRACE(table->objectName().toStdString());
+        controller->stop();
+        selectSongs({1});
+        QTest::keyClick(table, Qt::Key_Return);
+        EXPECT_EQ(playingName(), "Bravo");
+        QTest::keyClick(table, Qt::Key_Right);
+        EXPECT_EQ(playingName(), "Charlie");
+        QTest::keyClick(table, Qt::Key_Left);
+        EXPECT_EQ(playingName(), "Bravo");
+        QTest::keyClick(table, Qt::Key_Space);
+        EXPECT_EQ(controller->player.paused, 1);
+        QTest::keyClick(table, Qt::Key_Space);
+        EXPECT_EQ(playingName(), "Bravo");
+        QTest::keyClick(table, Qt::Key_Backspace);
+    }
+    EXPECT_EQ(dialogs.alerts.size(), 2u);
+    EXPECT_EQ(controller->sourceList->selectedRow(), 0); // the keys left the playlists alone
+    EXPECT_EQ(shownNames().size(), 8);
+}
+
+} // namespace quavera::test

@@ -1,0 +1,115 @@
+// The controller as MPRIS and the media keys reach it: the player's own operations, the
+// sliders and the toggle buttons of the windows.
+#include "app/controller/DesktopIntegration.h"
+#include "app/ui/MySlider.h"
+#include "app/ui/MyWindow.h"
+#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/support/ControllerFixture.h"
+#include "tests/support/LibraryXml.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+
+namespace quavera::test {
+
+namespace {
+
+class ControllerMediaControlsTest : public ControllerFixture {
+protected:
+    void SetUp() override {
+        ControllerFixture::SetUp();
+        qputenv("QUAVERA_AUDIO", "null");
+        const std::string sound = AudioFixtures::shared().file("wav");
+        ASSERT_FALSE(sound.empty());
+        const std::string location = "file://localhost" + sound;
+        const QString library = dir.filePath(QStringLiteral("Library.xml"));
+        std::ofstream(library.toStdString())
+            << LibraryXml()
+                   .addTrack(track(7, "Alpha", "Ann", location) + kv("Rating", integer(60)) +
+                             kv("Total Time", integer(2000)))
+                   .addTrack(kv("Track ID", "<real>8.5</real>") + kv("Name", str("Bravo")) +
+                             kv("Location", str(location)))
+                   .addPlaylist(kv("Name", str("Library")) + kv("Playlist Items", items({7, 8})))
+                   .str();
+        defaults->setObjectForKey(library, QStringLiteral("QuaveraLibraryPath"));
+        start();
+        controller->loadLibrary();
+        ASSERT_EQ(controller->records().size(), 2u);
+        controls = std::make_unique<ControllerMediaControls>(*controller);
+    }
+
+    std::unique_ptr<ControllerMediaControls> controls;
+};
+
+} // namespace
+
+TEST_F(ControllerMediaControlsTest, OperationsPlayTheShownList) {
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Stopped);
+    EXPECT_FALSE(controls->currentSong());
+    controls->play_pause();
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Playing);
+    const auto alpha = controls->currentSong();
+    ASSERT_TRUE(alpha);
+    EXPECT_EQ(alpha->name, QStringLiteral("Alpha"));
+    EXPECT_EQ(alpha->artist, QStringLiteral("Ann"));
+    EXPECT_EQ(alpha->trackID, 7);
+    EXPECT_EQ(alpha->rating, 60);
+    EXPECT_EQ(alpha->timeMs, 2000);
+    EXPECT_EQ(controls->timeScale(), 44100);
+    EXPECT_EQ(controls->movieDuration(), AudioFixtures::kSourceFrames);
+
+    controls->play_pause();
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Paused);
+    controls->nextSong();
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Playing);
+    EXPECT_EQ(controls->currentSong()->name, QStringLiteral("Bravo"));
+    // A Track ID with a fraction names no track number.
+    EXPECT_FALSE(controls->currentSong()->trackID);
+    controls->prevSong();
+    EXPECT_EQ(controls->currentSong()->name, QStringLiteral("Alpha"));
+}
+
+TEST_F(ControllerMediaControlsTest, StopHoldsUntilPlayIsAskedAgain) {
+    controls->play_pause();
+    controls->stop();
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Stopped);
+    // Ticks would otherwise take the unloaded movie for a song that ended.
+    QTest::qWait(400);
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Stopped);
+    controls->play_pause();
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Playing);
+}
+
+TEST_F(ControllerMediaControlsTest, SeekingGoesThroughThePositionSlider) {
+    controls->play_pause();
+    controls->play_pause();
+    controls->setMovieTime(44100);
+    EXPECT_EQ(controller->slider->intValue(), 44100);
+    EXPECT_EQ(controls->movieTime(), 44100);
+}
+
+TEST_F(ControllerMediaControlsTest, VolumeGoesThroughTheVolumeSlider) {
+    controls->changeVolume(0.5f);
+    EXPECT_FLOAT_EQ(controls->volume(), 0.5f);
+    EXPECT_EQ(controller->volumeControll->value(), 50);
+    EXPECT_EQ(controller->volumeControllM->value(), 50);
+}
+
+TEST_F(ControllerMediaControlsTest, ShuffleAndRepeatAreTheButtons) {
+    controls->setShuffle(true);
+    controls->setShuffle(true);
+    EXPECT_TRUE(controller->bShuffle->isChecked());
+    EXPECT_TRUE(controls->shuffle());
+    controls->setRepeat(true);
+    EXPECT_TRUE(controls->repeat());
+    controls->setRepeat(false);
+    EXPECT_FALSE(controller->bRepeat->isChecked());
+}
+
+TEST_F(ControllerMediaControlsTest, RaiseShowsTheWindowInUse) {
+    controls->raise();
+    EXPECT_TRUE(controller->mainWindow->isVisible());
+}
+
+} // namespace quavera::test

@@ -1,0 +1,187 @@
+// The player as the windows reach it: keys and double clicks on the song
+// table, the sliders of both windows, the time display and the menus.
+#include "app/ui/MySlider.h"
+#include "app/ui/MyTableView.h"
+#include "app/ui/MyTextField.h"
+#include "app/ui/TableModel.h"
+#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/support/ControllerFixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+namespace quavera::test {
+
+namespace {
+
+class ControllerPlayer : public ControllerFixture {
+protected:
+    void SetUp() override {
+        ControllerFixture::SetUp();
+        qputenv("QUAVERA_AUDIO", "null");
+        QString tracks, items;
+        for (int id = 1; id <= 3; ++id) {
+            const QString file = dir.filePath(QStringLiteral("song%1.wav").arg(id));
+            ASSERT_EQ(runTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16",
+                               file.toStdString(), "synth", "3", "sine", std::to_string(200 * id)}),
+                      0);
+            tracks += QStringLiteral("<key>%1</key><dict><key>Track ID</key><integer>%1</integer>"
+                                     "<key>Name</key><string>Song %1</string>"
+                                     "<key>Artist</key><string>Artist %1</string>"
+                                     "<key>Location</key><string>file://localhost%2</string>"
+                                     "</dict>")
+                          .arg(id)
+                          .arg(file);
+            items +=
+                QStringLiteral("<dict><key>Track ID</key><integer>%1</integer></dict>").arg(id);
+        }
+        QFile library(dir.filePath(QStringLiteral("Library.xml")));
+        ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+        library.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist "
+                                     "version=\"1.0\"><dict><key>Tracks</key><dict>%1</dict>"
+                                     "<key>Playlists</key><array><dict><key>Name</key><string>"
+                                     "Library</string><key>Playlist Items</key><array>%2</array>"
+                                     "</dict></array></dict></plist>")
+                          .arg(tracks, items)
+                          .toUtf8());
+        library.close();
+        defaults->setObjectForKey(library.fileName(), QStringLiteral("QuaveraLibraryPath"));
+        start();
+        controller->loadLibrary();
+        ASSERT_EQ(controller->records().size(), 3u);
+    }
+    Player& player() { return controller->player; }
+    std::string playing() const {
+        return controller->player.song ? controller->player.song->properties().name : "";
+    }
+    QPoint rowCentre(int row) const {
+        MyTableView* table = controller->mainList;
+        return table->visualRect(table->tableModel()->index(row, 1)).center();
+    }
+};
+
+TEST_F(ControllerPlayer, ReturnPlaysTheSelectedSong) {
+    controller->mainList->selectRow(1, false);
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    EXPECT_EQ(player().playing, 1);
+    EXPECT_EQ(playing(), "Song 2");
+    EXPECT_EQ(controller->songText->text(), QStringLiteral("Song 2"));
+    EXPECT_EQ(controller->songTextM->text(), QStringLiteral("Song 2"));
+    EXPECT_EQ(controller->currentSongMI->text(), QStringLiteral("Song 2 - Artist 2"));
+    EXPECT_EQ(controller->playButton->property("quaveraImage").toString(),
+              QStringLiteral("pausenew"));
+    EXPECT_EQ(controller->playButtonM->property("quaveraImage").toString(),
+              QStringLiteral("pausenew"));
+    EXPECT_EQ(controller->slider->maximum(), 3 * 44100);
+    EXPECT_EQ(controller->sliderM->maximum(), 3 * 44100);
+}
+
+TEST_F(ControllerPlayer, KeysOfTheTableDriveThePlayer) {
+    MyTableView* table = controller->mainList;
+    QTest::keyClick(table, Qt::Key_Space); // stopped: row 0
+    EXPECT_EQ(playing(), "Song 1");
+    QTest::keyClick(table, Qt::Key_Right);
+    EXPECT_EQ(playing(), "Song 2");
+    QTest::keyClick(table, Qt::Key_Left);
+    EXPECT_EQ(playing(), "Song 1");
+    QTest::keyClick(table, Qt::Key_Space);
+    EXPECT_EQ(player().paused, 1);
+    EXPECT_EQ(controller->playButtonM->property("quaveraAlternateImage").toString(),
+              QStringLiteral("play_blue"));
+}
+
+TEST_F(ControllerPlayer, DoubleClickPlaysTheClickedRowAndBelowTheRowsDoesNothing) {
+    MyTableView* table = controller->mainList;
+    const QPoint below(rowCentre(2).x(), table->viewport()->height() - 2);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_EQ(player().playing, 0);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rowCentre(2));
+    EXPECT_EQ(playing(), "Song 3");
+    EXPECT_EQ(controller->records()[2]->properties().i.name, "VolumeHigh");
+}
+
+TEST_F(ControllerPlayer, VolumeSliderOfEitherWindowMovesBoth) {
+    controller->volumeControllM->setValue(37); // as the user moves it
+    EXPECT_FLOAT_EQ(player().volume, 0.37f);
+    EXPECT_EQ(controller->volumeControll->value(), 37);
+    controller->menu.fullVolume->trigger();
+    EXPECT_EQ(controller->volumeControll->value(), 100);
+    EXPECT_EQ(controller->volumeControllM->value(), 100);
+    EXPECT_FLOAT_EQ(player().volume, 0.37f);
+    controller->menu.muteVolume->trigger();
+    EXPECT_EQ(controller->volumeControllM->value(), 0);
+}
+
+TEST_F(ControllerPlayer, PositionSliderSeeksWhenLetGo) {
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    QTest::keyClick(controller->mainList, Qt::Key_Space); // paused: the clock stands still
+    MySlider* sliderM = controller->sliderM;
+    sliderM->resize(300, 20);
+    QTest::mousePress(sliderM, Qt::LeftButton, {}, QPoint(150, 10));
+    EXPECT_NE(player().movieTime(), sliderM->sliderPosition());
+    QTest::mouseRelease(sliderM, Qt::LeftButton, {}, QPoint(150, 10));
+    EXPECT_GT(sliderM->value(), 0);
+    EXPECT_EQ(player().movieTime(), sliderM->value());
+    player().tick();
+    EXPECT_EQ(controller->slider->value(), sliderM->value());
+}
+
+TEST_F(ControllerPlayer, ClickOnTheTimeDisplaySwitchesToRemainingTime) {
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    QTest::keyClick(controller->mainList, Qt::Key_Space);
+    player().audioPlayer.setTime(0); // paused at the very start
+    QTest::mouseClick(controller->songTime, Qt::LeftButton);
+    EXPECT_EQ(player().isDirection, 1);
+    player().refreshTime();
+    EXPECT_EQ(controller->songTime->text(), QStringLiteral("00:03"));
+}
+
+TEST_F(ControllerPlayer, RemovingThePlayingRowStopsFirst) {
+    controller->mainList->selectRow(0, false);
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    const SongRef removed = player().song;
+    dialogs.alertAnswers.push_back(0); // OK
+    QTest::keyClick(controller->mainList, Qt::Key_Backspace);
+    EXPECT_EQ(player().playing, 0);
+    EXPECT_EQ(player().audioPlayer.movie(), nullptr);
+    EXPECT_EQ(removed->properties().i.name, "");
+    EXPECT_EQ(controller->records().size(), 2u);
+    // The tick goes on, finds no movie and moves on from the old position.
+    EXPECT_NE(player().timer, nullptr);
+    player().tick();
+    EXPECT_EQ(playing(), "Song 3");
+}
+
+TEST_F(ControllerPlayer, TtaSongPlaysThroughTheDecoderPlugIn) {
+    const QByteArray savedTempDir = qgetenv("QUAVERA_TEMP_DIR");
+    qputenv("QUAVERA_TEMP_DIR", dir.filePath(QStringLiteral("private")).toUtf8());
+    const std::string wav = dir.filePath(QStringLiteral("song2.wav")).toStdString();
+    const std::string tta = dir.filePath(QStringLiteral("Song.TTA")).toStdString();
+    ASSERT_EQ(runTool({TTA_ENCODER, wav, tta}), 0);
+    controller->records()[0]->properties().fpath = tta;
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(player().decodedFile,
+              dir.filePath(QStringLiteral("private/qvttf.wav")).toStdString());
+    ASSERT_NE(player().audioPlayer.movie(), nullptr);
+    EXPECT_EQ(player().movieDuration(), 3 * 44100);
+    if (savedTempDir.isNull())
+        qunsetenv("QUAVERA_TEMP_DIR");
+    else
+        qputenv("QUAVERA_TEMP_DIR", savedTempDir);
+}
+
+TEST_F(ControllerPlayer, RecentSamplesReachAVisualizer) {
+    std::vector<float> samples(2 * 512, 1.0f);
+    int rate = 0;
+    EXPECT_EQ(player().copyRecentSamples(samples.data(), 512, &rate), 512);
+    EXPECT_EQ(rate, 44100);
+    EXPECT_EQ(samples[0], 0.0f); // nothing played yet
+}
+
+} // namespace
+
+} // namespace quavera::test

@@ -1,0 +1,217 @@
+// The decoder plug-in host: where it looks, what it says when the plug-in is
+// missing or unusable, and what ends up in the temporary file the player opens.
+#include "app/playback/DecoderPlugInHost.h"
+
+#include "app/playback/EngineMovies.h"
+#include "platform/audio/FileOutput.h"
+#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/app/playback/PlayerTestFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace quavera::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int openDescriptors() {
+    return int(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+void restore(const char* name, const QByteArray& value) {
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+class PlugInHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch.isValid());
+        qputenv("QUAVERA_TEMP_DIR", path("private").toUtf8());
+        qunsetenv(DecoderPlugInHost::kFolderVariable);
+    }
+    void TearDown() override {
+        restore("QUAVERA_TEMP_DIR", savedTempDir);
+        restore(DecoderPlugInHost::kFolderVariable, savedFolder);
+    }
+    QString path(const QString& name) const { return scratch.filePath(name); }
+    std::string file(const std::string& name) const {
+        return path(QString::fromStdString(name)).toStdString();
+    }
+    // A stereo tone and its TTA encoding, made by our own encoder; returns the WAV.
+    std::string makeSong(const std::string& name, const char* seconds, int hz) {
+        const std::string wav = file(name + ".wav");
+        EXPECT_EQ(runTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", seconds,
+                           "sine", std::to_string(hz), "vol", "0.5"}),
+                  0);
+        EXPECT_EQ(runTool({TTA_ENCODER, wav, file(name + ".tta")}), 0);
+        return wav;
+    }
+    // The host of the application built beside the plug-in.
+    static DecoderPlugInHost builtHost() {
+        return DecoderPlugInHost(AppBundle(QStringLiteral(QUAVERA_APP_DIR)));
+    }
+    // An application in the scratch folder, with whatever Decoders folder a test makes.
+    DecoderPlugInHost scratchHost() const {
+        return DecoderPlugInHost(AppBundle(path(QStringLiteral("Player/Quavera.app"))));
+    }
+    static std::string decoded() { return DecoderPlugInHost::temporaryFile(); }
+    static void writeStale() { std::ofstream(decoded()) << "an earlier song"; }
+    void expectAlert(const char* title, const char* message) const {
+        ASSERT_EQ(dialogs.alerts.size(), 1u);
+        EXPECT_EQ(dialogs.alerts[0].messageText, QString::fromLatin1(title));
+        EXPECT_EQ(dialogs.alerts[0].informativeText, QString::fromLatin1(message));
+        EXPECT_EQ(dialogs.alerts[0].buttons, QStringList{QStringLiteral("Close")});
+    }
+
+    QTemporaryDir scratch;
+    ScriptedDialogs dialogs;
+    const QByteArray savedTempDir = qgetenv("QUAVERA_TEMP_DIR");
+    const QByteArray savedFolder = qgetenv(DecoderPlugInHost::kFolderVariable);
+};
+
+TEST_F(PlugInHost, LooksInTheDecodersFolderBesideTheApplication) {
+    const DecoderPlugInHost host(AppBundle(QStringLiteral("/Users/Shared/Player/Quavera.app")));
+    EXPECT_EQ(host.plugInPath(QStringLiteral("Ardelio")),
+              QStringLiteral("/Users/Shared/Player/Decoders/Ardelio.bundle"));
+    qputenv(DecoderPlugInHost::kFolderVariable, "/opt/quavera/decoders");
+    EXPECT_EQ(host.plugInPath(QStringLiteral("Ardelio")),
+              QStringLiteral("/opt/quavera/decoders/Ardelio.bundle"));
+}
+
+TEST_F(PlugInHost, NoDecodersFolderSaysTheDecompressorIsNotFound) {
+    const std::string wav = makeSong("song", "0.5", 440);
+    writeStale();
+    scratchHost().LaunchPlugIn(QStringLiteral("Ardelio"), file("song.tta"));
+    expectAlert("Can't launch decompressor", "Decompressor not fount");
+    EXPECT_EQ(fs::file_size(decoded()), 0u); // the earlier song does not play instead
+}
+
+TEST_F(PlugInHost, FolderWithoutLoadableCodeCannotBeLoaded) {
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Player/Decoders/Ardelio.bundle"))));
+    scratchHost().LaunchPlugIn(QStringLiteral("Ardelio"), file("song.tta"));
+    expectAlert("Cannot load decompressor", "An unexpected error occured.");
+}
+
+TEST_F(PlugInHost, BundleOfAnotherAbiVersionCannotBeLoaded) {
+    qputenv(DecoderPlugInHost::kFolderVariable, WRONG_ABI_DECODERS);
+    const std::string wav = makeSong("song", "0.5", 440);
+    writeStale();
+    scratchHost().LaunchPlugIn(QStringLiteral("WrongAbi"), file("song.tta"));
+    expectAlert("Cannot load decompressor", "An unexpected error occured.");
+    EXPECT_EQ(fs::file_size(decoded()), 0u);
+}
+
+TEST_F(PlugInHost, DecodesTheSongIntoTheTemporaryFileAndClosesItsStream) {
+    const std::string wav = makeSong("song", "1.5", 440);
+    const int before = openDescriptors();
+    builtHost().LaunchPlugIn(QStringLiteral("Ardelio"), file("song.tta"));
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    const WavFile out = readWav(decoded());
+    ASSERT_TRUE(out.valid);
+    EXPECT_EQ(out.samples.format, (AudioFormat{44100, 2}));
+    EXPECT_EQ(out.samples.data, readWav(wav).samples.data);
+}
+
+TEST_F(PlugInHost, TwoSongsInARowEachDecodeIntoTheSameFile) {
+    const std::string first = makeSong("first", "1.2", 330);
+    const std::string second = makeSong("second", "0.7", 550);
+    const DecoderPlugInHost host = builtHost();
+    host.LaunchPlugIn(QStringLiteral("Ardelio"), file("first.tta"));
+    EXPECT_EQ(readWav(decoded()).samples.data, readWav(first).samples.data);
+    host.LaunchPlugIn(QStringLiteral("Ardelio"), file("second.tta"));
+    EXPECT_EQ(readWav(decoded()).samples.data, readWav(second).samples.data);
+}
+
+TEST_F(PlugInHost, SongThatCannotBeReadIsNotDecodedAndNoEarlierSongIsLeft) {
+    makeSong("song", "0.5", 440);
+    const DecoderPlugInHost host = builtHost();
+    host.LaunchPlugIn(QStringLiteral("Ardelio"), file("song.tta"));
+    ASSERT_GT(fs::file_size(decoded()), 44u);
+    host.LaunchPlugIn(QStringLiteral("Ardelio"), file("gone.tta"));
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(fs::file_size(decoded()), 0u);
+}
+
+TEST_F(PlugInHost, SongCutShortKeepsWhatWasDecoded) {
+    const std::string wav = makeSong("song", "2.5", 440);
+    // Three frames of 46080 samples; the cut falls inside the second.
+    fs::resize_file(file("song.tta"), fs::file_size(file("song.tta")) / 2);
+    builtHost().LaunchPlugIn(QStringLiteral("Ardelio"), file("song.tta"));
+    // The header still announces the whole song; the engine plays what is there.
+    const Samples got = decodeAll(decoded());
+    const Samples original = readWav(wav).samples;
+    ASSERT_GE(got.frames(), 46080);
+    ASSERT_LT(got.frames(), original.frames());
+    EXPECT_EQ(maxDifference(got, 0, original, 0, 46080), 0.0f);
+}
+
+// The player's side: which file it opens after the host has run.
+class PlayerWithPlugIns : public PlugInHost {
+protected:
+    void launchWith(const DecoderPlugInHost& host) {
+        player.LaunchPlugIn = [this, &host](const std::string& name) {
+            player.decodedFile = DecoderPlugInHost::temporaryFile();
+            host.LaunchPlugIn(QString::fromStdString(name), player.song->properties().fpath);
+        };
+    }
+
+    RecordedOutlets c;
+    SongList records;
+    TestMovieOpener movies;
+    Player player{c.outlets, records, movies};
+};
+
+TEST_F(PlayerWithPlugIns, AfterTheAlertThePlayerOpensTheTemporaryFile) {
+    const DecoderPlugInHost host = scratchHost();
+    launchWith(host);
+    auto song = std::make_shared<SongObj>();
+    song->properties().fpath = file("song.tta");
+    records = {song};
+    c.mainList.rows = 1;
+    player.play_pause();
+    expectAlert("Can't launch decompressor", "Decompressor not fount");
+    EXPECT_EQ(movies.opened, std::vector<std::string>{decoded()});
+    EXPECT_EQ(player.playing, 1);
+}
+
+TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
+    const std::string wav = makeSong("song", "1.0", 440);
+    fs::rename(file("song.tta"), file("song.TTA"));
+    const std::string heard = file("heard.wav");
+    {
+        auto song = std::make_shared<SongObj>();
+        song->properties().fpath = file("song.TTA");
+        SongList shown{song};
+        c.mainList.rows = 1;
+        EngineMovieOpener engine(std::make_unique<FileOutput>(heard, Pacing::AsFastAsAsked));
+        Player player(c.outlets, shown, engine);
+        const DecoderPlugInHost host = builtHost();
+        player.LaunchPlugIn = [&](const std::string& name) {
+            player.decodedFile = DecoderPlugInHost::temporaryFile();
+            host.LaunchPlugIn(QString::fromStdString(name), song->properties().fpath);
+        };
+        player.play_pause();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (player.playing && std::chrono::steady_clock::now() < deadline) {
+            player.tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(player.playing, 0);
+    }
+    EXPECT_EQ(readWav(heard).samples.data, readWav(wav).samples.data);
+}
+
+} // namespace
+
+} // namespace quavera::test

@@ -1,0 +1,164 @@
+// The player over the real audio engine, heard through the file output.
+#include "app/playback/EngineMovies.h"
+#include "platform/audio/FileOutput.h"
+#include "platform/audio/NullOutput.h"
+#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/app/playback/PlayerTestFixture.h"
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <thread>
+
+namespace quavera::test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class PlayerEngine : public ::testing::Test {
+protected:
+    // A short stereo tone at 44.1 kHz, different for every number.
+    std::string makeSong(int number, const std::string& extension = "wav",
+                         std::vector<std::string> tags = {}) {
+        const std::string wav = path("tone" + std::to_string(number) + ".wav");
+        EXPECT_EQ(runTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "0.4",
+                           "sine", std::to_string(300 + 150 * number), "vol", "0.5"}),
+                  0);
+        if (extension == "wav" && tags.empty())
+            return wav;
+        const std::string out = path("song" + std::to_string(number) + "." + extension);
+        std::vector<std::string> argv{"ffmpeg", "-v", "quiet", "-y", "-i", wav};
+        for (const auto& tag : tags)
+            argv.insert(argv.end(), {"-metadata", tag});
+        argv.push_back(out);
+        EXPECT_EQ(runTool(argv), 0);
+        return out;
+    }
+    std::string path(const std::string& name) const {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    SongRef songAt(const std::string& file, const std::string& name) {
+        auto song = std::make_shared<SongObj>();
+        song->properties().fpath = file;
+        song->properties().name = name;
+        return song;
+    }
+    void show(const SongList& songs) {
+        records = songs;
+        c.mainList.rows = int(records.size());
+    }
+    void makePlayer(std::unique_ptr<AudioOutput> output) {
+        movies = std::make_unique<EngineMovieOpener>(std::move(output));
+        player = std::make_unique<Player>(c.outlets, records, *movies);
+    }
+    void makeFilePlayer() {
+        makePlayer(std::make_unique<FileOutput>(heard(), Pacing::AsFastAsAsked));
+    }
+    std::string heard() const { return path("heard.wav"); }
+    // Ticks as the timer would until the player stops of itself.
+    void playOut() {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (player->playing && std::chrono::steady_clock::now() < deadline) {
+            player->tick();
+            std::this_thread::sleep_for(2ms);
+        }
+        EXPECT_EQ(player->playing, 0) << "the list did not play out";
+    }
+    Samples heardSamples() {
+        player.reset();
+        movies.reset();
+        return readWav(heard()).samples;
+    }
+    static Samples joined(const std::vector<std::string>& files) {
+        Samples all;
+        for (const auto& file : files) {
+            const Samples one = decodeAll(file);
+            all.format = one.format;
+            all.data.insert(all.data.end(), one.data.begin(), one.data.end());
+        }
+        return all;
+    }
+
+    QTemporaryDir dir;
+    RecordedOutlets c;
+    SongList records;
+    std::unique_ptr<EngineMovieOpener> movies;
+    std::unique_ptr<Player> player;
+};
+
+TEST_F(PlayerEngine, ListPlaysOutSongAfterSongAndStopsAfterTheLast) {
+    const std::vector<std::string> files{makeSong(1), makeSong(2, "flac"), makeSong(3, "wav")};
+    show({songAt(files[0], "One"), songAt(files[1], "Two"), songAt(files[2], "Three")});
+    makeFilePlayer();
+    player->play_pause();
+    playOut();
+    EXPECT_EQ(player->timer, nullptr);
+    EXPECT_EQ(player->song, records[2]);
+    EXPECT_EQ(c.songText.text, "Three");
+    const Samples expected = joined(files);
+    const Samples got = heardSamples();
+    EXPECT_EQ(got.format, (AudioFormat{44100, 2}));
+    ASSERT_EQ(got.frames(), expected.frames());
+    EXPECT_EQ(got.data, expected.data);
+}
+
+TEST_F(PlayerEngine, SongThatCannotBeOpenedIsPassedOver) {
+    const std::vector<std::string> files{makeSong(1), makeSong(2)};
+    show({songAt(files[0], "One"), songAt(path("missing.wav"), "Gone"), songAt(files[1], "Two")});
+    makeFilePlayer();
+    player->play_pause();
+    playOut();
+    EXPECT_EQ(heardSamples().data, joined(files).data);
+}
+
+TEST_F(PlayerEngine, StoredVolumeIsHeard) {
+    const std::string file = makeSong(4);
+    show({songAt(file, "Four")});
+    makeFilePlayer();
+    player->volume = 0.5f;
+    player->play_pause();
+    playOut();
+    Samples expected = decodeAll(file);
+    for (float& sample : expected.data)
+        sample *= 0.5f;
+    EXPECT_EQ(heardSamples().data, expected.data);
+}
+
+TEST_F(PlayerEngine, TimeAndDurationInSampleFramesAndSeekingTakesEffectAtOnce) {
+    const std::string file = makeSong(5);
+    show({songAt(file, "Five")});
+    makePlayer(std::make_unique<NullOutput>(Pacing::RealTime));
+    player->play_pause();
+    player->play_pause(); // paused, so the clock stands still
+    EXPECT_EQ(player->timeScale(), 44100);
+    EXPECT_EQ(player->movieDuration(), int32_t(0.4 * 44100));
+    EXPECT_EQ(c.slider.maximum, 0.4 * 44100);
+    c.slider.value = 8820;
+    player->setMovieTime();
+    EXPECT_EQ(player->movieTime(), 8820);
+    player->tick();
+    EXPECT_EQ(c.sliderM.value, 8820);
+    EXPECT_EQ(player->paused, 1);
+}
+
+TEST_F(PlayerEngine, GetFieldReadsTheOpenFilesTags) {
+    const std::string file = makeSong(6, "flac", {"title=Morning Light", "artist=The Quavers"});
+    show({songAt(file, "Six")});
+    makePlayer(std::make_unique<NullOutput>(Pacing::RealTime));
+    player->play_pause();
+    const PlayerMovie* movie = player->audioPlayer.movie();
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(Player::GetField("\xC2\xA9nam", movie), "Morning Light");
+    EXPECT_EQ(Player::GetField("\xC2\xA9"
+                               "ART",
+                               movie),
+              "The Quavers");
+    EXPECT_EQ(Player::GetField("\xC2\xA9"
+                               "alb",
+                               movie),
+              "");
+}
+
+} // namespace
+
+} // namespace quavera::test

@@ -1,6 +1,0 @@
-/* A decoder bundle built for another version of the plug-in ABI. */
-#include "abi/decoder_plugin_abi.h"
-
-__attribute__((visibility("default"))) int quavera_decoder_abi_version(void) {
-    return QUAVERA_DECODER_ABI_VERSION + 1;
-}

@@ -1,0 +1,45 @@
+#include "tests/support/ControllerFixture.h"
+
+#include "app/ui/MyWindow.h"
+#include "platform/core/NotificationNames.h"
+
+#include <QFile>
+#include <QWidget>
+
+namespace quavera::test {
+
+void ControllerFixture::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    defaults = std::make_unique<Defaults>(defaultsPath());
+}
+
+void ControllerFixture::start() {
+    controller = std::make_unique<Controller>(*defaults);
+    buildInterface(*controller);
+    controller->awakeFromNib();
+}
+
+void ControllerFixture::launchWithLibrary(const std::string& xml) {
+    QFile file(libraryPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xml.data(), static_cast<qint64>(xml.size()));
+    file.close();
+    defaults->setObjectForKey(libraryPath(), QStringLiteral("QuaveraLibraryPath"));
+    start();
+    NotificationCenter::defaultCenter().post(
+        notifications::NSApplicationWillFinishLaunchingNotification);
+}
+
+void ControllerFixture::TearDown() {
+    if (controller) {
+        // The interface description's top-level windows are the controller's to free.
+        delete controller->mainWindow;
+        delete controller->smallWindow;
+        delete controller->prefsWindow;
+        delete controller->equalizer;
+        delete controller->visWnd;
+    }
+    controller.reset();
+}
+
+} // namespace quavera::test
