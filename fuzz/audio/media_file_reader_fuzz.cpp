@@ -8,22 +8,22 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/quavera-decoder-fuzz-" + std::to_string(getpid());
+    static const std::string path = "/tmp/quavera-media-file-reader-fuzz-" + std::to_string(getpid());
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
-    auto decoder = quavera::Decoder::open(path);
-    if (!decoder)
+    auto reader = quavera::MediaFileReader::open(path);
+    if (!reader)
         return 0;
     std::vector<float> out;
-    for (int chunks = 0; chunks < 64 && decoder->decodeNext(out); ++chunks)
+    for (int chunks = 0; chunks < 64 && reader->decodeNext(out); ++chunks)
         out.clear();
-    decoder->seek(decoder->totalFrames() / 2);
-    decoder->decodeNext(out);
-    decoder->seek(0);
-    decoder->decodeNext(out);
-    decoder->metadata("title");
+    reader->seek(reader->totalFrames() / 2);
+    reader->decodeNext(out);
+    reader->seek(0);
+    reader->decodeNext(out);
+    reader->metadata("title");
     return 0;
 }

@@ -34,29 +34,30 @@ std::string averror(int code) {
 
 } // namespace
 
-std::unique_ptr<Decoder> Decoder::open(const std::string& path, std::string* error) {
+std::unique_ptr<MediaFileReader> MediaFileReader::open(const std::string& path,
+                                                       std::string* error) {
     // FFmpeg's warnings about ordinary files (a duration guessed from the bit rate ...) would
     // fill the log at every song; errors still show.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
-    std::unique_ptr<Decoder> decoder(new Decoder);
+    std::unique_ptr<MediaFileReader> reader(new MediaFileReader);
     std::string why;
-    if (!decoder->openFile(path, why) || !decoder->openCodec(why)) {
+    if (!reader->openFile(path, why) || !reader->openCodec(why)) {
         if (error)
             *error = why;
         return nullptr;
     }
-    decoder->total_ = decoder->countFrames(path);
-    decoder->readTags();
-    if (!decoder->setOutputFormat(decoder->preferredOutput())) {
+    reader->total_ = reader->countFrames(path);
+    reader->readTags();
+    if (!reader->setOutputFormat(reader->preferredOutput())) {
         if (error)
             *error = "no resampler for this format";
         return nullptr;
     }
-    return decoder;
+    return reader;
 }
 
-Decoder::~Decoder() {
+MediaFileReader::~MediaFileReader() {
     swr_free(&swr_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
@@ -64,7 +65,7 @@ Decoder::~Decoder() {
     avformat_close_input(&format_);
 }
 
-bool Decoder::openFile(const std::string& path, std::string& error) {
+bool MediaFileReader::openFile(const std::string& path, std::string& error) {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", kDemuxers, 0);
@@ -89,7 +90,7 @@ bool Decoder::openFile(const std::string& path, std::string& error) {
     return true;
 }
 
-bool Decoder::openCodec(std::string& error) {
+bool MediaFileReader::openCodec(std::string& error) {
     const AVStream* stream = format_->streams[stream_];
     const AVCodecParameters* par = stream->codecpar;
     if (par->codec_id == AV_CODEC_ID_TTA) {
@@ -123,20 +124,20 @@ bool Decoder::openCodec(std::string& error) {
     return true;
 }
 
-AudioFormat Decoder::preferredOutput() const {
+AudioFormat MediaFileReader::preferredOutput() const {
     return {source_.sampleRate, std::min(source_.channels, 2)};
 }
 
-const char* Decoder::codecName() const {
+const char* MediaFileReader::codecName() const {
     return codec_->codec->name;
 }
 
-int64_t Decoder::streamToFrames(int64_t ts) const {
+int64_t MediaFileReader::streamToFrames(int64_t ts) const {
     return av_rescale_q(ts, format_->streams[stream_]->time_base,
                         AVRational{1, source_.sampleRate});
 }
 
-int64_t Decoder::framesToStream(int64_t frames) const {
+int64_t MediaFileReader::framesToStream(int64_t frames) const {
     return av_rescale_q(frames, AVRational{1, source_.sampleRate},
                         format_->streams[stream_]->time_base);
 }
@@ -144,7 +145,7 @@ int64_t Decoder::framesToStream(int64_t frames) const {
 // The length that a straight decode yields. Containers state it exactly except for MP3:
 // without an info frame FFmpeg guesses from the bit rate (so the packets are counted), and
 // with one it includes the encoder delay and padding that the decoder drops.
-int64_t Decoder::countFrames(const std::string& path) {
+int64_t MediaFileReader::countFrames(const std::string& path) {
     const AVStream* stream = format_->streams[stream_];
     const bool guessed = format_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
     int64_t frames = -1;
@@ -168,7 +169,7 @@ int64_t Decoder::countFrames(const std::string& path) {
     return frames;
 }
 
-int64_t Decoder::scanPacketFrames() {
+int64_t MediaFileReader::scanPacketFrames() {
     int64_t sum = 0;
     while (av_read_frame(format_, packet_) >= 0) {
         if (packet_->stream_index == stream_ && packet_->duration > 0)
@@ -181,7 +182,7 @@ int64_t Decoder::scanPacketFrames() {
     return streamToFrames(sum);
 }
 
-void Decoder::readTags() {
+void MediaFileReader::readTags() {
     for (const AVDictionary* dict : {format_->metadata, format_->streams[stream_]->metadata}) {
         const AVDictionaryEntry* entry = nullptr;
         while ((entry = av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX)))
@@ -189,7 +190,7 @@ void Decoder::readTags() {
     }
 }
 
-std::string Decoder::metadata(const std::string& key) const {
+std::string MediaFileReader::metadata(const std::string& key) const {
     for (const auto& [name, value] : tags_) {
         if (av_strcasecmp(name.c_str(), key.c_str()) == 0)
             return value;
@@ -197,7 +198,7 @@ std::string Decoder::metadata(const std::string& key) const {
     return {};
 }
 
-bool Decoder::setOutputFormat(AudioFormat output) {
+bool MediaFileReader::setOutputFormat(AudioFormat output) {
     if (!output.valid())
         return false;
     output_ = output;
@@ -205,7 +206,7 @@ bool Decoder::setOutputFormat(AudioFormat output) {
     return true;
 }
 
-int Decoder::receiveFrame() {
+int MediaFileReader::receiveFrame() {
     for (;;) {
         int rc = avcodec_receive_frame(codec_, frame_);
         if (rc != AVERROR(EAGAIN))
@@ -224,7 +225,7 @@ int Decoder::receiveFrame() {
     }
 }
 
-bool Decoder::decodeNext(std::vector<float>& out) {
+bool MediaFileReader::decodeNext(std::vector<float>& out) {
     if (ended_)
         return false;
     if (framePending_) {
@@ -243,7 +244,7 @@ bool Decoder::decodeNext(std::vector<float>& out) {
     return false;
 }
 
-void Decoder::emitFrame(std::vector<float>& out) {
+void MediaFileReader::emitFrame(std::vector<float>& out) {
     decodedSinceSeek_ = true;
     const int64_t pos = framePos_;
     const int64_t from = std::max(pos, dropUntil_);
@@ -257,7 +258,7 @@ void Decoder::emitFrame(std::vector<float>& out) {
         finish(out);
 }
 
-void Decoder::finish(std::vector<float>& out) {
+void MediaFileReader::finish(std::vector<float>& out) {
     if (swr_ && !ended_) {
         const int room = swr_get_out_samples(swr_, 0);
         if (room > 0) {
@@ -273,7 +274,7 @@ void Decoder::finish(std::vector<float>& out) {
 
 // Decoders differ in sample format (planar float, packed 16 or 32 bit ...) and a few change
 // it mid-stream, so the resampler follows each frame rather than the stream header.
-bool Decoder::matchResampler() {
+bool MediaFileReader::matchResampler() {
     AVChannelLayout in{};
     if (frame_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&in, frame_->ch_layout.nb_channels);
@@ -303,7 +304,7 @@ bool Decoder::matchResampler() {
     return swr_ != nullptr;
 }
 
-void Decoder::convert(int offset, int count, std::vector<float>& out) {
+void MediaFileReader::convert(int offset, int count, std::vector<float>& out) {
     const auto format = AVSampleFormat(frame_->format);
     const int channels = frame_->ch_layout.nb_channels;
     const bool planar = av_sample_fmt_is_planar(format);
@@ -321,7 +322,7 @@ void Decoder::convert(int offset, int count, std::vector<float>& out) {
     out.resize(old + size_t(std::max(got, 0)) * output_.channels);
 }
 
-void Decoder::seek(int64_t frame) {
+void MediaFileReader::seek(int64_t frame) {
     const int64_t target = std::clamp<int64_t>(frame, 0, total_);
     dropUntil_ = target;
     framePending_ = false;
@@ -348,7 +349,7 @@ void Decoder::seek(int64_t frame) {
 
 // Decodes the first frame after a demuxer seek and takes its position from its timestamp;
 // true when it starts at or before the target, so dropping samples reaches it exactly.
-bool Decoder::landBefore(int64_t target) {
+bool MediaFileReader::landBefore(int64_t target) {
     if (receiveFrame() != 0) {
         ended_ = true;
         return true;

@@ -18,14 +18,15 @@ namespace quavera {
 
 // One sound file decoded through FFmpeg into interleaved floats, one thread at a time.
 // Positions are sample frames at the file's own rate, counted from the first audible sample.
-class Decoder {
+class MediaFileReader {
 public:
     // Nullptr when the file cannot be opened, holds no audio, or is TTA (which only our own
     // decoder plug-in may decode). `error` then says why.
-    static std::unique_ptr<Decoder> open(const std::string& path, std::string* error = nullptr);
-    ~Decoder();
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
+    static std::unique_ptr<MediaFileReader> open(const std::string& path,
+                                                 std::string* error = nullptr);
+    ~MediaFileReader();
+    MediaFileReader(const MediaFileReader&) = delete;
+    MediaFileReader& operator=(const MediaFileReader&) = delete;
 
     AudioFormat sourceFormat() const { return source_; }
     // Rate of the file, channels capped at two: what an output is first asked for.
@@ -46,7 +47,7 @@ public:
     std::string metadata(const std::string& key) const;
 
 private:
-    Decoder() = default;
+    MediaFileReader() = default;
     bool openFile(const std::string& path, std::string& error);
     bool openCodec(std::string& error);
     int64_t countFrames(const std::string& path);

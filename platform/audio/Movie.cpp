@@ -33,21 +33,21 @@ constexpr std::array<std::pair<const char*, const char*>, 8> kUserDataTags{{
 std::unique_ptr<Movie> Movie::open(const std::string& path, AudioOutput& output) {
     const std::string existing = existingPathForm(path);
     std::string error;
-    auto decoder = Decoder::open(existing, &error);
-    if (!decoder)
+    auto reader = MediaFileReader::open(existing, &error);
+    if (!reader)
         return nullptr;
-    const AudioFormat format = output.negotiate(decoder->preferredOutput());
-    if (format != decoder->outputFormat() && !decoder->setOutputFormat(format))
+    const AudioFormat format = output.negotiate(reader->preferredOutput());
+    if (format != reader->outputFormat() && !reader->setOutputFormat(format))
         return nullptr;
-    return std::unique_ptr<Movie>(new Movie(std::move(decoder), output, format, existing));
+    return std::unique_ptr<Movie>(new Movie(std::move(reader), output, format, existing));
 }
 
-Movie::Movie(std::unique_ptr<Decoder> decoder, AudioOutput& output, AudioFormat format,
+Movie::Movie(std::unique_ptr<MediaFileReader> reader, AudioOutput& output, AudioFormat format,
              std::string path)
-    : decoder_(std::move(decoder)), output_(output), format_(format),
-      sourceRate_(decoder_->sourceFormat().sampleRate), path_(std::move(path)),
-      ring_(std::max(format.sampleRate / 2, 4096), format.channels),
-      total_(decoder_->totalFrames()), worker_([this] { decodeLoop(); }) {}
+    : reader_(std::move(reader)), output_(output), format_(format),
+      sourceRate_(reader_->sourceFormat().sampleRate), path_(std::move(path)),
+      ring_(std::max(format.sampleRate / 2, 4096), format.channels), total_(reader_->totalFrames()),
+      worker_([this] { decodeLoop(); }) {}
 
 Movie::~Movie() {
     bool finished;
@@ -63,7 +63,7 @@ Movie::~Movie() {
 }
 
 const char* Movie::codecName() const {
-    return decoder_->codecName();
+    return reader_->codecName();
 }
 
 void Movie::start() {
@@ -163,7 +163,7 @@ bool Movie::waitForBuffer(std::chrono::milliseconds timeout) const {
 }
 
 std::string Movie::metadata(const std::string& key) const {
-    return decoder_->metadata(key);
+    return reader_->metadata(key);
 }
 
 std::string Movie::userDataText(const std::string& type) const {
@@ -231,7 +231,7 @@ void Movie::decodeLoop() {
             const int64_t target = seekTarget_;
             seekPending_ = false;
             lock.unlock();
-            decoder_->seek(target);
+            reader_->seek(target);
             lock.lock();
             bufferReady_.notify_all();
             continue;
@@ -248,8 +248,8 @@ void Movie::decodeLoop() {
         const uint64_t generation = generation_;
         lock.unlock();
         decoded.clear();
-        const bool more = decoder_->decodeNext(decoded);
-        const int64_t total = decoder_->totalFrames();
+        const bool more = reader_->decodeNext(decoded);
+        const int64_t total = reader_->totalFrames();
         lock.lock();
         if (generation != generation_)
             continue; // moved meanwhile: these samples belong to the old position

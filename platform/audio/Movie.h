@@ -14,7 +14,7 @@
 
 namespace quavera {
 
-class Decoder;
+class MediaFileReader;
 
 // One opened sound file, playing through a shared output: the movie of the player. Times
 // are sample frames of the file, the time scale is its sample rate. A worker thread decodes
@@ -61,7 +61,7 @@ public:
     const char* codecName() const;
 
 private:
-    Movie(std::unique_ptr<Decoder> decoder, AudioOutput& output, AudioFormat format,
+    Movie(std::unique_ptr<MediaFileReader> reader, AudioOutput& output, AudioFormat format,
           std::string path);
     Rendered render(float* out, int frames) override;
     void applyVolume(float* samples, int frames);
@@ -69,7 +69,7 @@ private:
     bool pushPendingLocked();
     void decodeLoop();
 
-    std::unique_ptr<Decoder> decoder_; // the worker's alone after open
+    std::unique_ptr<MediaFileReader> reader_; // the worker's alone after open
     AudioOutput& output_;
     const AudioFormat format_; // what the output plays
     const int sourceRate_;

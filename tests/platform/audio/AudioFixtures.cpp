@@ -169,11 +169,11 @@ WavFile readWav(const std::string& path) {
 
 Samples decodeAll(const std::string& path) {
     Samples samples;
-    auto decoder = Decoder::open(path);
-    if (!decoder)
+    auto reader = MediaFileReader::open(path);
+    if (!reader)
         return samples;
-    samples.format = decoder->outputFormat();
-    while (decoder->decodeNext(samples.data)) {
+    samples.format = reader->outputFormat();
+    while (reader->decodeNext(samples.data)) {
     }
     return samples;
 }

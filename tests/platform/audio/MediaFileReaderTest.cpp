@@ -35,37 +35,37 @@ std::string fixture(const char* kind) {
     return path;
 }
 
-class DecoderFormats : public testing::TestWithParam<FormatCase> {
+class MediaFileReaderFormats : public testing::TestWithParam<FormatCase> {
 protected:
     std::string path() { return fixture(GetParam().kind); }
 };
 
-TEST_P(DecoderFormats, DurationIsTheLengthOfAStraightDecode) {
+TEST_P(MediaFileReaderFormats, DurationIsTheLengthOfAStraightDecode) {
     const std::string file = path();
-    auto decoder = Decoder::open(file);
-    ASSERT_TRUE(decoder);
+    auto reader = MediaFileReader::open(file);
+    ASSERT_TRUE(reader);
     const Samples all = decodeAll(file);
-    EXPECT_EQ(decoder->totalFrames(), all.frames());
+    EXPECT_EQ(reader->totalFrames(), all.frames());
     if (GetParam().frames >= 0) {
         EXPECT_EQ(all.frames(), GetParam().frames);
     }
-    EXPECT_EQ(decoder->sourceFormat(), (AudioFormat{44100, 2}));
+    EXPECT_EQ(reader->sourceFormat(), (AudioFormat{44100, 2}));
 }
 
-TEST_P(DecoderFormats, SeekingMatchesAStraightDecode) {
+TEST_P(MediaFileReaderFormats, SeekingMatchesAStraightDecode) {
     const std::string file = path();
     const Samples all = decodeAll(file);
-    auto decoder = Decoder::open(file);
-    ASSERT_TRUE(decoder);
-    const int64_t total = decoder->totalFrames();
+    auto reader = MediaFileReader::open(file);
+    ASSERT_TRUE(reader);
+    const int64_t total = reader->totalFrames();
     // Frame edges of MP3 (1152) and AAC (1024), the very start and the very end, and
     // backward moves after forward ones.
     for (int64_t target : {int64_t(44100), int64_t(0), int64_t(1), int64_t(1151), int64_t(1152),
                            int64_t(1024), int64_t(30000), total - 700, int64_t(5000), total - 1}) {
         SCOPED_TRACE("target " + std::to_string(target));
-        decoder->seek(target);
-        Samples got{decoder->outputFormat(), {}};
-        while (got.frames() < 4096 && decoder->decodeNext(got.data)) {
+        reader->seek(target);
+        Samples got{reader->outputFormat(), {}};
+        while (got.frames() < 4096 && reader->decodeNext(got.data)) {
         }
         const int64_t expected = std::min<int64_t>(4096, total - target);
         ASSERT_EQ(got.frames(), std::min<int64_t>(total - target, got.frames()));
@@ -74,16 +74,16 @@ TEST_P(DecoderFormats, SeekingMatchesAStraightDecode) {
     }
 }
 
-TEST_P(DecoderFormats, SeekingToTheEndEndsTheStream) {
-    auto decoder = Decoder::open(path());
-    ASSERT_TRUE(decoder);
-    decoder->seek(decoder->totalFrames() + 10);
+TEST_P(MediaFileReaderFormats, SeekingToTheEndEndsTheStream) {
+    auto reader = MediaFileReader::open(path());
+    ASSERT_TRUE(reader);
+    reader->seek(reader->totalFrames() + 10);
     std::vector<float> out;
-    EXPECT_FALSE(decoder->decodeNext(out));
+    EXPECT_FALSE(reader->decodeNext(out));
     EXPECT_TRUE(out.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Audio, DecoderFormats, testing::ValuesIn(kFormats),
+INSTANTIATE_TEST_SUITE_P(Audio, MediaFileReaderFormats, testing::ValuesIn(kFormats),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecoderSamples, LosslessFilesDecodeToTheSourceSamples) {
@@ -122,10 +122,10 @@ TEST(DecoderOpen, RefusesWhatIsNotSound) {
     std::fputs("these are not the samples you are looking for\n", file);
     std::fclose(file);
     std::string error;
-    EXPECT_FALSE(Decoder::open(text, &error));
+    EXPECT_FALSE(MediaFileReader::open(text, &error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(Decoder::open(dir + "/missing.flac"));
-    EXPECT_FALSE(Decoder::open(dir));
+    EXPECT_FALSE(MediaFileReader::open(dir + "/missing.flac"));
+    EXPECT_FALSE(MediaFileReader::open(dir));
 }
 
 TEST(DecoderOpen, RefusesTta) {
@@ -138,18 +138,18 @@ TEST(DecoderOpen, RefusesTta) {
     FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    EXPECT_FALSE(Decoder::open(path));
+    EXPECT_FALSE(MediaFileReader::open(path));
 }
 
 TEST(DecoderTags, ReadsTitleArtistAlbum) {
     for (const char* kind : {"tagged.mp3", "tagged.m4a"}) {
         SCOPED_TRACE(kind);
-        auto decoder = Decoder::open(AudioFixtures::shared().file(kind));
-        ASSERT_TRUE(decoder);
-        EXPECT_EQ(decoder->metadata("title"), "Sweep Title");
-        EXPECT_EQ(decoder->metadata("artist"), "Sweep Artist");
-        EXPECT_EQ(decoder->metadata("album"), "Sweep Album");
-        EXPECT_EQ(decoder->metadata("composer"), "");
+        auto reader = MediaFileReader::open(AudioFixtures::shared().file(kind));
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader->metadata("title"), "Sweep Title");
+        EXPECT_EQ(reader->metadata("artist"), "Sweep Artist");
+        EXPECT_EQ(reader->metadata("album"), "Sweep Album");
+        EXPECT_EQ(reader->metadata("composer"), "");
     }
 }
 
