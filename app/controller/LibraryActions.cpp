@@ -1,8 +1,8 @@
 // The controller's library operations: the user-interface steps around the
 // library's own lists and operations.
-#include "app/library/Display.h"
 #include "app/controller/Controller.h"
 #include "app/controller/PropertyVariant.h"
+#include "app/library/Display.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/ui/TableDataSource.h"
 #include "app/ui/TableModel.h"
-#include "platform/widgets/ImageLookup.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
+#include "platform/widgets/ImageLookup.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #include "app/ui/MyWindow.h"
 
 #include "app/ui/toolbar/MyToolbar.h"
-#include "platform/widgets/ImageLookup.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
+#include "platform/widgets/ImageLookup.h"
 
 #include <QCloseEvent>
 

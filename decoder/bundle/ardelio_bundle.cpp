@@ -1,6 +1,6 @@
 // The bundle's exported entry points: the plain-C plug-in ABI over Controller.
-#include "controller.h"
 #include "abi/DecoderPluginAbi.h"
+#include "controller.h"
 
 #define ARDELIO_EXPORT extern "C" __attribute__((visibility("default")))
 

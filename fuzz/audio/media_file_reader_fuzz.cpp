@@ -8,7 +8,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/quavera-media-file-reader-fuzz-" + std::to_string(getpid());
+    static const std::string path =
+        "/tmp/quavera-media-file-reader-fuzz-" + std::to_string(getpid());
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;

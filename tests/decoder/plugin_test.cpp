@@ -1,7 +1,7 @@
 // The plug-in as the player and a user meet it: the private temporary WAV
 // path, the bundle through its C ABI, and the ardelio tool.
-#include "controller.h"
 #include "abi/DecoderPluginAbi.h"
+#include "controller.h"
 #include "decoder_fixtures.h"
 #include "tta_encoder.h"
 #include "wav_file.h"

@@ -1,5 +1,5 @@
-#include "quavera/plist/Parse.h"
 #include "Text.h"
+#include "quavera/plist/Parse.h"
 
 #include <charconv>
 #include <cmath>

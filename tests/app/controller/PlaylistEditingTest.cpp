@@ -4,8 +4,8 @@
 #include "app/ui/TableModel.h"
 #include "platform/core/NotificationNames.h"
 #include "tests/support/ControllerFixture.h"
-#include "tests/support/TableGestures.h"
 #include "tests/support/LibraryXml.h"
+#include "tests/support/TableGestures.h"
 #include "tests/support/TrackItemList.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 // Libraries made on a Mac or on Windows, loaded with the music folder on this computer set.
-#include "app/library/Library.h"
 #include "app/library/MusicFolder.h"
+
+#include "app/library/Library.h"
 #include "tests/support/LibraryXml.h"
 
 #include <cstdlib>

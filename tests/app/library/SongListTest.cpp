@@ -1,5 +1,6 @@
-#include "app/library/Library.h"
 #include "app/library/SongList.h"
+
+#include "app/library/Library.h"
 
 #include <gtest/gtest.h>
 

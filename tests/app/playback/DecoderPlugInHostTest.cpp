@@ -4,8 +4,8 @@
 
 #include "app/playback/EngineMovies.h"
 #include "platform/audio/FileOutput.h"
-#include "tests/platform/audio/AudioFixtures.h"
 #include "tests/app/playback/PlayerTestFixture.h"
+#include "tests/platform/audio/AudioFixtures.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "app/playback/EngineMovies.h"
 #include "platform/audio/FileOutput.h"
 #include "platform/audio/NullOutput.h"
-#include "tests/platform/audio/AudioFixtures.h"
 #include "tests/app/playback/PlayerTestFixture.h"
+#include "tests/platform/audio/AudioFixtures.h"
 
 #include <QTemporaryDir>
 #include <chrono>

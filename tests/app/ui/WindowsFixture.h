@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/toolbar/MyToolbar.h"
 #include "app/ui/MyWindow.h"
+#include "app/ui/toolbar/MyToolbar.h"
 #include "app/ui/toolbar/ToolbarIdentifiers.h"
 #include "app/ui/toolbar/ToolbarItem.h"
 #include "tests/support/ControllerFixture.h"
