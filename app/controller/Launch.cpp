@@ -5,9 +5,10 @@
 #include "app/controller/SignalQuit.h"
 #include "app/ui/MyWindow.h"
 #include "platform/core/Defaults.h"
-#include "platform/widgets/ImageLookup.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
+#include "platform/widgets/ImageLookup.h"
+#include "platform/widgets/QtDialogs.h"
 
 #include <QApplication>
 
@@ -22,6 +23,8 @@ int NSApplicationMain(int argc, char** argv) {
                                           ? QString()
                                           : imagePathForName(QStringLiteral("quavera"))));
     quitOnTerminationSignals();
+    QtDialogs panels;
+    Dialogs::setStandard(&panels);
 
     Controller controller(Defaults::standardUserDefaults());
     buildInterface(controller);

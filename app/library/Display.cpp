@@ -1,5 +1,7 @@
 #include "app/library/Display.h"
 
+#include "platform/core/ImageNames.h"
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -8,15 +10,15 @@ namespace quavera {
 Image starImageFor(const Number& rating) {
     switch (rating.intValue()) {
     case 20:
-        return Image{"onestar"};
+        return Image{images::onestar};
     case 40:
-        return Image{"twostar"};
+        return Image{images::twostar};
     case 60:
-        return Image{"threestar"};
+        return Image{images::threestar};
     case 80:
-        return Image{"fourstar"};
+        return Image{images::fourstar};
     case 100:
-        return Image{"fivestar"};
+        return Image{images::fivestar};
     default:
         return Image{};
     }

@@ -1,6 +1,6 @@
 #include "app/playback/Player.h"
 
-#include "platform/widgets/ImageLookup.h"
+#include "platform/core/ImageNames.h"
 
 #include <QObject>
 #include <algorithm>

@@ -41,19 +41,12 @@ public:
     // Lets the user set up the printer; true when printing should go ahead.
     virtual bool runPrintPanel(QPrinter& printer) = 0;
 
-    // The process-wide instance; the real one unless a test installs another.
+    // The process-wide instance: the one a test installs, else the standard one.
+    // With neither, alerts answer their default button and panels are cancelled.
     static Dialogs& shared();
     static void setShared(Dialogs* dialogs);
-};
-
-// Modal Qt dialogs.
-class QtDialogs : public Dialogs {
-public:
-    int runAlert(const AlertRequest& request) override;
-    std::optional<QStringList> runOpenPanel(const OpenPanelRequest& request) override;
-    std::optional<QFont> runFontPanel(const QFont& initial) override;
-    std::optional<QColor> runColorPanel(const QColor& initial) override;
-    bool runPrintPanel(QPrinter& printer) override;
+    // The application's own panels, installed once at start by the widget side.
+    static void setStandard(Dialogs* dialogs);
 };
 
 } // namespace quavera

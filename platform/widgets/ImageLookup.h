@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/ImageNames.h"
+
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -14,25 +16,5 @@ QPixmap imageNamed(const QString& name);
 QIcon iconNamed(const QString& name);
 // The file an image name resolves to, or an empty string.
 QString imagePathForName(const QString& name);
-
-// Every image name the application uses.
-namespace images {
-inline constexpr const char* play = "play";
-inline constexpr const char* play_blue = "play_blue";
-inline constexpr const char* pausenew = "pausenew";
-inline constexpr const char* next = "next";
-inline constexpr const char* previous = "previous";
-inline constexpr const char* VolumeHigh = "VolumeHigh";
-inline constexpr const char* VolumeLow = "VolumeLow";
-inline constexpr const char* onestar = "onestar";
-inline constexpr const char* twostar = "twostar";
-inline constexpr const char* threestar = "threestar";
-inline constexpr const char* fourstar = "fourstar";
-inline constexpr const char* fivestar = "fivestar";
-inline constexpr const char* library = "library";
-inline constexpr const char* playlist = "playlist";
-inline constexpr const char* tracker = "tracker";
-inline constexpr const char* backgroundImage = "backgroundImage";
-} // namespace images
 
 } // namespace quavera

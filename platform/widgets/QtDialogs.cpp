@@ -1,4 +1,4 @@
-#include "platform/core/Dialogs.h"
+#include "platform/widgets/QtDialogs.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -11,8 +11,6 @@
 namespace quavera {
 
 namespace {
-Dialogs* sharedOverride = nullptr;
-
 QMessageBox::Icon iconFor(AlertStyle style) {
     switch (style) {
     case AlertStyle::Warning:
@@ -25,15 +23,6 @@ QMessageBox::Icon iconFor(AlertStyle style) {
     return QMessageBox::NoIcon;
 }
 } // namespace
-
-Dialogs& Dialogs::shared() {
-    static QtDialogs real;
-    return sharedOverride ? *sharedOverride : real;
-}
-
-void Dialogs::setShared(Dialogs* dialogs) {
-    sharedOverride = dialogs;
-}
 
 int QtDialogs::runAlert(const AlertRequest& request) {
     QMessageBox box(QApplication::activeWindow());
