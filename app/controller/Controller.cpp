@@ -67,6 +67,7 @@ void Controller::awakeFromNib() {
     wirePlaylistEditing();
     wireColumnClicks();
     installColumnFormatters();
+    wireRemovableMedia();
     wireExtensions();
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "app/controller/PlayerOutletsQt.h"
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
 #include "app/library/Library.h"
 #include "app/playback/DecoderPlugInHost.h"
 #include "app/playback/EngineMovies.h"
+#include "app/playback/Player.h"
 #include "app/playback/media/LinuxMountTable.h"
 #include "app/playback/media/MountWatcher.h"
-#include "app/playback/Player.h"
 #include "app/playback/media/RemovableMedia.h"
-#include "app/controller/PlayerOutletsQt.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
@@ -146,6 +146,7 @@ private:
     void wireWindowActions();
     void printSongTable();
     void wirePlaylistEditing();
+    void wireRemovableMedia();
     void wireExtensions();
     void wireColumnClicks();
     void installColumnFormatters();

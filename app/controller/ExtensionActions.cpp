@@ -1,30 +1,17 @@
-// Removable media and the extensions: the controller's actions forward to the
-// subsystems that do the work.
+// The extensions: the controller's actions forward to the subsystems that do
+// the work.
 #include "app/controller/Controller.h"
 #include "app/ui/MyTableView.h"
-#include "platform/core/NotificationCenter.h"
 
 #include <QAction>
 
 namespace quavera {
-
-void Controller::eject(QObject*) {
-    removableMedia_.eject();
-}
-
-void Controller::mounted(const Notification&) {}
-void Controller::unmounted(const Notification&) {}
 
 void Controller::LaunchVisualizer(QAction* sender) {
     visualizers.launchVisualizer(VisualizerHost::titleOf(sender));
 }
 
 void Controller::wireExtensions() {
-    mountWatcher_ =
-        std::make_unique<MountWatcher>([this] { return mountTable_.mountedRemovableMedia(); },
-                                       NotificationCenter::workspaceCenter());
-    connect(menu.ejectDisc, &QAction::triggered, this, [this] { eject(menu.ejectDisc); });
-
     visualizers.attach(visWnd, visView);
     visualizers.setRecentSamplesSource([this](float* stereoOut, int frames, int* sampleRate) {
         return player.copyRecentSamples(stereoOut, frames, sampleRate);
