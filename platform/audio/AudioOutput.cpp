@@ -36,6 +36,9 @@ Rendered AudioOutput::pull(float* out, int frames, AudioFormat bufferFormat) {
     if (!source_ || format_ != bufferFormat)
         return {};
     const Rendered rendered = source_->render(out, frames);
+    if (rendered.successor)
+        source_ = rendered.successor;
+    equalizer_.process(out, rendered.frames, format_);
     tap_.record(out, rendered.frames, format_.channels);
     return rendered;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioFormat.h"
+#include "platform/audio/Equalizer.h"
 #include "platform/audio/SampleTap.h"
 
 #include <mutex>
@@ -8,11 +9,16 @@
 
 namespace quavera {
 
+class AudioSource;
+
 // What a source hands an output: frames written, and whether more will come later (false
-// when the source is halted or has played to its end).
+// when the source is halted or has played to its end). A source that ran out and went on
+// with the next one in the same buffer names it as its successor: the output plays from
+// that one from now on, in the same format.
 struct Rendered {
     int frames = 0;
     bool more = false;
+    AudioSource* successor = nullptr;
 };
 
 class AudioSource {
@@ -48,6 +54,9 @@ public:
     // Newest played frames as interleaved stereo, oldest first; see SampleTap.
     int copyRecentSamples(float* out, int frames) const { return tap_.copyRecent(out, frames); }
 
+    // Shapes everything this output plays, across songs.
+    Equalizer& equalizer() { return equalizer_; }
+
 protected:
     // Called by attach when the format differs from the one playing, before the swap.
     virtual void prepare(AudioFormat) {}
@@ -61,6 +70,7 @@ private:
     AudioSource* source_ = nullptr;
     AudioFormat format_;
     SampleTap tap_;
+    Equalizer equalizer_;
 };
 
 } // namespace quavera
