@@ -2,12 +2,18 @@
 
 namespace quavera {
 
-void AudioOutput::attach(AudioSource* source, AudioFormat format) {
-    if (format != this->format())
-        prepare(format);
-    std::lock_guard lock(mutex_);
-    source_ = source;
-    format_ = format;
+void AudioOutput::attach(AudioSource* source, AudioFormat format, bool afterQueued) {
+    const bool change = format != this->format();
+    if (change && !afterQueued)
+        prepare(format, false);
+    {
+        std::lock_guard lock(mutex_);
+        source_ = source;
+        format_ = format;
+    }
+    // The old format's buffers get nothing more from here on, so what they hold can drain.
+    if (change && afterQueued)
+        prepare(format, true);
 }
 
 void AudioOutput::detach(AudioSource* source, bool discard) {

@@ -41,7 +41,9 @@ public:
     // Makes `source` the one the output plays from, in a format `negotiate` returned. Once
     // detach returns (or another source is attached) the old source is never called again.
     // `discard` drops what the device still holds of it (halted mid-song, not finished).
-    void attach(AudioSource* source, AudioFormat format);
+    // `afterQueued`: what the device holds of the previous source is played out before a
+    // change of format (the next song of a gapless sequence), rather than dropped.
+    void attach(AudioSource* source, AudioFormat format, bool afterQueued = false);
     void detach(AudioSource* source, bool discard);
     bool isAttached(const AudioSource* source) const;
 
@@ -58,8 +60,9 @@ public:
     Equalizer& equalizer() { return equalizer_; }
 
 protected:
-    // Called by attach when the format differs from the one playing, before the swap.
-    virtual void prepare(AudioFormat) {}
+    // Called by attach when the format differs from the one playing: before the swap, or
+    // after it when what is queued must play out first.
+    virtual void prepare(AudioFormat, bool /*afterQueued*/) {}
     // The output thread's way to get samples: asks the attached source and taps the result.
     // Nothing is rendered unless the attached format is the one `out` was sized for.
     Rendered pull(float* out, int frames, AudioFormat bufferFormat);

@@ -67,6 +67,10 @@ const char* Movie::codecName() const {
 }
 
 void Movie::start() {
+    play(false);
+}
+
+void Movie::play(bool afterQueued) {
     {
         std::lock_guard lock(mutex_);
         if (playing_)
@@ -75,7 +79,7 @@ void Movie::start() {
         gain_ = volume_ * loudness_;
     }
     if (!output_.isAttached(this))
-        output_.attach(this, format_);
+        output_.attach(this, format_, afterQueued);
     output_.wake();
 }
 
@@ -281,7 +285,7 @@ Rendered Movie::continueFrom(float* out, int frames, float volume) {
 
 void Movie::startAsSuccessor(float volume) {
     setVolume(volume);
-    start();
+    play(true);
 }
 
 // A change of volume ramps across one buffer, so it is heard at once but without a click.

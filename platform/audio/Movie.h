@@ -84,6 +84,7 @@ private:
     Rendered renderLocked(float* out, int frames);
     Rendered continueFrom(float* out, int frames, float volume);
     void startAsSuccessor(float volume);
+    void play(bool afterQueued);
     void applyVolume(float* samples, int frames);
     bool finishedLocked() const;
     bool pushPendingLocked();
