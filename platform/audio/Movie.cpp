@@ -72,7 +72,13 @@ void Movie::start() {
 
 void Movie::play(bool afterQueued) {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (handedOver_ && next_) {
+            Movie* next = next_.get();
+            lock.unlock();
+            next->play(afterQueued);
+            return;
+        }
         if (playing_)
             return;
         playing_ = true;

@@ -51,7 +51,8 @@ public:
     // Hands the next movie back (to make it the current one once handedOver, or to drop it).
     std::unique_ptr<Movie> takeNext();
     // True once the next movie plays: this one is done, and the player's current movie, its
-    // time and its duration are the next one's from now on.
+    // time and its duration are the next one's from now on. Until the player follows,
+    // start, stop and setVolume on this movie reach the next one.
     bool handedOver() const;
 
     int32_t time() const;      // GetMovieTime

@@ -269,6 +269,46 @@ TEST(PulseOutput, ThreeLosslessSongsAreHeardSampleExactWithoutAGap) {
     EXPECT_EQ(framesFoundUnbroken(readFloats(recording), signal), signal.frames());
 }
 
+// The stream is reopened for the other rate only after the first song's last samples have
+// been played out of the old one.
+TEST(PulseOutput, ChangeOfRatePlaysTheFirstSongToItsEndBeforeTheNext) {
+    const CutAlbum album = makeCutAlbum("pulse-rates", 88200, {44100}, {"wav", "wav"});
+    ASSERT_TRUE(album.valid);
+    const std::string resampled = AudioFixtures::shared().dir() + "/pulse-rates/song2-48k.flac";
+    ASSERT_EQ(runTool({"sox", album.songs[1], "-r", "48000", resampled}), 0);
+    const std::string dir = AudioFixtures::shared().dir() + "/pulse-rates-server";
+    PrivatePulseServer server(dir);
+    if (!server.ready())
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    const std::string recording = dir + "/monitor.raw";
+    int recorder = startRecorder(server, recording);
+    ASSERT_GT(recorder, 0);
+    setenv("PULSE_SERVER", server.server().c_str(), 1);
+    auto output = PulseOutput::connect();
+    unsetenv("PULSE_SERVER");
+    ASSERT_TRUE(output);
+    EXPECT_EQ(playGapless(*output, {album.songs[0], resampled}).size(), 2u);
+    std::this_thread::sleep_for(500ms);
+    stopProcess(recorder);
+
+    const std::vector<float> recorded = readFloats(recording);
+    const Samples first = decodeAll(album.songs[0]);
+    ASSERT_EQ(framesFoundUnbroken(recorded, first), first.frames());
+    int64_t end = 0;
+    for (int64_t r = 0; r + 64 <= int64_t(recorded.size() / 2); ++r) {
+        if (sameFrame(&recorded[size_t(r) * 2], &first.data[0])) {
+            end = r + first.frames();
+            break;
+        }
+    }
+    int64_t next = end;
+    while (next < int64_t(recorded.size() / 2) && silentFrame(&recorded[size_t(next) * 2]))
+        ++next;
+    ASSERT_LT(next, int64_t(recorded.size() / 2)) << "the second song was not heard";
+    std::printf("gap between the songs: %lld frames (%.1f ms)\n", (long long)(next - end),
+                (next - end) * 1000.0 / 44100);
+}
+
 TEST(PulseOutput, SoundComesBackWhereItStoppedWhenTheServerReturns) {
     const std::string dir = AudioFixtures::shared().dir() + "/pulse-back";
     const std::string song = AudioFixtures::shared().file("flac");
