@@ -42,14 +42,17 @@ void stopProcess(int& pid) {
 
 // A PulseAudio server of the test's own: private runtime and home folders, one null sink
 // that does not rewind (so what reaches its monitor is what was written, once). The server
-// and the recorder end with the test process, even when it crashes.
+// and the recorder end with the test process, even when it crashes. A server started
+// without `listening` answers only on a control socket (for the recorder) until listen().
 class PrivatePulseServer {
 public:
-    explicit PrivatePulseServer(const std::string& dir) : dir_(dir), socket_(dir + "/native") {
+    explicit PrivatePulseServer(const std::string& dir, bool listening = true)
+        : dir_(dir), socket_(dir + "/native"), control_(listening ? socket_ : dir + "/control") {
         fs::create_directories(dir + "/run");
         fs::create_directories(dir + "/home");
         std::ofstream(dir + "/server.pa")
-            << "load-module module-native-protocol-unix socket=" << socket_ << " auth-anonymous=1\n"
+            << "load-module module-native-protocol-unix socket=" << control_
+            << " auth-anonymous=1\n"
             << "load-module module-null-sink sink_name=" << kSink
             << " format=float32le rate=44100 channels=2 norewinds=1\n"
             << "set-default-sink " << kSink << "\n";
@@ -58,7 +61,7 @@ public:
                          {}, {"HOME=" + dir + "/home", "XDG_RUNTIME_DIR=" + dir + "/run"});
         ready_ = pid_ > 0 && waitFor(
                                  [this] {
-                                     return runTool({"pactl", "-s", server(), "info"}) == 0;
+                                     return runTool({"pactl", "-s", controlServer(), "info"}) == 0;
                                  },
                                  10s);
     }
@@ -67,11 +70,18 @@ public:
 
     bool ready() const { return ready_; }
     std::string server() const { return "unix:" + socket_; }
+    std::string controlServer() const { return "unix:" + control_; }
+    bool listen() {
+        return runTool({"pactl", "-s", controlServer(), "load-module",
+                        "module-native-protocol-unix", "socket=" + socket_, "auth-anonymous=1"}) ==
+               0;
+    }
     static constexpr const char* kSink = "quavera_test";
 
 private:
     std::string dir_;
     std::string socket_;
+    std::string control_;
     int pid_ = -1;
     bool ready_ = false;
 };
@@ -133,10 +143,11 @@ int64_t framesFoundUnbroken(const std::vector<float>& recorded, const Samples& e
 
 // A parec of the private server's sink monitor, as raw stereo floats.
 int startRecorder(const PrivatePulseServer& server, const std::string& path) {
-    const int pid = spawnTool({"setpriv", "--pdeathsig", "TERM", "parec", "-s", server.server(),
-                               "-d", std::string(PrivatePulseServer::kSink) + ".monitor",
-                               "--format=float32le", "--rate=44100", "--channels=2", "--raw"},
-                              path);
+    const int pid =
+        spawnTool({"setpriv", "--pdeathsig", "TERM", "parec", "-s", server.controlServer(), "-d",
+                   std::string(PrivatePulseServer::kSink) + ".monitor", "--format=float32le",
+                   "--rate=44100", "--channels=2", "--raw"},
+                  path);
     if (pid > 0 && !waitFor([&] { return fs::exists(path) && fs::file_size(path) > 0; }, 10s)) {
         int stuck = pid;
         stopProcess(stuck);
@@ -334,11 +345,13 @@ TEST(PulseOutput, SoundComesBackWhereItStoppedWhenTheServerReturns) {
         std::this_thread::sleep_for(1500ms);
         EXPECT_EQ(movie->time(), held) << "the song moved on while no server was there";
     }
-    PrivatePulseServer again(dir);
+    // The recorder is listening before the player can find the server again.
+    PrivatePulseServer again(dir, false);
     ASSERT_TRUE(again.ready());
     const std::string recording = dir + "/after.raw";
     int recorder = startRecorder(again, recording);
     ASSERT_GT(recorder, 0);
+    ASSERT_TRUE(again.listen());
     EXPECT_TRUE(waitFor([&] { return movie->isDone(); }, 30s));
     std::this_thread::sleep_for(500ms);
     stopProcess(recorder);
