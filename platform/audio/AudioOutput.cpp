@@ -2,12 +2,18 @@
 
 namespace quavera {
 
-void AudioOutput::attach(AudioSource* source, AudioFormat format) {
-    if (format != this->format())
-        prepare(format);
-    std::lock_guard lock(mutex_);
-    source_ = source;
-    format_ = format;
+void AudioOutput::attach(AudioSource* source, AudioFormat format, bool afterQueued) {
+    const bool change = format != this->format();
+    if (change && !afterQueued)
+        prepare(format, false);
+    {
+        std::lock_guard lock(mutex_);
+        source_ = source;
+        format_ = format;
+    }
+    // The old format's buffers get nothing more from here on, so what they hold can drain.
+    if (change && afterQueued)
+        prepare(format, true);
 }
 
 void AudioOutput::detach(AudioSource* source, bool discard) {
@@ -36,6 +42,9 @@ Rendered AudioOutput::pull(float* out, int frames, AudioFormat bufferFormat) {
     if (!source_ || format_ != bufferFormat)
         return {};
     const Rendered rendered = source_->render(out, frames);
+    if (rendered.successor)
+        source_ = rendered.successor;
+    equalizer_.process(out, rendered.frames, format_);
     tap_.record(out, rendered.frames, format_.channels);
     return rendered;
 }

@@ -1,5 +1,6 @@
 #include "MediaFileReader.h"
 
+#include "ITunesGapless.h"
 #include "LameTag.h"
 
 #include <algorithm>
@@ -34,8 +35,7 @@ std::string averror(int code) {
 
 } // namespace
 
-std::unique_ptr<MediaFileReader> MediaFileReader::open(const std::string& path,
-                                                       std::string* error) {
+std::unique_ptr<MediaFileReader> MediaFileReader::open(const std::string& path, std::string* error) {
     // FFmpeg's warnings about ordinary files (a duration guessed from the bit rate ...) would
     // fill the log at every song; errors still show.
     static std::once_flag quiet;
@@ -49,6 +49,7 @@ std::unique_ptr<MediaFileReader> MediaFileReader::open(const std::string& path,
     }
     reader->total_ = reader->countFrames(path);
     reader->readTags();
+    reader->applyITunesGapless();
     if (!reader->setOutputFormat(reader->preferredOutput())) {
         if (error)
             *error = "no resampler for this format";
@@ -180,6 +181,35 @@ int64_t MediaFileReader::scanPacketFrames() {
     av_seek_frame(format_, stream_, stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time,
                   AVSEEK_FLAG_BACKWARD);
     return streamToFrames(sum);
+}
+
+// Files with an MP4 edit list are trimmed by FFmpeg already (their first packet starts before
+// zero); older iTunes files state their priming and length only in the iTunSMPB comment.
+void MediaFileReader::applyITunesGapless() {
+    if (codec_->codec_id != AV_CODEC_ID_AAC)
+        return;
+    const auto gap = parseITunesGapless(metadata("iTunSMPB"));
+    if (!gap || firstPacketTime() < 0)
+        return;
+    startOffset_ += gap->priming;
+    framePos_ = -gap->priming;
+    total_ = gap->frames;
+}
+
+int64_t MediaFileReader::firstPacketTime() {
+    int64_t pts = 0;
+    while (av_read_frame(format_, packet_) >= 0) {
+        const bool ours = packet_->stream_index == stream_;
+        if (ours && packet_->pts != AV_NOPTS_VALUE)
+            pts = packet_->pts;
+        av_packet_unref(packet_);
+        if (ours)
+            break;
+    }
+    const AVStream* stream = format_->streams[stream_];
+    av_seek_frame(format_, stream_, stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time,
+                  AVSEEK_FLAG_BACKWARD);
+    return pts;
 }
 
 void MediaFileReader::readTags() {

@@ -55,6 +55,8 @@ private:
     int64_t streamToFrames(int64_t ts) const;
     int64_t framesToStream(int64_t frames) const;
     void readTags();
+    void applyITunesGapless();
+    int64_t firstPacketTime();
     int receiveFrame();
     bool landBefore(int64_t target);
     void emitFrame(std::vector<float>& out);

@@ -67,22 +67,39 @@ const char* Movie::codecName() const {
 }
 
 void Movie::start() {
+    play(false);
+}
+
+void Movie::play(bool afterQueued) {
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (handedOver_ && next_) {
+            Movie* next = next_.get();
+            lock.unlock();
+            next->play(afterQueued);
+            return;
+        }
         if (playing_)
             return;
         playing_ = true;
-        gain_ = volume_;
+        gain_ = volume_ * loudness_;
     }
     if (!output_.isAttached(this))
-        output_.attach(this, format_);
+        output_.attach(this, format_, afterQueued);
     output_.wake();
 }
 
 void Movie::stop() {
     bool finished;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        // The player may not have noticed yet that the next movie took over.
+        if (handedOver_ && next_) {
+            Movie* next = next_.get();
+            lock.unlock();
+            next->stop();
+            return;
+        }
         if (!playing_)
             return;
         playing_ = false;
@@ -98,10 +115,60 @@ bool Movie::isPlaying() const {
 }
 
 void Movie::setVolume(float volume) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     volume_ = std::clamp(volume, 0.0f, 1.0f);
     if (!playing_)
-        gain_ = volume_;
+        gain_ = volume_ * loudness_;
+    if (handedOver_ && next_) {
+        Movie* next = next_.get();
+        lock.unlock();
+        next->setVolume(volume);
+    }
+}
+
+void Movie::setGain(float factor) {
+    std::lock_guard lock(mutex_);
+    loudness_ = std::max(factor, 0.0f);
+    if (!playing_)
+        gain_ = volume_ * loudness_;
+}
+
+float Movie::gain() const {
+    std::lock_guard lock(mutex_);
+    return loudness_;
+}
+
+void Movie::setNext(std::unique_ptr<Movie> next) {
+    std::unique_ptr<Movie> dropped;
+    {
+        std::unique_lock lock(mutex_);
+        bufferReady_.wait(lock, [this] { return !handingOver_; });
+        if (handedOver_)
+            return; // too late: the current next movie plays already
+        dropped = std::move(next_);
+        next_ = std::move(next);
+        // Nothing will ask this movie for samples again: the worker starts the next one.
+        if (next_ && playing_ && finishedLocked())
+            handOverPending_ = true;
+    }
+    wakeWorker_.notify_all();
+}
+
+Movie* Movie::next() const {
+    std::lock_guard lock(mutex_);
+    return next_.get();
+}
+
+std::unique_ptr<Movie> Movie::takeNext() {
+    std::unique_lock lock(mutex_);
+    bufferReady_.wait(lock, [this] { return !handingOver_; });
+    handOverPending_ = false;
+    return std::move(next_);
+}
+
+bool Movie::handedOver() const {
+    std::lock_guard lock(mutex_);
+    return handedOver_;
 }
 
 float Movie::volume() const {
@@ -183,7 +250,11 @@ std::string Movie::userDataText(const std::string& type) const {
 
 Rendered Movie::render(float* out, int frames) {
     std::lock_guard lock(mutex_);
-    if (!playing_)
+    return renderLocked(out, frames);
+}
+
+Rendered Movie::renderLocked(float* out, int frames) {
+    if (!playing_ || handedOver_)
         return {};
     const int got = ring_.pop(out, frames);
     renderedOut_ += got;
@@ -192,25 +263,54 @@ Rendered Movie::render(float* out, int frames) {
     const bool workLeft = !decoderEnded_ || pendingOffset_ < pending_.size();
     if (workLeft && ring_.space() >= ring_.capacity() / 2)
         wakeWorker_.notify_one();
-    return {got, !finishedLocked()};
+    if (!finishedLocked())
+        return {got, true};
+    if (handOverPending_ || handingOver_)
+        return {got, false};
+    if (next_ && next_->format_ == format_) {
+        handedOver_ = true;
+        const Rendered rest =
+            next_->continueFrom(out + size_t(got) * format_.channels, frames - got, volume_);
+        return {got + rest.frames, rest.more, next_.get()};
+    }
+    if (next_) {
+        handOverPending_ = true;
+        wakeWorker_.notify_one();
+    }
+    return {got, false};
+}
+
+// Called by the previous movie with its lock held, in the output's buffer.
+Rendered Movie::continueFrom(float* out, int frames, float volume) {
+    std::lock_guard lock(mutex_);
+    playing_ = true;
+    volume_ = volume;
+    gain_ = volume_ * loudness_;
+    return renderLocked(out, frames);
+}
+
+void Movie::startAsSuccessor(float volume) {
+    setVolume(volume);
+    play(true);
 }
 
 // A change of volume ramps across one buffer, so it is heard at once but without a click.
 void Movie::applyVolume(float* samples, int frames) {
     const int channels = format_.channels;
-    if (gain_ == volume_) {
-        if (volume_ != 1.0f)
+    const float target = volume_ * loudness_;
+    if (gain_ == target) {
+        if (target != 1.0f)
             std::transform(samples, samples + size_t(frames) * channels, samples,
-                           [g = volume_](float s) { return s * g; });
+                           [target](float s) { return s * target; });
         return;
     }
     for (int i = 0; i < frames; ++i) {
-        const float g = gain_ + (volume_ - gain_) * float(i + 1) / float(frames);
+        const float g = gain_ + (target - gain_) * float(i + 1) / float(frames);
         for (int c = 0; c < channels; ++c)
             samples[size_t(i) * channels + c] *= g;
     }
     if (frames > 0)
-        gain_ = volume_;
+        gain_ = target;
 }
 
 bool Movie::pushPendingLocked() {
@@ -227,6 +327,20 @@ void Movie::decodeLoop() {
     std::vector<float> decoded;
     std::unique_lock lock(mutex_);
     while (!quit_) {
+        if (handOverPending_ && next_ && !handedOver_) {
+            // A change of format: the output reopens for the next movie as it starts.
+            handOverPending_ = false;
+            handingOver_ = true;
+            Movie* next = next_.get();
+            const float volume = volume_;
+            lock.unlock();
+            next->startAsSuccessor(volume);
+            lock.lock();
+            handingOver_ = false;
+            handedOver_ = true;
+            bufferReady_.notify_all();
+            continue;
+        }
         if (seekPending_) {
             const int64_t target = seekTarget_;
             seekPending_ = false;

@@ -36,6 +36,24 @@ public:
     // 0.0 silent to 1.0 full; heard from the next output buffer on.
     void setVolume(float volume);
     float volume() const;
+    // The song's own level (see loudnessFactor), on top of the volume. Set before start it
+    // applies from the first sample; a change while playing ramps across one buffer.
+    void setGain(float factor);
+    float gain() const;
+
+    // Gapless playback. `next` (opened on the same output, decoding ahead already) plays on
+    // from this movie's last sample: in the same output buffer when both play in the same
+    // format, else as soon as the output has played out this one and reopened for the other.
+    // It takes this movie's volume; its own gain stays. Setting it after this movie ended
+    // while playing starts it at once. This movie owns it until takeNext.
+    void setNext(std::unique_ptr<Movie> next);
+    Movie* next() const;
+    // Hands the next movie back (to make it the current one once handedOver, or to drop it).
+    std::unique_ptr<Movie> takeNext();
+    // True once the next movie plays: this one is done, and the player's current movie, its
+    // time and its duration are the next one's from now on. Until the player follows,
+    // start, stop and setVolume on this movie reach the next one.
+    bool handedOver() const;
 
     int32_t time() const;      // GetMovieTime
     int32_t duration() const;  // GetMovieDuration
@@ -64,6 +82,10 @@ private:
     Movie(std::unique_ptr<MediaFileReader> reader, AudioOutput& output, AudioFormat format,
           std::string path);
     Rendered render(float* out, int frames) override;
+    Rendered renderLocked(float* out, int frames);
+    Rendered continueFrom(float* out, int frames, float volume);
+    void startAsSuccessor(float volume);
+    void play(bool afterQueued);
     void applyVolume(float* samples, int frames);
     bool finishedLocked() const;
     bool pushPendingLocked();
@@ -91,7 +113,12 @@ private:
     int64_t base_ = 0;        // source position of the last seek
     int64_t renderedOut_ = 0; // output frames played since
     float volume_ = 1.0f;
-    float gain_ = 1.0f; // volume applied at the end of the last buffer
+    float loudness_ = 1.0f;
+    float gain_ = 1.0f; // volume times loudness applied at the end of the last buffer
+    std::unique_ptr<Movie> next_;
+    bool handOverPending_ = false; // the worker starts the next movie in its own format
+    bool handingOver_ = false;     // ... and is doing so, the next movie must stay
+    bool handedOver_ = false;
 
     std::thread worker_; // last: runs over the members above
 };

@@ -4,8 +4,11 @@
 #include "platform/audio/PacedPump.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
-#include <vector>
+#include <mutex>
+#include <string>
+#include <thread>
 
 struct pa_threaded_mainloop;
 struct pa_context;
@@ -14,7 +17,9 @@ struct pa_stream;
 namespace quavera {
 
 // The desktop's sound server through the PulseAudio API (PulseAudio itself or PipeWire's
-// PulseAudio service). The server pulls samples on libpulse's own thread.
+// PulseAudio service). The server pulls samples on libpulse's own thread. When the server
+// goes away (restarted after an update, a suspend) nothing is pulled, so the song holds its
+// place, and a thread of its own connects again every second until the server is back.
 class PulseOutput final : public AudioOutput {
 public:
     // Nullptr when no server answers within the timeout; never starts one.
@@ -30,14 +35,19 @@ public:
 private:
     PulseOutput() = default;
     bool start(std::string& error, int timeoutMs);
-    void prepare(AudioFormat format) override;
+    bool connectContext(const char* server, std::string& error, int timeoutMs);
+    void dropContext();
+    bool reconnect();
+    void reconnectLoop();
+    void serverLost(const char* why);
+    void prepare(AudioFormat format, bool afterQueued) override;
     bool openStream(AudioFormat format);
     void closeStream();
     void fill();
     void endOfSamples();
     void cork(bool corked);
     bool usable() const;
-    void fallBack(const char* why);
+    void refused(const char* why);
     template <class Ready> bool waitFor(Ready ready, int timeoutMs);
 
     static void onContextState(pa_context* context, void* self);
@@ -49,9 +59,17 @@ private:
     pa_stream* stream_ = nullptr;
     AudioFormat streamFormat_;
     int timeoutMs_ = 3000;
+    std::string server_; // the one first answered, asked again after a loss
     std::atomic<bool> lost_{false};
-    // Once the server is gone, time goes on as with the null output.
+    std::atomic<bool> quit_{false};
+    // A stream the server refuses (a format it cannot take) plays on silently, as with the
+    // null output, so the song still moves on.
     std::unique_ptr<PacedPump> fallback_;
+
+    std::mutex reconnectMutex_;
+    std::condition_variable reconnectWanted_;
+    bool lossPending_ = false;
+    std::thread reconnector_;
 };
 
 } // namespace quavera
