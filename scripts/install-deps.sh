@@ -8,14 +8,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
-  libpulse-dev libpugixml-dev libfftw3-dev
+  libpulse-dev libpugixml-dev libfftw3-dev libsqlite3-dev libtag1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # running under a display server, fonts, screenshots
   xvfb xauth x11-utils xdotool fonts-dejavu-core imagemagick openbox wmctrl
   # fixtures, peers and test servers
   sox libsox-fmt-all lame flac wavpack espeak-ng ffmpeg
   pulseaudio pulseaudio-utils dbus dbus-x11
-  python3 libplist-dev libplist-utils time desktop-file-utils
+  python3 python3-mutagen libplist-dev libplist-utils time desktop-file-utils appstream
 )
 
 missing=()
