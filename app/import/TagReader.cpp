@@ -1,6 +1,7 @@
 #include "app/import/TagReader.h"
 
 #include "app/import/AudioFileKind.h"
+#include "app/import/MpegGapless.h"
 #include "app/import/TagLibFile.h"
 #include "app/import/TtaFile.h"
 
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 #include <taglib/audioproperties.h>
 #include <taglib/mp4properties.h>
+#include <taglib/mpegfile.h>
 #include <taglib/tpropertymap.h>
 
 namespace quavera::importer {
@@ -34,6 +36,8 @@ void describeTags(const TagLib::PropertyMap& map, SongDescription& song) {
     song.composer = text(map, "COMPOSER");
     song.genre = text(map, "GENRE");
     song.comments = text(map, "COMMENT");
+    if (song.comments.empty())
+        song.comments = text(map, "DESCRIPTION"); // where FFmpeg puts a Vorbis comment's
     song.year = leadingNumber(text(map, "DATE"));
     song.trackNumber = leadingNumber(text(map, "TRACKNUMBER"));
     song.discNumber = leadingNumber(text(map, "DISCNUMBER"));
@@ -85,6 +89,10 @@ bool describeWithTagLib(const std::string& path, AudioFileKind kind, SongDescrip
         song.bitRateKbps = properties->bitrate();
         song.sampleRate = properties->sampleRate();
         song.channels = properties->channels();
+    }
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(opened->file.get())) {
+        if (const auto gapless = mpegGaplessLengthMs(*mpeg))
+            song.lengthMs = *gapless;
     }
     song.kind = kindName(kind, properties);
     return true;
