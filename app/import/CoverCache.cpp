@@ -19,8 +19,8 @@ std::optional<std::string> cacheKey(const std::string& songPath) {
         return std::nullopt;
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QByteArrayView(songPath.data(), static_cast<qsizetype>(songPath.size())));
-    const std::string mtime = '\0' + std::to_string(st.st_mtim.tv_sec) + '.' +
-                              std::to_string(st.st_mtim.tv_nsec);
+    const std::string mtime =
+        '\0' + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
     hash.addData(QByteArrayView(mtime.data(), static_cast<qsizetype>(mtime.size())));
     return hash.result().toHex().toStdString();
 }
@@ -30,7 +30,8 @@ bool publish(const fs::path& target, const std::function<bool(const std::string&
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     const std::string temporary =
-        target.string() + ".part" + std::to_string(getpid()) + '-' + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
+        target.string() + ".part" + std::to_string(getpid()) + '-' +
+        std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()));
     if (!write(temporary))
         return false;
     fs::rename(temporary, target, error);
@@ -68,7 +69,8 @@ std::optional<fs::path> CoverCache::scaledCoverFile(const std::string& songPath,
     const auto cover = source_(songPath);
     QImage loaded;
     if (cover)
-        loaded.loadFromData(QByteArrayView(cover->bytes.data(), static_cast<qsizetype>(cover->bytes.size())));
+        loaded.loadFromData(
+            QByteArrayView(cover->bytes.data(), static_cast<qsizetype>(cover->bytes.size())));
     if (loaded.isNull()) {
         publish(none, [](const std::string& path) { return std::ofstream(path).good(); });
         return std::nullopt;

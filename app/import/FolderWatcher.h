@@ -39,8 +39,8 @@ private:
     std::chrono::milliseconds settle_;
     Changed changed_;
     int inotify_ = -1;
-    int stop_ = -1; // an eventfd that wakes the thread to end
-    mutable std::mutex mutex_; // guards folders_ for watchedFolderCount
+    int stop_ = -1;                                // an eventfd that wakes the thread to end
+    mutable std::mutex mutex_;                     // guards folders_ for watchedFolderCount
     std::unordered_map<int, std::string> folders_; // by watch descriptor
     std::thread thread_;
 };

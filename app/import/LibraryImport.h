@@ -20,11 +20,12 @@ struct UnreadableFile {
 
 struct ImportResult {
     std::vector<SongDescription> added;
-    std::vector<SongDescription> changed;  // to replace the held description, keeping ratings and counts
-    std::vector<std::string> removed;      // to be marked missing, never dropped
-    std::vector<std::string> skipped;      // already held and unchanged
+    std::vector<SongDescription>
+        changed;                      // to replace the held description, keeping ratings and counts
+    std::vector<std::string> removed; // to be marked missing, never dropped
+    std::vector<std::string> skipped; // already held and unchanged
     std::vector<std::string> notSoundFiles;
-    std::vector<UnreadableFile> unreadable; // includes given paths that do not exist
+    std::vector<UnreadableFile> unreadable;           // includes given paths that do not exist
     std::unordered_map<std::string, int64_t> folders; // to hold for the next scan
     bool cancelled = false;
 };
@@ -32,7 +33,7 @@ struct ImportResult {
 // Called on the importing thread; a caller with a user interface hands them on
 // to its own thread.
 struct ImportCallbacks {
-    std::function<void(const SongDescription&)> songRead; // each added or changed song
+    std::function<void(const SongDescription&)> songRead;    // each added or changed song
     std::function<void(size_t done, size_t total)> progress; // after each file read
 };
 

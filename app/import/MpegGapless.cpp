@@ -40,7 +40,8 @@ std::optional<int> mpegGaplessLengthMs(TagLib::MPEG::File& file) {
     if (encoder != "LAME" && encoder != "Lavc" && encoder != "Lavf")
         return std::nullopt;
     const auto byte = [&](unsigned i) {
-        return static_cast<unsigned>(static_cast<unsigned char>(frame[record + kDelayPaddingOffset + i]));
+        return static_cast<unsigned>(
+            static_cast<unsigned char>(frame[record + kDelayPaddingOffset + i]));
     };
     const long long delay = byte(0) << 4 | byte(1) >> 4;
     const long long padding = (byte(1) & 0x0F) << 8 | byte(2);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <taglib/audioproperties.h>
+#include <taglib/mp4file.h>
 #include <taglib/mp4properties.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tpropertymap.h>
@@ -60,7 +61,7 @@ const char* kindName(AudioFileKind kind, const TagLib::AudioProperties* properti
     case AudioFileKind::Mp4: {
         const auto* mp4 = dynamic_cast<const TagLib::MP4::Properties*>(properties);
         return mp4 && mp4->codec() == TagLib::MP4::Properties::ALAC ? "Apple Lossless audio file"
-                                                                     : "AAC audio file";
+                                                                    : "AAC audio file";
     }
     case AudioFileKind::Flac:
         return "FLAC audio file";
@@ -78,18 +79,46 @@ const char* kindName(AudioFileKind kind, const TagLib::AudioProperties* properti
     return "";
 }
 
+// iTunes and ReplayGain scanners keep these in free-form MP4 items, which
+// TagLib's property names do not all reach.
+void describeMp4FreeForm(const TagLib::MP4::File& file, SongDescription& song) {
+    const auto* tag = file.tag();
+    if (!tag)
+        return;
+    const std::pair<const char*, std::string*> fields[] = {
+        {"REPLAYGAIN_TRACK_GAIN", &song.replayGainTrackGain},
+        {"REPLAYGAIN_TRACK_PEAK", &song.replayGainTrackPeak},
+        {"REPLAYGAIN_ALBUM_GAIN", &song.replayGainAlbumGain},
+        {"REPLAYGAIN_ALBUM_PEAK", &song.replayGainAlbumPeak},
+        {"ITUNNORM", &song.iTunNORM},
+    };
+    const TagLib::String prefix = "----:com.apple.iTunes:";
+    for (const auto& [key, item] : tag->itemMap()) {
+        if (!key.startsWith(prefix))
+            continue;
+        const TagLib::String name = key.substr(prefix.size()).upper();
+        const TagLib::StringList values = item.toStringList();
+        for (const auto& [field, into] : fields) {
+            if (name == field && into->empty() && !values.isEmpty())
+                *into = values.front().to8Bit(true);
+        }
+    }
+}
+
 bool describeWithTagLib(const std::string& path, AudioFileKind kind, SongDescription& song) {
     const auto opened = openTagLibFile(path, kind, true);
     if (!opened)
         return false;
-    describeTags(opened->file->properties(), song);
     const TagLib::AudioProperties* properties = opened->file->audioProperties();
-    if (properties) {
-        song.lengthMs = properties->lengthInMilliseconds();
-        song.bitRateKbps = properties->bitrate();
-        song.sampleRate = properties->sampleRate();
-        song.channels = properties->channels();
-    }
+    if (!properties || properties->sampleRate() <= 0)
+        return false; // no sound stream in it
+    describeTags(opened->file->properties(), song);
+    song.lengthMs = properties->lengthInMilliseconds();
+    song.bitRateKbps = properties->bitrate();
+    song.sampleRate = properties->sampleRate();
+    song.channels = properties->channels();
+    if (const auto* mp4 = dynamic_cast<const TagLib::MP4::File*>(opened->file.get()))
+        describeMp4FreeForm(*mp4, song);
     if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(opened->file.get())) {
         if (const auto gapless = mpegGaplessLengthMs(*mpeg))
             song.lengthMs = *gapless;
@@ -109,7 +138,8 @@ bool describeTta(const std::string& path, SongDescription& song) {
     song.channels = hdr.NumChannels;
     if (song.lengthMs > 0) {
         // The whole file's rate, as TagLib gives it for the other kinds.
-        song.bitRateKbps = static_cast<int>(file->fileSize() * 8 / static_cast<uint64_t>(song.lengthMs));
+        song.bitRateKbps =
+            static_cast<int>(file->fileSize() * 8 / static_cast<uint64_t>(song.lengthMs));
     }
     song.kind = kindName(AudioFileKind::Tta, nullptr);
     return true;
@@ -128,8 +158,8 @@ SongReading readSongDescription(const std::string& path) {
     song.path = path;
     song.size = static_cast<uint64_t>(st.st_size);
     song.modificationTimeNs = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
-    const bool read =
-        *kind == AudioFileKind::Tta ? describeTta(path, song) : describeWithTagLib(path, *kind, song);
+    const bool read = *kind == AudioFileKind::Tta ? describeTta(path, song)
+                                                  : describeWithTagLib(path, *kind, song);
     if (!read)
         return {std::nullopt, "not a readable sound file of its kind"};
     return {std::move(song), {}};
