@@ -4,6 +4,12 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <taglib/commentsframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/textidentificationframe.h>
 
 namespace {
 
@@ -82,6 +88,82 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"TtaWrongId", "wrong.tta", std::string(64, 'x')},
                       DamagedFile{"TtaBadCrc", "crc.tta", ttaHeaderWithBadCrc()},
                       DamagedFile{"TtaShort", "short.tta", "TTA1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Loudness as each kind's writers store it, read back verbatim.
+struct LoudnessCase {
+    const char* name;
+    SongKind kind;
+    void (*write)(const std::string& path);
+    std::string SongDescription::*field;
+    const char* expected;
+};
+
+void PrintTo(const LoudnessCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class LoudnessTest : public ::testing::TestWithParam<LoudnessCase> {};
+
+TEST_P(LoudnessTest, IsReadVerbatim) {
+    TemporaryFolder folder;
+    const std::string path = copySong(GetParam().kind, folder.path());
+    GetParam().write(path);
+    const SongReading reading = readSongDescription(path);
+    ASSERT_TRUE(reading.song) << reading.error;
+    EXPECT_EQ((*reading.song).*GetParam().field, GetParam().expected);
+}
+
+constexpr const char* kNorm = " 00000363 00000339 00001FCA 00001D0C 00007B95";
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, LoudnessTest,
+    ::testing::Values(LoudnessCase{"Mp3ITunNormComment", SongKind::Mp3,
+                                   [](const std::string& path) {
+                                       TagLib::MPEG::File f(path.c_str());
+                                       auto* frame = new TagLib::ID3v2::CommentsFrame;
+                                       frame->setDescription("iTunNORM");
+                                       frame->setText(kNorm);
+                                       f.ID3v2Tag(true)->addFrame(frame);
+                                       f.save();
+                                   },
+                                   &SongDescription::iTunNORM, kNorm},
+                      LoudnessCase{"M4aITunNormFreeForm", SongKind::Aac,
+                                   [](const std::string& path) {
+                                       TagLib::MP4::File f(path.c_str());
+                                       f.tag()->setItem("----:com.apple.iTunes:iTunNORM",
+                                                        TagLib::StringList(TagLib::String(kNorm)));
+                                       f.save();
+                                   },
+                                   &SongDescription::iTunNORM, kNorm},
+                      LoudnessCase{"Mp3AlbumPeak", SongKind::Mp3,
+                                   [](const std::string& path) {
+                                       TagLib::MPEG::File f(path.c_str());
+                                       auto* frame = new TagLib::ID3v2::UserTextIdentificationFrame;
+                                       frame->setDescription("REPLAYGAIN_ALBUM_PEAK");
+                                       frame->setText("0.988");
+                                       f.ID3v2Tag(true)->addFrame(frame);
+                                       f.save();
+                                   },
+                                   &SongDescription::replayGainAlbumPeak, "0.988"},
+                      LoudnessCase{"OpusR128Track", SongKind::Opus,
+                                   [](const std::string& path) {
+                                       TagLib::Ogg::Opus::File f(path.c_str());
+                                       f.tag()->addField("R128_TRACK_GAIN", "-1536");
+                                       f.save();
+                                   },
+                                   &SongDescription::r128TrackGain, "-1536"},
+                      LoudnessCase{"OpusR128Album", SongKind::Opus,
+                                   [](const std::string& path) {
+                                       TagLib::Ogg::Opus::File f(path.c_str());
+                                       f.tag()->addField("R128_ALBUM_GAIN", "256");
+                                       f.save();
+                                   },
+                                   &SongDescription::r128AlbumGain, "256"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
