@@ -46,7 +46,7 @@ std::optional<TagLibFile> openTagLibFile(const std::string& path, AudioFileKind 
     if (kind == AudioFileKind::Tta)
         return std::nullopt;
     TagLibFile opened;
-    opened.stream = std::make_unique<TagLib::FileStream>(path.c_str(), true);
+    opened.stream = std::make_unique<ReadOnlyFileStream>(path);
     if (!opened.stream->isOpen())
         return std::nullopt;
     opened.file = construct(opened.stream.get(), kind, readAudioProperties);

@@ -5,17 +5,17 @@
 // never by TagLib's TTA file class.
 
 #include "app/import/AudioFileKind.h"
+#include "app/import/ReadOnlyFileStream.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <taglib/tfile.h>
-#include <taglib/tfilestream.h>
 
 namespace quavera::importer {
 
 struct TagLibFile {
-    std::unique_ptr<TagLib::FileStream> stream; // outlives file, which reads through it
+    std::unique_ptr<ReadOnlyFileStream> stream; // outlives file, which reads through it
     std::unique_ptr<TagLib::File> file;
 };
 

@@ -58,7 +58,7 @@ TtaFile::~TtaFile() = default;
 
 std::unique_ptr<TtaFile> TtaFile::open(const std::string& path) {
     std::unique_ptr<TtaFile> file(new TtaFile);
-    file->stream_ = std::make_unique<TagLib::FileStream>(path.c_str(), true);
+    file->stream_ = std::make_unique<ReadOnlyFileStream>(path);
     if (!file->stream_->isOpen())
         return nullptr;
     const long size = file->stream_->length();

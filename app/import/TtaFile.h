@@ -4,6 +4,7 @@
 // start, the one the decoder skips) and APE tag class (an APEv2 tag at the end).
 // TagLib's TTA file class is never used.
 
+#include "app/import/ReadOnlyFileStream.h"
 #include "ttaenc/stream_info.h"
 
 #include <memory>
@@ -12,7 +13,6 @@
 #include <taglib/apetag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/tfile.h>
-#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 
 namespace quavera::importer {
@@ -35,7 +35,7 @@ private:
     class Reader; // a bare TagLib::File the tag classes read through
     TtaFile() = default;
 
-    std::unique_ptr<TagLib::FileStream> stream_;
+    std::unique_ptr<ReadOnlyFileStream> stream_;
     std::unique_ptr<Reader> reader_;
     ttaenc::stream_info info_{};
     uint64_t fileSize_ = 0;
