@@ -10,12 +10,13 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libpulse-dev libpugixml-dev libfftw3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libtag1-dev
   # running under a display server, fonts, screenshots
   xvfb xauth x11-utils xdotool fonts-dejavu-core imagemagick openbox wmctrl
   # fixtures, peers and test servers
   sox libsox-fmt-all lame flac wavpack espeak-ng ffmpeg
   pulseaudio pulseaudio-utils dbus dbus-x11
-  python3 libplist-dev libplist-utils time desktop-file-utils
+  python3 libplist-dev libplist-utils time desktop-file-utils python3-mutagen
 )
 
 missing=()

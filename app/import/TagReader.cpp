@@ -1,9 +1,9 @@
 #include "app/import/TagReader.h"
 
 #include "app/import/AudioFileKind.h"
-#include "app/import/MpegGapless.h"
 #include "app/import/TagLibFile.h"
 #include "app/import/TtaFile.h"
+#include "platform/audio/LameTag.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -105,6 +105,23 @@ void describeMp4FreeForm(const TagLib::MP4::File& file, SongDescription& song) {
     }
 }
 
+// MP3 length without the encoder's delay and padding, as the audio engine
+// plays it; TagLib counts every frame of the Xing header's total.
+std::optional<int64_t> gaplessLengthMs(TagLib::MPEG::File& file, int sampleRate) {
+    const long first = file.firstFrameOffset();
+    if (first < 0)
+        return std::nullopt;
+    file.seek(first);
+    const TagLib::ByteVector frame = file.readBlock(4096);
+    const auto gap = parseLameGapless(reinterpret_cast<const uint8_t*>(frame.data()), frame.size());
+    if (!gap || gap->frames <= 0)
+        return std::nullopt;
+    const int64_t samples = gap->frames * gap->samplesPerFrame - gap->delay - gap->padding;
+    if (samples <= 0)
+        return std::nullopt;
+    return samples * 1000 / sampleRate;
+}
+
 bool describeWithTagLib(const std::string& path, AudioFileKind kind, SongDescription& song) {
     const auto opened = openTagLibFile(path, kind, true);
     if (!opened)
@@ -120,7 +137,7 @@ bool describeWithTagLib(const std::string& path, AudioFileKind kind, SongDescrip
     if (const auto* mp4 = dynamic_cast<const TagLib::MP4::File*>(opened->file.get()))
         describeMp4FreeForm(*mp4, song);
     if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(opened->file.get())) {
-        if (const auto gapless = mpegGaplessLengthMs(*mpeg))
+        if (const auto gapless = gaplessLengthMs(*mpeg, song.sampleRate))
             song.lengthMs = *gapless;
     }
     song.kind = kindName(kind, properties);
