@@ -23,7 +23,8 @@ struct ImportResult {
     std::vector<SongDescription>
         changed;                      // to replace the held description, keeping ratings and counts
     std::vector<std::string> removed; // to be marked missing, never dropped
-    std::vector<std::string> skipped; // already held and unchanged
+    // Already held and unchanged: present, so a song marked missing is found again.
+    std::vector<std::string> skipped;
     std::vector<std::string> notSoundFiles;
     std::vector<UnreadableFile> unreadable;           // includes given paths that do not exist
     std::unordered_map<std::string, int64_t> folders; // to hold for the next scan
