@@ -20,9 +20,10 @@ struct UnreadableFile {
 
 struct ImportResult {
     std::vector<SongDescription> added;
-    std::vector<SongDescription>
-        changed;                      // to replace the held description, keeping ratings and counts
-    std::vector<std::string> removed; // to be marked missing, never dropped
+    // To replace the held descriptions, keeping ratings and play counts.
+    std::vector<SongDescription> changed;
+    // To be marked missing, never dropped.
+    std::vector<std::string> removed;
     // Already held and unchanged: present, so a song marked missing is found again.
     std::vector<std::string> skipped;
     std::vector<std::string> notSoundFiles;
