@@ -27,8 +27,9 @@ struct ImportResult {
     // Already held and unchanged: present, so a song marked missing is found again.
     std::vector<std::string> skipped;
     std::vector<std::string> notSoundFiles;
-    std::vector<UnreadableFile> unreadable;           // includes given paths that do not exist
-    std::unordered_map<std::string, int64_t> folders; // to hold for the next scan
+    std::vector<UnreadableFile> unreadable; // includes given paths that do not exist
+    // Merged into the held folder times for the next scan.
+    std::unordered_map<std::string, int64_t> folders;
     bool cancelled = false;
 };
 
