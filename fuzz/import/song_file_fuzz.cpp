@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static constexpr std::array<const char*, 8> kExtensions = {"mp3", "m4a", "flac", "ogg",
+    static constexpr std::array<const char*, 8> kExtensions = {"mp3",  "m4a", "flac", "ogg",
                                                                "opus", "wav", "aiff", "tta"};
     if (size == 0)
         return 0;
