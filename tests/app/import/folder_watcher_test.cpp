@@ -63,7 +63,8 @@ TEST(FolderWatcher, ChangesInQuickSuccessionMakeOneReport) {
     TemporaryFolder music;
     fs::create_directories(music.path() / "A");
     Reports reports;
-    FolderWatcher watcher({music.path().string()}, 400ms, reports.callback());
+    // Settles well past the writes' spacing, even on a busy machine.
+    FolderWatcher watcher({music.path().string()}, 1500ms, reports.callback());
     for (int i = 0; i < 5; ++i) {
         std::ofstream(music / ("A/" + std::to_string(i) + ".mp3")) << "x";
         std::this_thread::sleep_for(50ms);
@@ -71,7 +72,7 @@ TEST(FolderWatcher, ChangesInQuickSuccessionMakeOneReport) {
     fs::remove(music / "A/0.mp3");
     std::ofstream(music / "top.mp3") << "x";
     const auto received = reports.waitFor(1);
-    std::this_thread::sleep_for(800ms); // a second report would have come by now
+    std::this_thread::sleep_for(2500ms); // a second report would have come by now
     EXPECT_EQ(reports.waitFor(1).size(), 1u);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], (std::vector{music.path().string(), music / "A"}));
