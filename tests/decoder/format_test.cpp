@@ -3,6 +3,7 @@
 #include "tta_encoder.h"
 #include "ttaenc/crc32.h"
 #include "ttaenc/stream_format.h"
+#include "ttaenc/stream_info.h"
 #include "ttaenc/wave.h"
 
 #include <cstring>
@@ -209,4 +210,60 @@ TEST(WaveOutput, SampleBytes) {
         pack_samples(c.slots.data(), c.byte_size, c.is_float, c.channels, len, out.data());
         EXPECT_EQ(out, c.bytes) << c.name;
     }
+}
+
+// The stream description a music library reads: where the header is and what
+// it says, or nothing where the decoder would refuse the start.
+TEST(StreamInfo, DescribesTheStreamAfterAnyId3v2Tag) {
+    const std::vector<int32_t> samples(2 * 50000, 3);
+    struct Case {
+        const char* name;
+        ttaencoder::Id3Tag tag;
+        uint32_t header_offset;
+    } cases[] = {
+        {"no tag", {}, 0},
+        {"tag", {true, 257, false}, 267},
+        {"tag with footer", {true, 257, true}, 277},
+    };
+    for (const auto& c : cases) {
+        const auto encoded = ttaencoder::encode({1, 2, 16, 44100}, samples, c.tag);
+        const auto info = read_stream_info(MemorySource(encoded.bytes));
+        ASSERT_TRUE(info) << c.name;
+        EXPECT_EQ(info->header_offset, c.header_offset) << c.name;
+        EXPECT_EQ(info->hdr.DataLength, 50000u) << c.name;
+        EXPECT_EQ(info->hdr.SampleRate, 44100u) << c.name;
+        EXPECT_EQ(info->layout.fframes, 2u) << c.name;
+    }
+}
+
+TEST(StreamInfo, EmptyWhereTheDecoderRefusesTheStart) {
+    const auto good =
+        ttaencoder::encode({1, 2, 16, 44100}, std::vector<int32_t>(2 * 1000, 1)).bytes;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"shorter than a tag header", {'T', 'T', 'A'}},
+        {"header cut short", std::vector<uint8_t>(good.begin(), good.begin() + 15)},
+        {"wrong id",
+         [&] {
+             auto b = good;
+             b[3] = '2';
+             return b;
+         }()},
+        {"header CRC mismatch",
+         [&] {
+             auto b = good;
+             b[10] ^= 1;
+             return b;
+         }()},
+        {"corrupted ID3v2 size",
+         [&] {
+             std::vector<uint8_t> b = {'I', 'D', '3', 4, 0, 0, 0x80, 0, 0, 0};
+             b.insert(b.end(), good.begin(), good.end());
+             return b;
+         }()},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(read_stream_info(MemorySource(c.bytes))) << c.name;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace quavera::cli {
 
@@ -103,7 +104,83 @@ void appendPlayList(std::string& out, const PlayListProperties& p) {
     out += "]}";
 }
 
+void appendField(std::string& out, const char* key, std::string_view value) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+    appendString(out, value);
+}
+
+void appendField(std::string& out, const char* key, long long value) {
+    out += ",\"";
+    out += key;
+    out += "\":";
+    out += std::to_string(value);
+}
+
+void appendDescription(std::string& out, const importer::SongDescription& s) {
+    out += "{\"path\":";
+    appendString(out, s.path);
+    appendField(out, "title", s.title);
+    appendField(out, "artist", s.artist);
+    appendField(out, "album", s.album);
+    appendField(out, "albumArtist", s.albumArtist);
+    appendField(out, "composer", s.composer);
+    appendField(out, "genre", s.genre);
+    appendField(out, "comments", s.comments);
+    appendField(out, "year", s.year);
+    appendField(out, "trackNumber", s.trackNumber);
+    appendField(out, "discNumber", s.discNumber);
+    appendField(out, "lengthMs", s.lengthMs);
+    appendField(out, "bitRateKbps", s.bitRateKbps);
+    appendField(out, "sampleRate", s.sampleRate);
+    appendField(out, "channels", s.channels);
+    appendField(out, "kind", s.kind);
+    appendField(out, "size", static_cast<long long>(s.size));
+    appendField(out, "modificationTimeNs", s.modificationTimeNs);
+    appendField(out, "replayGainTrackGain", s.replayGainTrackGain);
+    appendField(out, "replayGainTrackPeak", s.replayGainTrackPeak);
+    appendField(out, "replayGainAlbumGain", s.replayGainAlbumGain);
+    appendField(out, "replayGainAlbumPeak", s.replayGainAlbumPeak);
+    appendField(out, "iTunNORM", s.iTunNORM);
+    appendField(out, "r128TrackGain", s.r128TrackGain);
+    appendField(out, "r128AlbumGain", s.r128AlbumGain);
+    out += '}';
+}
+
+void appendPathAndReason(std::string& out, std::string_view path, std::string_view reason) {
+    out += "{\"path\":";
+    appendString(out, path);
+    appendField(out, "reason", reason);
+    out += '}';
+}
+
 } // namespace
+
+std::string importJson(const importer::ImportResult& result) {
+    std::string out = "{\"added\":[";
+    for (std::size_t i = 0; i < result.added.size(); ++i) {
+        out += i ? ",\n" : "\n";
+        appendDescription(out, result.added[i]);
+    }
+    out += "],\n\"skipped\":[";
+    const char* separator = "\n";
+    for (const auto& path : result.skipped) {
+        out += std::exchange(separator, ",\n");
+        appendPathAndReason(out, path, "already in the library");
+    }
+    for (const auto& path : result.notSoundFiles) {
+        out += std::exchange(separator, ",\n");
+        appendPathAndReason(out, path, "not a kind of sound file Quavera plays");
+    }
+    out += "],\n\"unreadable\":[";
+    for (std::size_t i = 0; i < result.unreadable.size(); ++i) {
+        out += i ? ",\n" : "\n";
+        appendPathAndReason(out, result.unreadable[i].path, result.unreadable[i].reason);
+    }
+    out += "]}\n";
+    return out;
+}
 
 std::string songsJson(const SongList& songs) {
     std::string out = "{";

@@ -1,6 +1,7 @@
 #pragma once
 // The JSON forms of what the library holds, as quavera-library prints them.
 
+#include "app/import/LibraryImport.h"
 #include "app/library/PlayList.h"
 #include "app/library/SongObj.h"
 
@@ -14,5 +15,9 @@ namespace quavera::cli {
 std::string songsJson(const SongList& songs);
 // {"songs":[...],"playlists":[{"pname":..,"img":..,"entries":[Track IDs]}, ...]}
 std::string libraryJson(const SongList& songs, const std::vector<PlayList>& playLists);
+
+// {"added":[{path, title, artist, ...}], "skipped":[{"path":..,"reason":..}],
+//  "unreadable":[{"path":..,"reason":..}]}
+std::string importJson(const importer::ImportResult& result);
 
 } // namespace quavera::cli

@@ -3,11 +3,13 @@
 //   show FILE ROW           the song list shown for source row ROW
 //   search FILE TEXT        the songs a search for TEXT shows
 //   sort FILE KEY asc|desc  the library sorted by KEY
+//   add PATH...             the songs in the files and folders given, as they are added
 // The option --music-folder DIR maps the library's own music folder to DIR, as the
 // application does with the preference "Music folder on this computer".
 // A file that gives the empty library prints the empty lists (exit 0); a usage error exits 2.
 
 #include "app/library/Library.h"
+#include "app/library/cli/AddCommand.h"
 #include "app/library/cli/JsonOutput.h"
 
 #include <algorithm>
@@ -23,7 +25,8 @@ int usage() {
     std::fputs("usage: quavera-library dump [--music-folder DIR] FILE\n"
                "       quavera-library show [--music-folder DIR] FILE ROW\n"
                "       quavera-library search [--music-folder DIR] FILE TEXT\n"
-               "       quavera-library sort [--music-folder DIR] FILE KEY asc|desc\n",
+               "       quavera-library sort [--music-folder DIR] FILE KEY asc|desc\n"
+               "       quavera-library add PATH...\n",
                stderr);
     return 2;
 }
@@ -66,6 +69,9 @@ bool takeMusicFolderOption(int& argc, char** argv, std::string_view& musicFolder
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string_view(argv[1]) == "add") {
+        return quavera::cli::addCommand(argc - 2, argv + 2);
+    }
     std::string_view musicFolder;
     if (!takeMusicFolderOption(argc, argv, musicFolder)) {
         return usage();
