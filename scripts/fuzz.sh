@@ -6,7 +6,8 @@
 #   QUAVERA_FUZZ_DIR   build folder (default: build-fuzz beside the sources)
 #   QUAVERA_FUZZ_SEEDS 0 starts from an empty corpus instead of the seeds
 # The corpus grown by earlier runs is kept in $QUAVERA_FUZZ_DIR/corpus/TARGET;
-# inputs that crash are written to $QUAVERA_FUZZ_DIR/findings/.
+# inputs that crash, leak, hang or run out of memory (the findings) and
+# inputs slower than 10 s are written to $QUAVERA_FUZZ_DIR/findings/.
 set -euo pipefail
 
 if [[ $# -lt 1 || ! $1 =~ ^[0-9]+$ ]]; then
@@ -93,10 +94,11 @@ for target in "${targets[@]}"; do
   options=(-max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/$target-")
   [[ $target == plist_* || $target == library_* ]] && options+=(-dict="$root/fuzz/plist/plist.dict")
   log=$build/$target.log
-  before=$(ls "$findings" | grep -c "^$target-" || true)
+  found() { ls "$findings" | grep -cE "^$target-(crash|leak|timeout|oom)-" || true; }
+  before=$(found)
   echo "== $target: ${seconds}s from ${#dirs[@]} corpus folder(s)"
   if ! "$bin" "${options[@]}" "${dirs[@]}" >"$log" 2>&1; then status=1; fi
-  after=$(ls "$findings" | grep -c "^$target-" || true)
+  after=$(found)
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   last=$(grep -E '^#[0-9]+' "$log" | tail -1)
