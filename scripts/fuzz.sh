@@ -4,8 +4,9 @@
 # reached and found.
 # usage: scripts/fuzz.sh SECONDS [TARGET...]
 #   QUAVERA_FUZZ_DIR   build folder (default: build-fuzz beside the sources)
-#   QUAVERA_FUZZ_SEEDS 0 starts from an empty corpus instead of the seeds
-# The corpus grown by earlier runs is kept in $QUAVERA_FUZZ_DIR/corpus/TARGET;
+#   QUAVERA_FUZZ_SEEDS 0 runs without seeds, on a corpus of its own
+# The corpus grown by earlier runs is kept in $QUAVERA_FUZZ_DIR/corpus/TARGET
+# (corpus-unseeded/TARGET without seeds);
 # inputs that crash, leak, hang or run out of memory (the findings) and
 # inputs slower than 10 s are written to $QUAVERA_FUZZ_DIR/findings/.
 set -euo pipefail
@@ -82,6 +83,7 @@ for target in "${targets[@]}"; do
   bin=${exe[$target]:-}
   [[ -n $bin ]] || { echo "unknown fuzz target $target" >&2; exit 2; }
   corpus=$build/corpus/$target
+  [[ $use_seeds != 0 ]] || corpus=$build/corpus-unseeded/$target
   seeds=$build/seeds/$target
   findings=$build/findings
   rm -rf "$seeds"
