@@ -1,11 +1,21 @@
 // A sound file of any bytes: open it, decode it whole, seek about, read its tags.
 #include "platform/audio/Decoder.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // FFmpeg's complaints about every broken input would cost more than the decoding.
+    av_log_set_level(AV_LOG_QUIET);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/quavera-decoder-fuzz-" + std::to_string(getpid());

@@ -8,7 +8,7 @@ build=$2
 command -v clang++ >/dev/null || { echo "clang++ not found: skipped"; exit 77; }
 
 export CCACHE_BASEDIR=$src CCACHE_NOHASHDIR=1
-if [[ ! -f $build/CMakeCache.txt ]]; then
+if [[ ! -f $build/build.ninja ]]; then
   CC=clang CXX=clang++ cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUAVERA_FUZZ=ON -DQUAVERA_SANITIZE=ON -DQUAVERA_TESTS=OFF -DQUAVERA_BENCH=OFF
 fi
