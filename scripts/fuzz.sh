@@ -24,7 +24,7 @@ for tool in clang clang++ sox lame; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
-if [[ ! -f $build/CMakeCache.txt ]]; then
+if [[ ! -f $build/build.ninja ]]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUAVERA_FUZZ=ON \
     -DQUAVERA_SANITIZE=ON -DQUAVERA_TESTS=OFF -DQUAVERA_BENCH=OFF >/dev/null
 fi
