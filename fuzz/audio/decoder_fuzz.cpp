@@ -5,6 +5,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,8 +13,9 @@ extern "C" {
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // FFmpeg's complaints about every broken input would cost more than the decoding.
-    av_log_set_level(AV_LOG_QUIET);
+    // FFmpeg's complaints about every broken input would cost more than the
+    // decoding; a callback, since the reader sets its own log level.
+    av_log_set_callback([](void*, int, const char*, va_list) {});
     return 0;
 }
 
