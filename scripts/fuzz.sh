@@ -54,7 +54,7 @@ make_seeds() { # target folder
   local target=$1 d=$2 tools=$build/bin
   case $target in
     fuzz_ardelio) "${exe[ardelio_fuzz_seeds]}" "$d" ;;
-    decoder_fuzz) audio_seeds "$d" ;;
+    media_file_reader_fuzz) audio_seeds "$d" ;;
     lame_tag_fuzz)
       audio_seeds "$d"
       find "$d" -type f ! -name '*.mp3' -delete ;;
