@@ -29,6 +29,8 @@ public:
     LoadStatus loadLibrary(std::string_view libPath);
     // The same from the bytes of a library file.
     LoadStatus loadLibraryFromData(std::string_view bytes);
+    // The same from content already read (the file with the user's stored changes applied).
+    LoadStatus loadLibraryContent(LibraryContent content);
     // The music folder on this computer: loads then replace the library's own "Music Folder"
     // in each song's path by it. Empty: paths stay as the file names them.
     void setMusicFolder(std::string_view localFolder) { musicFolder_ = localFolder; }
