@@ -49,16 +49,11 @@ LibraryStore::LibraryStore(std::unique_ptr<Database> db, std::string path)
 
 std::int64_t LibraryStore::libraryId(std::string_view libraryKey) {
     const std::string key(libraryKey);
-    if (auto found = libraryIds_.find(key); found != libraryIds_.end()) {
-        return found->second;
-    }
     Statement insert(*db_, "INSERT INTO libraries(key) VALUES (?) ON CONFLICT(key) DO NOTHING");
     insert.bind(1, key).run();
     Statement select(*db_, "SELECT id FROM libraries WHERE key = ?");
     select.bind(1, key).step();
-    const std::int64_t id = select.integer(0);
-    libraryIds_.emplace(key, id);
-    return id;
+    return select.integer(0);
 }
 
 StoredChanges LibraryStore::readChanges(std::string_view libraryKey) {
@@ -234,6 +229,13 @@ void LibraryStore::deletePlaylist(std::string_view libraryKey, std::uint64_t pla
         Statement(*db_, "UPDATE playlists SET deleted = 1 WHERE id = ?").bind(1, row).run();
         Statement(*db_, "DELETE FROM playlist_items WHERE playlist_id = ?").bind(1, row).run();
     }
+    t.commit();
+}
+
+void LibraryStore::inOneTransaction(const std::function<void(LibraryStore&)>& writes) {
+    std::lock_guard lock(mutex_);
+    Transaction t(*db_);
+    writes(*this);
     t.commit();
 }
 

@@ -7,11 +7,11 @@
 #include "app/store/Sqlite.h"
 #include "app/store/StoredChanges.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quavera::store {
@@ -58,6 +58,10 @@ public:
                           const std::vector<std::uint64_t>& songs);
     void deletePlaylist(std::string_view libraryKey, std::uint64_t playlist);
 
+    // Runs several writes as one transaction: one user action that changes many things (an
+    // import of many songs). All of them are kept, or none.
+    void inOneTransaction(const std::function<void(LibraryStore&)>& writes);
+
     // "ok", or what PRAGMA integrity_check found.
     std::string integrityCheck();
 
@@ -67,10 +71,9 @@ private:
     // Finds or makes the row of a playlist from the file; returns its row id.
     std::int64_t filePlaylistRow(std::int64_t library, std::uint64_t playlist);
 
-    std::mutex mutex_;
+    std::recursive_mutex mutex_;
     std::unique_ptr<Database> db_;
     std::string path_;
-    std::unordered_map<std::string, std::int64_t> libraryIds_;
 };
 
 } // namespace quavera::store

@@ -83,7 +83,8 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// Commits when commit() is called; rolls back when it leaves scope without.
+// Commits when commit() is called; rolls back when it leaves scope without. Inside another
+// transaction it is a savepoint of it, so several writes can make one transaction.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -94,6 +95,7 @@ public:
 
 private:
     Database& db_;
+    bool nested_ = false;
     bool done_ = false;
 };
 

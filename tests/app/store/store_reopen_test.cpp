@@ -247,6 +247,25 @@ TEST(StoreLibraries, TwoLibrariesNeverShareChanges) {
         Number(40));
 }
 
+TEST(StoreTransactions, SeveralWritesAsOneActionAreKeptWholeOrNotAtAll) {
+    test::TempDir dir;
+    OpenOutcome opened = LibraryStore::open(dir.file("store.sqlite"));
+    LibraryStore& store = *opened.store;
+    store.inOneTransaction([](LibraryStore& s) {
+        s.hideSong("pid:AB", 1);
+        s.hideSong("pid:AB", 2);
+    });
+    EXPECT_THROW(store.inOneTransaction([](LibraryStore& s) {
+        s.hideSong("pid:AB", 3);
+        s.addPlaylist("pid:AB", 9, "first");
+        s.addPlaylist("pid:AB", 9, "the same playlist again");
+    }),
+                 SqliteError);
+    const StoredChanges changes = store.readChanges("pid:AB");
+    EXPECT_EQ(changes.hidden, (std::unordered_set<std::uint64_t>{1, 2}));
+    EXPECT_TRUE(changes.playlists.empty());
+}
+
 TEST(StoreLibraries, LibraryWithoutPersistentIDIsKnownByItsPath) {
     LibraryContent content;
     EXPECT_EQ(libraryKeyOf(content, "/m/lib.xml"), "path:/m/lib.xml");
