@@ -39,29 +39,41 @@ void applySongValue(SongProperties& p, const SongValue& v) {
     }
 }
 
-bool anyItemLists(const StoredChanges& changes) {
+// The Track IDs of the songs that stored item lists name, filled in by the pass over songs.
+using TrackIDs = std::unordered_map<std::uint64_t, std::optional<Number>>;
+
+TrackIDs wantedTrackIDs(const StoredChanges& changes) {
+    TrackIDs wanted;
     for (const auto& p : changes.playlists) {
         if (p.songs) {
-            return true;
+            for (const std::uint64_t id : *p.songs) {
+                wanted.emplace(id, std::nullopt);
+            }
         }
     }
-    return false;
+    return wanted;
 }
 
-using TrackIDs = std::unordered_map<std::uint64_t, Number>;
+void noteTrackID(TrackIDs& trackIDs, std::uint64_t id, const Number& trackID) {
+    if (trackIDs.empty()) {
+        return;
+    }
+    // The first song with a persistent ID is the one its items name.
+    if (auto found = trackIDs.find(id); found != trackIDs.end() && !found->second) {
+        found->second = trackID;
+    }
+}
 
 // Applies values, drops hidden songs and notes every song's Track ID (hidden ones included, so
 // the playlists that name them keep naming them).
-std::int64_t applyToSongs(SongList& songs, const StoredChanges& changes, TrackIDs* trackIDs) {
+std::int64_t applyToSongs(SongList& songs, const StoredChanges& changes, TrackIDs& trackIDs) {
     std::int64_t maxTrackID = 0;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < songs.size(); ++i) {
         SongProperties& p = songs[i]->properties();
         const std::uint64_t id = p.history.persistentID;
         maxTrackID = std::max(maxTrackID, static_cast<std::int64_t>(p.trackID.intValue()));
-        if (trackIDs) {
-            trackIDs->emplace(id, p.trackID);
-        }
+        noteTrackID(trackIDs, id, p.trackID);
         if (!changes.songValues.empty()) {
             if (auto found = changes.songValues.find(id); found != changes.songValues.end()) {
                 for (const SongValue& v : found->second) {
@@ -82,14 +94,12 @@ std::int64_t applyToSongs(SongList& songs, const StoredChanges& changes, TrackID
 }
 
 void addImported(SongList& songs, const StoredChanges& changes, std::int64_t nextTrackID,
-                 TrackIDs* trackIDs) {
+                 TrackIDs& trackIDs) {
     for (const SongProperties& imported : changes.imported) {
         auto song = std::make_shared<SongObj>(imported);
         SongProperties& p = song->properties();
         p.trackID = Number(nextTrackID++);
-        if (trackIDs) {
-            trackIDs->emplace(p.history.persistentID, p.trackID);
-        }
+        noteTrackID(trackIDs, p.history.persistentID, p.trackID);
         if (auto found = changes.songValues.find(p.history.persistentID);
             found != changes.songValues.end()) {
             for (const SongValue& v : found->second) {
@@ -107,8 +117,8 @@ TrackItems itemsFor(const std::vector<std::uint64_t>& songs, const TrackIDs& tra
     items.reserve(songs.size());
     for (const std::uint64_t id : songs) {
         // A song the file no longer holds names nothing; the user's list keeps it.
-        if (auto found = trackIDs.find(id); found != trackIDs.end()) {
-            items.push_back(TrackItem{found->second});
+        if (auto found = trackIDs.find(id); found != trackIDs.end() && found->second) {
+            items.push_back(TrackItem{*found->second});
         }
     }
     return items;
@@ -193,13 +203,9 @@ void applyChanges(LibraryContent& content, const StoredChanges& changes) {
     if (changes.empty()) {
         return;
     }
-    TrackIDs trackIDs;
-    TrackIDs* ids = anyItemLists(changes) ? &trackIDs : nullptr;
-    if (ids) {
-        trackIDs.reserve(content.fullArray.size() + changes.imported.size());
-    }
-    const std::int64_t maxTrackID = applyToSongs(content.fullArray, changes, ids);
-    addImported(content.fullArray, changes, maxTrackID + 1, ids);
+    TrackIDs trackIDs = wantedTrackIDs(changes);
+    const std::int64_t maxTrackID = applyToSongs(content.fullArray, changes, trackIDs);
+    addImported(content.fullArray, changes, maxTrackID + 1, trackIDs);
     applyToPlaylists(content.playLists, changes, trackIDs);
 }
 
