@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
-  libpulse-dev libpugixml-dev libfftw3-dev
+  libpulse-dev libpugixml-dev libfftw3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # running under a display server, fonts, screenshots
   xvfb xauth x11-utils xdotool fonts-dejavu-core imagemagick openbox wmctrl
