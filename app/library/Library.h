@@ -64,7 +64,8 @@ public:
     void setPlayListValue(const PropertyValue& value, std::string_view identifier, int row);
 
     // Playlist editing; every change lasts until the next load.
-    // add_list: appends a new, empty "untitled playlist"; returns its row.
+    // add_list: appends a new, empty "untitled playlist" with a new persistent ID; returns its
+    // row.
     int addList();
     // A track item per selected row of the shown list, in ascending row order; rows that
     // are not in the shown list are skipped.

@@ -1,6 +1,7 @@
 #include "app/library/PersistentID.h"
 
 #include <charconv>
+#include <random>
 
 namespace quavera {
 
@@ -23,6 +24,15 @@ std::string formatPersistentID(std::uint64_t id) {
         text[static_cast<std::size_t>(i)] = digits[id & 0xF];
     }
     return text;
+}
+
+std::uint64_t newPersistentID() {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uint64_t id = 0;
+    while (id == 0) {
+        id = generator();
+    }
+    return id;
 }
 
 } // namespace quavera

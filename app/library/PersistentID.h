@@ -13,5 +13,7 @@ namespace quavera {
 std::optional<std::uint64_t> parsePersistentID(std::string_view text);
 // 16 upper-case hexadecimal digits, as iTunes writes them.
 std::string formatPersistentID(std::uint64_t id);
+// A new random persistent ID, never 0, for a song or playlist made in Quavera.
+std::uint64_t newPersistentID();
 
 } // namespace quavera

@@ -1,7 +1,6 @@
 #include "app/store/ApplyChanges.h"
 
 #include <algorithm>
-#include <random>
 
 namespace quavera::store {
 
@@ -207,15 +206,6 @@ void applyChanges(LibraryContent& content, const StoredChanges& changes) {
     const std::int64_t maxTrackID = applyToSongs(content.fullArray, changes, trackIDs);
     addImported(content.fullArray, changes, maxTrackID + 1, trackIDs);
     applyToPlaylists(content.playLists, changes, trackIDs);
-}
-
-std::uint64_t newPersistentID() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    std::uint64_t id = 0;
-    while (id == 0) {
-        id = generator();
-    }
-    return id;
 }
 
 } // namespace quavera::store

@@ -23,7 +23,4 @@ void assignFallbackIdentities(LibraryContent& content);
 // the user never changed stays as the file has it.
 void applyChanges(LibraryContent& content, const StoredChanges& changes);
 
-// A new random persistent ID for a song or playlist made in Quavera.
-std::uint64_t newPersistentID();
-
 } // namespace quavera::store

@@ -4,6 +4,7 @@
 //   load FILE STORE     the load of FILE alone and with the stored changes, best of 5 runs each
 //   write STORE         the time of one stored change, committed: median and worst of 200
 
+#include "app/library/PersistentID.h"
 #include "app/store/ApplyChanges.h"
 #include "app/store/StoreWriter.h"
 #include "app/store/StoredLibrary.h"
