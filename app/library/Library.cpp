@@ -33,6 +33,12 @@ LoadStatus Library::loadLibraryFromData(std::string_view bytes) {
     return status;
 }
 
+LoadStatus Library::loadLibraryContent(LibraryContent content) {
+    const LoadStatus status = content.status;
+    take(std::move(content));
+    return status;
+}
+
 void Library::showList(int sourceRow) {
     if (!inRange(_playLists, sourceRow)) {
         _records.clear();

@@ -29,6 +29,8 @@ public:
     LoadStatus loadLibrary(std::string_view libPath);
     // The same from the bytes of a library file.
     LoadStatus loadLibraryFromData(std::string_view bytes);
+    // The same from content already read (the file with the user's stored changes applied).
+    LoadStatus loadLibraryContent(LibraryContent content);
     // The music folder on this computer: loads then replace the library's own "Music Folder"
     // in each song's path by it. Empty: paths stay as the file names them.
     void setMusicFolder(std::string_view localFolder) { musicFolder_ = localFolder; }
@@ -62,7 +64,8 @@ public:
     void setPlayListValue(const PropertyValue& value, std::string_view identifier, int row);
 
     // Playlist editing; every change lasts until the next load.
-    // add_list: appends a new, empty "untitled playlist"; returns its row.
+    // add_list: appends a new, empty "untitled playlist" with a new persistent ID; returns its
+    // row.
     int addList();
     // A track item per selected row of the shown list, in ascending row order; rows that
     // are not in the shown list are skipped.

@@ -1,5 +1,6 @@
 #include "app/library/LibraryLoader.h"
 
+#include "app/library/PersistentID.h"
 #include "app/library/UrlPath.h"
 
 #include <algorithm>
@@ -17,7 +18,22 @@ namespace {
 using plist::Kind;
 using plist::Reader;
 
-enum class TrackKey { Name, Artist, Album, Location, TotalTime, Size, TrackID, Rating, Other };
+enum class TrackKey {
+    Name,
+    Artist,
+    Album,
+    Location,
+    TotalTime,
+    Size,
+    TrackID,
+    Rating,
+    PersistentID,
+    PlayCount,
+    SkipCount,
+    PlayDateUTC,
+    DateAdded,
+    Other
+};
 
 TrackKey trackKey(std::string_view k) {
     switch (k.size()) {
@@ -46,6 +62,18 @@ TrackKey trackKey(std::string_view k) {
     case 10:
         if (k == "Total Time")
             return TrackKey::TotalTime;
+        if (k == "Play Count")
+            return TrackKey::PlayCount;
+        if (k == "Skip Count")
+            return TrackKey::SkipCount;
+        if (k == "Date Added")
+            return TrackKey::DateAdded;
+        break;
+    case 13:
+        if (k == "Persistent ID")
+            return TrackKey::PersistentID;
+        if (k == "Play Date UTC")
+            return TrackKey::PlayDateUTC;
         break;
     }
     return TrackKey::Other;
@@ -90,6 +118,35 @@ void readNumberField(Reader& r, Number& field) {
     field = readNumber(r).value_or(Number(std::int64_t{0}));
 }
 
+void readCount(Reader& r, std::int64_t& field) {
+    if (r.peek() == Kind::Integer) {
+        field = r.readInteger().value_or(0);
+    } else {
+        r.skipValue();
+    }
+}
+
+void readDate(Reader& r, std::optional<std::int64_t>& field) {
+    if (r.peek() == Kind::Date) {
+        if (auto d = r.readDate()) {
+            field = d->unixSeconds;
+        }
+    } else {
+        r.skipValue();
+    }
+}
+
+// A persistent ID that is not hexadecimal text counts as missing.
+std::uint64_t readPersistentID(Reader& r) {
+    if (r.peek() != Kind::String) {
+        r.skipValue();
+        return 0;
+    }
+    std::string text;
+    r.readString(text);
+    return parsePersistentID(text).value_or(0);
+}
+
 SongProperties readTrack(Reader& r) {
     SongProperties p;
     p.size = p.time = p.trackID = p.rating = Number(std::int64_t{0});
@@ -123,6 +180,21 @@ SongProperties readTrack(Reader& r) {
             break;
         case TrackKey::Rating:
             readNumberField(r, p.rating);
+            break;
+        case TrackKey::PersistentID:
+            p.history.persistentID = readPersistentID(r);
+            break;
+        case TrackKey::PlayCount:
+            readCount(r, p.history.playCount);
+            break;
+        case TrackKey::SkipCount:
+            readCount(r, p.history.skipCount);
+            break;
+        case TrackKey::PlayDateUTC:
+            readDate(r, p.history.lastPlayed);
+            break;
+        case TrackKey::DateAdded:
+            readDate(r, p.history.dateAdded);
             break;
         case TrackKey::Other:
             r.skipValue();
@@ -230,6 +302,7 @@ TrackItems readItems(Reader& r) {
 
 void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
     bool master = false;
+    std::uint64_t persistentID = 0;
     std::optional<std::string> name;
     std::optional<TrackItems> items;
     std::string k;
@@ -239,6 +312,8 @@ void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
             // Its presence alone marks the library's own playlist, whatever its value.
             master = true;
             r.skipValue();
+        } else if (k == "Playlist Persistent ID") {
+            persistentID = readPersistentID(r);
         } else if (k == "Name") {
             name.reset();
             if (r.peek() == Kind::String) {
@@ -264,6 +339,7 @@ void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
     p.img = Image{std::string(master ? image::library : image::playlist)};
     p.pname = std::move(*name);
     p.entries = std::move(*items);
+    p.persistentID = persistentID;
     lists.emplace_back(std::move(p));
 }
 
@@ -311,6 +387,13 @@ LibraryContent readLibrary(std::string_view bytes) {
             content.musicFolder.reset();
             if (r.peek() == Kind::String) {
                 r.readString(content.musicFolder.emplace());
+            } else {
+                r.skipValue();
+            }
+        } else if (k == "Library Persistent ID") {
+            content.libraryPersistentID.reset();
+            if (r.peek() == Kind::String) {
+                r.readString(content.libraryPersistentID.emplace());
             } else {
                 r.skipValue();
             }

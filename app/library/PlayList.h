@@ -5,6 +5,7 @@
 #include "app/library/OtherValues.h"
 #include "app/library/PropertyValue.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,10 @@ public:
     Image img{std::string(image::playlist)};
     std::string pname = "untitled playlist";
     TrackItems entries;
+    // "Playlist Persistent ID" of the file (0 when it gives none); not a key of the dictionary.
+    std::uint64_t persistentID = 0;
 
+    // Compares the dictionaries; persistentID is not part of them.
     bool operator==(const PlayListProperties& other) const;
 
 private:

@@ -1,11 +1,13 @@
 #include "app/library/Library.h"
+#include "app/library/PersistentID.h"
 
 #include <algorithm>
 
 namespace quavera {
 
 int Library::addList() {
-    _playLists.emplace_back();
+    // Its own persistent ID, so the store and an export can name it.
+    _playLists.emplace_back().properties().persistentID = newPersistentID();
     return static_cast<int>(_playLists.size()) - 1;
 }
 

@@ -7,13 +7,26 @@
 #include "app/library/OtherValues.h"
 #include "app/library/PropertyValue.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace quavera {
+
+// What the file says about a song beyond the nine keys: which song it is and how it was played.
+// Kept beside the dictionary, not as keys of it, so the dictionary stays the nine keys.
+struct SongHistory {
+    std::uint64_t persistentID = 0;         // "Persistent ID"; 0 when the file gives none
+    std::int64_t playCount = 0;             // "Play Count"
+    std::int64_t skipCount = 0;             // "Skip Count"
+    std::optional<std::int64_t> lastPlayed; // "Play Date UTC", seconds since 1970
+    std::optional<std::int64_t> dateAdded;  // "Date Added", seconds since 1970
+    bool operator==(const SongHistory&) const = default;
+};
 
 // The dictionary of a song. A value stored under one of the nine keys takes that key's type
 // ("name", "artist", "album", "fpath": text; "size", "time", "Track ID", "rating": number;
@@ -39,7 +52,9 @@ public:
     Number time = Number(1);
     Number trackID = Number(1);
     Number rating = Number(0);
+    SongHistory history;
 
+    // Compares the dictionaries; history is not part of them.
     bool operator==(const SongProperties& other) const;
 
     // Keys beyond the nine, with their values.

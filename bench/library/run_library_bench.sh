@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Library load, show, search and sort figures, with Python's plistlib and libplist measured in
-# the same run on the same generated files. Usage: run_library_bench.sh BENCH GENERATOR DATA_DIR
+# the same run on the same generated files, then the user's store: the load with 10,000 stored
+# changes next to the load of the file alone, and the time of one stored change.
+# Usage: run_library_bench.sh BENCH GENERATOR STORE_BENCH DATA_DIR
 set -euo pipefail
-bench=$1 generator=$2 data=$3
+bench=$1 generator=$2 store_bench=$3 data=$4
 mkdir -p "$data"
 for n in 100000 200000; do
   [[ -s $data/library-$n.xml ]] || nice "$generator" --tracks "$n" --playlists 200 "$data/library-$n.xml"
@@ -49,3 +51,18 @@ mem=$("$bench" memory "$file")
 echo "memory of the loaded 100k library (heap bytes per song):"
 echo "  all heap $(field heap_per_song "$mem"), of it texts $(field texts_per_song "$mem"), playlists $(field playlists_per_song "$mem"), record beyond texts $(field record_per_song "$mem") (sizeof SongObj $(field sizeof_SongObj "$mem"))"
 echo "  peak resident size of the load run: $((q_kb / 1024)) MB (file mapped: $(du -m "$file" | cut -f1) MB of it)"
+
+echo
+store=$data/store-10k.sqlite
+rm -f "$store" "$store-wal" "$store-shm"
+"$store_bench" prepare "$file" "$store" >/dev/null
+loads=$("$store_bench" load "$file" "$store")
+echo "the 100k library with 10,000 stored changes (CPU ms, best of 7, alternating):"
+echo "  file alone $(field file_ms "$loads"), with the changes $(field with_changes_ms "$loads")" \
+  "(reading them $(field read_changes_ms "$loads") + applying $(field apply_ms "$loads")," \
+  "+$(field added_pct "$loads")% of the file alone); opening the store $(field open_store_ms "$loads")"
+writes=$("$store_bench" write "$data/store-writes.sqlite")
+rm -f "$data/store-writes.sqlite" "$data/store-writes.sqlite-wal" "$data/store-writes.sqlite-shm"
+echo "one stored change, committed to disk (wall ms of 200): median $(field commit_median_ms "$writes")," \
+  "worst $(field commit_worst_ms "$writes"); handing it to the writer thread: median" \
+  "$(field post_median_ms "$writes"), worst $(field post_worst_ms "$writes")"
