@@ -32,7 +32,6 @@ void Controller::observe(NotificationCenter& center, const char* name,
 
 void Controller::awakeFromNib() {
     setupToolbar();
-    player.volume = 1.0f;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     // The library's three lists (_records, _fullArray, _playLists) start empty.
     wireControls();
@@ -62,7 +61,6 @@ void Controller::awakeFromNib() {
     pathColumn = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
     ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
-    wirePlayer();
     wireWindowActions();
     wirePlaylistEditing();
     wireColumnClicks();

@@ -76,7 +76,6 @@ public:
     void changeVolume(QObject* sender);
     void changeDirection(QObject* sender);
     void suVolume(QObject* sender);
-    void stop();
     void LaunchPlugIn(const QString& name);
 
     // Removable media.
@@ -125,8 +124,8 @@ public:
     // The player over the shown list; its movies play through the audio engine.
     EngineMovieOpener movies;
     PlayerOutletsQt playerControls{*this};
-    Player player{playerControls.outlets, library.records(), movies};
     DecoderPlugInHost decoders{AppBundle::mainBundle()};
+    Player player{playerControls.outlets, library.records(), movies, decoders};
 
     // Extensions; the player hands the visualizers its sound through
     // visualizers.setRecentSamplesSource().
@@ -142,7 +141,6 @@ private:
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
-    void wirePlayer();
     void wireWindowActions();
     void printSongTable();
     void wirePlaylistEditing();

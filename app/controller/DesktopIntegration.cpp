@@ -1,7 +1,6 @@
 #include "app/controller/DesktopIntegration.h"
 
 #include "app/controller/Controller.h"
-#include "app/ui/MySlider.h"
 #include "app/ui/MyWindow.h"
 #include "platform/widgets/Tag.h"
 
@@ -31,15 +30,15 @@ std::optional<std::int64_t> wholeNumber(const Number& n) {
 } // namespace
 
 PlaybackState ControllerMediaControls::playbackState() const {
-    if (c_.player.playing)
+    if (c_.player.playing())
         return PlaybackState::Playing;
-    return c_.player.paused ? PlaybackState::Paused : PlaybackState::Stopped;
+    return c_.player.paused() ? PlaybackState::Paused : PlaybackState::Stopped;
 }
 
 std::optional<SongInfo> ControllerMediaControls::currentSong() const {
-    if (!c_.player.song)
+    if (!c_.player.song())
         return std::nullopt;
-    const SongProperties& p = c_.player.song->properties();
+    const SongProperties& p = c_.player.song()->properties();
     SongInfo song;
     song.name = QString::fromStdString(p.name);
     song.artist = QString::fromStdString(p.artist);
@@ -68,7 +67,7 @@ std::int32_t ControllerMediaControls::timeScale() const {
 }
 
 float ControllerMediaControls::volume() const {
-    return c_.player.volume;
+    return c_.player.volume();
 }
 
 bool ControllerMediaControls::shuffle() const {
@@ -92,20 +91,15 @@ void ControllerMediaControls::prevSong() {
 }
 
 void ControllerMediaControls::stop() {
-    // As the tick stops at the end of the list: without its tick timer the player does not
-    // take the unloaded movie for a finished song and go on to the next.
-    c_.player.timer.reset();
-    c_.stop();
+    c_.player.stopAndStayStopped();
 }
 
-void ControllerMediaControls::setMovieTime(std::int32_t time) {
-    c_.slider->setIntValue(time);
-    c_.setMovieTime(c_.slider);
+void ControllerMediaControls::seekTo(std::int32_t time) {
+    c_.player.seekTo(time);
 }
 
-void ControllerMediaControls::changeVolume(float volume) {
-    c_.volumeControll->setIntValue(int(std::lround(volume * 100.0f)));
-    c_.changeVolume(c_.volumeControll);
+void ControllerMediaControls::setVolumeLevel(float volume) {
+    c_.player.setVolumeLevel(volume);
 }
 
 void ControllerMediaControls::setShuffle(bool on) {

@@ -28,8 +28,8 @@ public:
     void nextSong() override;
     void prevSong() override;
     void stop() override;
-    void setMovieTime(std::int32_t time) override;
-    void changeVolume(float volume) override;
+    void seekTo(std::int32_t time) override;
+    void setVolumeLevel(float volume) override;
     void setShuffle(bool on) override;
     void setRepeat(bool on) override;
     void raise() override;

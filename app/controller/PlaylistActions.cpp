@@ -63,8 +63,8 @@ void Controller::removeRecord(const Notification&) {
         return;
     // The current song is known by its record: its position in the shown list is not
     // followed through searches and sorts, so that position may name another song.
-    if (player.song && player.song == records()[static_cast<std::size_t>(row)])
-        stop();
+    if (player.song() && player.song() == records()[static_cast<std::size_t>(row)])
+        player.stopAndStayStopped();
     library.removeRecord(row);
     mainList->reloadData();
 }

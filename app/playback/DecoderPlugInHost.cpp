@@ -85,6 +85,11 @@ void DecoderPlugInHost::alert(const char* title, const char* message) const {
     Dialogs::shared().runAlert(request);
 }
 
+std::string DecoderPlugInHost::decodedFileFor(const std::string& songPath) {
+    LaunchPlugIn(QString::fromLatin1(kTtaPlugIn), songPath);
+    return temporaryFile();
+}
+
 void DecoderPlugInHost::LaunchPlugIn(const QString& name, const std::string& songPath) const {
     emptyTemporaryFile(temporaryFile());
     const QString path = plugInPath(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/playback/SongDecoder.h"
 #include "platform/core/AppBundle.h"
 
 #include <QString>
@@ -11,9 +12,11 @@ namespace quavera {
 // Decoders folder beside the application, loads it, checks its ABI version,
 // creates its principal class and has it decode the song into the private
 // temporary WAV file that the player then opens.
-class DecoderPlugInHost {
+class DecoderPlugInHost : public SongDecoder {
 public:
     static constexpr const char* kFolderVariable = "QUAVERA_DECODERS_DIR";
+    // The plug-in that decodes TTA songs.
+    static constexpr const char* kTtaPlugIn = "Ardelio";
 
     explicit DecoderPlugInHost(AppBundle bundle) : bundle_(std::move(bundle)) {}
 
@@ -25,6 +28,9 @@ public:
     // plug-in has finished, or after the alert saying why it could not run.
     // Whatever happens, the temporary file no longer holds an earlier song.
     void LaunchPlugIn(const QString& name, const std::string& songPath) const;
+
+    // Decodes a TTA song with Ardelio; returns the temporary file.
+    std::string decodedFileFor(const std::string& songPath) override;
 
     // The file plug-ins decode into; empty when no private place can be had.
     static std::string temporaryFile();

@@ -11,8 +11,6 @@ namespace quavera {
 
 namespace {
 
-constexpr const char* kDecoderPlugIn = "Ardelio";
-
 std::string lowercaseExtension(const std::string& path) {
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
@@ -31,8 +29,8 @@ void Player::DeleteLater::operator()(QTimer* timer) const {
     timer->deleteLater();
 }
 
-Player::Player(PlayerOutlets& outlets, SongList& records, MovieOpener& movies)
-    : o_(outlets), records_(records), movies_(movies) {}
+Player::Player(PlayerOutlets& outlets, SongList& records, MovieOpener& movies, SongDecoder& decoder)
+    : o_(outlets), records_(records), movies_(movies), decoder_(decoder) {}
 
 Player::~Player() = default;
 
@@ -41,12 +39,12 @@ int32_t Player::count() const {
 }
 
 void Player::setStatusImage(std::string_view imageName) {
-    if (song)
-        song->properties().i = Image{std::string(imageName)};
+    if (song_)
+        song_->properties().i = Image{std::string(imageName)};
 }
 
 int32_t Player::indexOfSong() const {
-    const auto found = std::find(records_.begin(), records_.end(), song);
+    const auto found = std::find(records_.begin(), records_.end(), song_);
     return found == records_.end() ? -1 : int32_t(found - records_.begin());
 }
 
@@ -60,32 +58,27 @@ Player::Timer Player::schedule(int milliseconds, void (Player::*operation)()) {
 }
 
 void Player::startRecordAt(int32_t row) {
-    song = records_[size_t(row)];
-    play(song->properties().fpath, song->properties().name);
+    song_ = records_[size_t(row)];
+    play(song_->properties().fpath, song_->properties().name);
 }
 
 void Player::play(const std::string& path, const std::string& theSongName) {
-    if (playing)
+    if (playing_)
         stop();
-    std::string file = path;
-    if (lowercaseExtension(path) == "tta") {
-        if (LaunchPlugIn)
-            LaunchPlugIn(kDecoderPlugIn);
-        file = decodedFile;
-    }
-    cSong = movies_.open(file);
-    audioPlayer.setMovie(std::move(cSong));
-    audioPlayer.setVolume(volume);
-    audioPlayer.start();
+    const std::string file =
+        lowercaseExtension(path) == "tta" ? decoder_.decodedFileFor(path) : path;
+    audioPlayer_.setMovie(movies_.open(file));
+    audioPlayer_.setVolume(volume_);
+    audioPlayer_.start();
     o_.playButton->setImage(images::pausenew);
     o_.playButtonM->setImage(images::pausenew);
     for (SliderControl* position : {o_.slider, o_.sliderM}) {
         position->setHidden(false);
         position->setMaxValue(double(movieDuration()));
     }
-    paused = 0;
-    playing = 1;
-    cSR = indexOfSong();
+    paused_ = 0;
+    playing_ = 1;
+    cSR_ = indexOfSong();
     o_.playButtonM->setEnabled(true);
     o_.songTextM->setStringValue(theSongName);
     o_.songTextM->setHidden(false);
@@ -94,11 +87,11 @@ void Player::play(const std::string& path, const std::string& theSongName) {
     o_.songText->setStringValue(theSongName);
     o_.songText->setHidden(false);
     o_.currentSongMI->setAttributedTitle(theSongName + " - " +
-                                         (song ? song->properties().artist : std::string()));
-    timeTick = schedule(1000, &Player::refreshTime);
+                                         (song_ ? song_->properties().artist : std::string()));
+    timeTick_ = schedule(1000, &Player::refreshTime);
     setStatusImage(images::VolumeHigh);
     o_.mainList->reloadData();
-    timer = schedule(100, &Player::tick);
+    timer_ = schedule(100, &Player::tick);
     o_.mainList->scrollRowToVisible(indexOfSong());
 }
 
@@ -109,7 +102,7 @@ void Player::playSelected(const TableControl* sender) {
         return;
     if (o_.mainList->numberOfSelectedRows() == 0)
         o_.mainList->selectRow(0, false);
-    if (song) {
+    if (song_) {
         setStatusImage({});
         o_.mainList->reloadData();
     }
@@ -121,25 +114,25 @@ void Player::playSelected(const TableControl* sender) {
 void Player::play_pause() {
     if (records_.empty())
         return;
-    if (playing) {
-        audioPlayer.stop();
+    if (playing_) {
+        audioPlayer_.stop();
         o_.playButtonM->setImage(images::play);
         o_.playButtonM->setAlternateImage(images::play_blue);
         o_.playButton->setImage(images::play);
-        paused = 1;
-        playing = 0;
+        paused_ = 1;
+        playing_ = 0;
         setStatusImage(images::VolumeLow);
         o_.mainList->reloadData();
         o_.playButton->setEnabled(true);
-    } else if (paused) {
-        audioPlayer.start();
+    } else if (paused_) {
+        audioPlayer_.start();
         setStatusImage(images::VolumeHigh);
         o_.mainList->reloadData();
         o_.playButton->setEnabled(true);
         o_.playButtonM->setImage(images::pausenew);
         o_.playButton->setImage(images::pausenew);
-        playing = 1;
-        paused = 0;
+        playing_ = 1;
+        paused_ = 0;
     } else {
         if (o_.mainList->numberOfSelectedRows() == 0)
             o_.mainList->selectRow(0, false);
@@ -152,10 +145,15 @@ void Player::play_pause() {
 void Player::stop() {
     setStatusImage({});
     o_.mainList->reloadData();
-    audioPlayer.stop();
-    audioPlayer.setMovie(nullptr);
-    playing = 0;
-    paused = 0;
+    audioPlayer_.stop();
+    audioPlayer_.setMovie(nullptr);
+    playing_ = 0;
+    paused_ = 0;
+}
+
+void Player::stopAndStayStopped() {
+    timer_.reset();
+    stop();
 }
 
 void Player::nextSong() {
@@ -164,13 +162,13 @@ void Player::nextSong() {
     if (n == 0)
         return;
     if (o_.bShuffle->state() == 1)
-        cSR = int32_t(uint32_t(std::rand()) % n);
+        cSR_ = int32_t(uint32_t(std::rand()) % n);
     else
-        cSR = int32_t(uint32_t(cSR) + 1u);
+        cSR_ = int32_t(uint32_t(cSR_) + 1u);
     // Unsigned: a position past the end and a negative one both lead to the first song.
-    if (uint32_t(cSR) >= n)
-        cSR = 0;
-    startRecordAt(cSR);
+    if (uint32_t(cSR_) >= n)
+        cSR_ = 0;
+    startRecordAt(cSR_);
 }
 
 void Player::prevSong() {
@@ -179,26 +177,30 @@ void Player::prevSong() {
     if (n == 0)
         return;
     if (o_.bShuffle->state() == 1)
-        cSR = int32_t(uint32_t(std::rand()) % uint32_t(n));
+        cSR_ = int32_t(uint32_t(std::rand()) % uint32_t(n));
     else
-        cSR = int32_t(uint32_t(cSR) - 1u);
-    if (cSR < 0 || cSR >= n)
-        cSR = n - 1;
-    startRecordAt(cSR);
+        cSR_ = int32_t(uint32_t(cSR_) - 1u);
+    if (cSR_ < 0 || cSR_ >= n)
+        cSR_ = n - 1;
+    startRecordAt(cSR_);
+}
+
+bool Player::songEnded() {
+    timer_.reset();
+    stop();
+    // Only the position decides the end of the list, shuffle or not.
+    if (cSR_ != count() - 1) {
+        nextSong();
+        return true;
+    }
+    if (o_.bRepeat->state() == 1)
+        nextSong();
+    return false;
 }
 
 void Player::tick() {
-    if (audioPlayer.isDone()) {
-        timer.reset();
-        stop();
-        // Only the position decides the end of the list, shuffle or not.
-        if (cSR != count() - 1) {
-            nextSong();
-            return;
-        }
-        if (o_.bRepeat->state() == 1)
-            nextSong();
-    }
+    if (audioPlayer_.isDone() && songEnded())
+        return;
     const int32_t now = movieTime();
     o_.slider->setIntValue(now);
     o_.sliderM->setIntValue(now);

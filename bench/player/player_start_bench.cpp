@@ -46,7 +46,8 @@ PlayerStart startThroughPlayer(const std::string& path) {
     SongList records{song};
     controls.mainList.rows = 1;
     EngineMovieOpener movies(std::make_unique<NullOutput>(Pacing::RealTime));
-    Player player(controls.outlets, records, movies);
+    test::RecordedDecoder decoder;
+    Player player(controls.outlets, records, movies, decoder);
     PlayerStart start;
     const auto begin = Clock::now();
     player.play_pause();

@@ -83,8 +83,8 @@ protected:
                              cellCenter(controller->sourceList, 0, "pname")));
     }
     std::string playingName() const {
-        const SongRef& song = controller->player.song;
-        return controller->player.playing && song ? song->properties().name : std::string();
+        const SongRef& song = controller->player.song();
+        return controller->player.playing() && song ? song->properties().name : std::string();
     }
     void removeSelectedSong() {
         NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
@@ -268,12 +268,12 @@ TEST_F(PlaylistEditing, RemovingThePlayingSongStopsItFirstAlsoUnderASearch) {
     selectSongs({2});
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     ASSERT_EQ(playingName(), "Charlie");
-    const SongRef charlie = controller->player.song;
+    const SongRef charlie = controller->player.song();
     controller->searchField->setText(QStringLiteral("charlie")); // now row 0; cSR stays 2
     selectSongs({0});
     removeSelectedSong();
-    EXPECT_EQ(controller->player.playing, 0);
-    EXPECT_EQ(controller->player.paused, 0);
+    EXPECT_FALSE(controller->player.playing());
+    EXPECT_FALSE(controller->player.paused());
     EXPECT_TRUE(charlie->properties().i.empty());
     EXPECT_FALSE(inLibrary("Charlie"));
     EXPECT_TRUE(shownNames().isEmpty());
@@ -283,14 +283,14 @@ TEST_F(PlaylistEditing, RemovingAnotherSongKeepsThePlayingOneAlsoAtItsOldRow) {
     selectSongs({2});
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     QTest::keyClick(controller->mainList, Qt::Key_Space); // paused
-    ASSERT_EQ(controller->player.cSR, 2);
+    ASSERT_EQ(controller->player.cSR(), 2);
     controller->search(nullptr); // the whole library, library order
     ASSERT_EQ(shownNames().at(2), QStringLiteral("Golf"));
     selectSongs({2});
     removeSelectedSong();
-    EXPECT_EQ(controller->player.paused, 1);
-    EXPECT_EQ(controller->player.song->properties().name, "Charlie");
-    EXPECT_EQ(controller->player.song->properties().i.name, "VolumeLow");
+    EXPECT_TRUE(controller->player.paused());
+    EXPECT_EQ(controller->player.song()->properties().name, "Charlie");
+    EXPECT_EQ(controller->player.song()->properties().i.name, "VolumeLow");
     EXPECT_FALSE(inLibrary("Golf"));
 }
 
@@ -307,7 +307,7 @@ TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
         QTest::keyClick(table, Qt::Key_Left);
         EXPECT_EQ(playingName(), "Bravo");
         QTest::keyClick(table, Qt::Key_Space);
-        EXPECT_EQ(controller->player.paused, 1);
+        EXPECT_TRUE(controller->player.paused());
         QTest::keyClick(table, Qt::Key_Space);
         EXPECT_EQ(playingName(), "Bravo");
         QTest::keyClick(table, Qt::Key_Backspace);

@@ -81,16 +81,19 @@ TEST_F(ControllerMediaControlsTest, StopHoldsUntilPlayIsAskedAgain) {
     EXPECT_EQ(controls->playbackState(), PlaybackState::Playing);
 }
 
-TEST_F(ControllerMediaControlsTest, SeekingGoesThroughThePositionSlider) {
+TEST_F(ControllerMediaControlsTest, SeekingMovesTheSongAndTheSlidersFollowAtTheNextTick) {
     controls->play_pause();
     controls->play_pause();
-    controls->setMovieTime(44100);
-    EXPECT_EQ(controller->slider->intValue(), 44100);
+    controls->seekTo(44100);
     EXPECT_EQ(controls->movieTime(), 44100);
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Paused);
+    controller->player.tick();
+    EXPECT_EQ(controller->slider->intValue(), 44100);
+    EXPECT_EQ(controller->sliderM->intValue(), 44100);
 }
 
-TEST_F(ControllerMediaControlsTest, VolumeGoesThroughTheVolumeSlider) {
-    controls->changeVolume(0.5f);
+TEST_F(ControllerMediaControlsTest, VolumeLevelIsStoredAndBothVolumeSlidersShowIt) {
+    controls->setVolumeLevel(0.5f);
     EXPECT_FLOAT_EQ(controls->volume(), 0.5f);
     EXPECT_EQ(controller->volumeControll->value(), 50);
     EXPECT_EQ(controller->volumeControllM->value(), 50);

@@ -50,12 +50,12 @@ public:
     void nextSong() override { calls.push_back("nextSong"); }
     void prevSong() override { calls.push_back("prevSong"); }
     void stop() override { calls.push_back("stop"); }
-    void setMovieTime(std::int32_t t) override {
-        calls.push_back("setMovieTime " + std::to_string(t));
+    void seekTo(std::int32_t t) override {
+        calls.push_back("seekTo " + std::to_string(t));
         time = t;
     }
-    void changeVolume(float v) override {
-        calls.push_back("changeVolume " + std::to_string(v));
+    void setVolumeLevel(float v) override {
+        calls.push_back("setVolumeLevel " + std::to_string(v));
         vol = v;
     }
     void setShuffle(bool on) override {

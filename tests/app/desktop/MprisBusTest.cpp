@@ -93,7 +93,7 @@ TEST_F(MprisOnTheBus, MethodsReachThePlayersOperations) {
             << method;
     call(kPlayer, QStringLiteral("Seek"), {qlonglong(-4000000)});
     EXPECT_EQ(player.calls, (Calls{"play_pause", "nextSong", "prevSong", "stop",
-                                   "setMovieTime " + std::to_string(6 * 44100)}));
+                                   "seekTo " + std::to_string(6 * 44100)}));
 }
 
 TEST_F(MprisOnTheBus, PropertiesHaveTheTypesTheInterfacePrescribes) {
@@ -115,7 +115,7 @@ TEST_F(MprisOnTheBus, SettingPropertiesGoesThroughTheControls) {
     set(QStringLiteral("Volume"), 0.5);
     set(QStringLiteral("Shuffle"), true);
     set(QStringLiteral("LoopStatus"), QStringLiteral("Playlist"));
-    EXPECT_EQ(player.calls, (Calls{"changeVolume 0.500000", "setShuffle on", "setRepeat on"}));
+    EXPECT_EQ(player.calls, (Calls{"setVolumeLevel 0.500000", "setShuffle on", "setRepeat on"}));
 }
 
 TEST_F(MprisOnTheBus, ChangesAreAnnouncedAndSeeksToo) {

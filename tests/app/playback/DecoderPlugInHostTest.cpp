@@ -159,22 +159,14 @@ TEST_F(PlugInHost, SongCutShortKeepsWhatWasDecoded) {
 // The player's side: which file it opens after the host has run.
 class PlayerWithPlugIns : public PlugInHost {
 protected:
-    void launchWith(const DecoderPlugInHost& host) {
-        player.LaunchPlugIn = [this, &host](const std::string& name) {
-            player.decodedFile = DecoderPlugInHost::temporaryFile();
-            host.LaunchPlugIn(QString::fromStdString(name), player.song->properties().fpath);
-        };
-    }
-
     RecordedOutlets c;
     SongList records;
     TestMovieOpener movies;
-    Player player{c.outlets, records, movies};
 };
 
 TEST_F(PlayerWithPlugIns, AfterTheAlertThePlayerOpensTheTemporaryFile) {
-    const DecoderPlugInHost host = scratchHost();
-    launchWith(host);
+    DecoderPlugInHost host = scratchHost();
+    Player player{c.outlets, records, movies, host};
     auto song = std::make_shared<SongObj>();
     song->properties().fpath = file("song.tta");
     records = {song};
@@ -182,7 +174,7 @@ TEST_F(PlayerWithPlugIns, AfterTheAlertThePlayerOpensTheTemporaryFile) {
     player.play_pause();
     expectAlert("Can't launch decompressor", "Decompressor not fount");
     EXPECT_EQ(movies.opened, std::vector<std::string>{decoded()});
-    EXPECT_EQ(player.playing, 1);
+    EXPECT_TRUE(player.playing());
 }
 
 TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
@@ -195,19 +187,15 @@ TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
         SongList shown{song};
         c.mainList.rows = 1;
         EngineMovieOpener engine(std::make_unique<FileOutput>(heard, Pacing::AsFastAsAsked));
-        Player player(c.outlets, shown, engine);
-        const DecoderPlugInHost host = builtHost();
-        player.LaunchPlugIn = [&](const std::string& name) {
-            player.decodedFile = DecoderPlugInHost::temporaryFile();
-            host.LaunchPlugIn(QString::fromStdString(name), song->properties().fpath);
-        };
+        DecoderPlugInHost host = builtHost();
+        Player player(c.outlets, shown, engine, host);
         player.play_pause();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (player.playing && std::chrono::steady_clock::now() < deadline) {
+        while (player.playing() && std::chrono::steady_clock::now() < deadline) {
             player.tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        EXPECT_EQ(player.playing, 0);
+        EXPECT_FALSE(player.playing());
     }
     EXPECT_EQ(readWav(heard).samples.data, readWav(wav).samples.data);
 }

@@ -4,6 +4,7 @@
 
 #include "app/playback/MovieLayer.h"
 #include "app/playback/PlayerControls.h"
+#include "app/playback/SongDecoder.h"
 
 #include <map>
 #include <set>
@@ -143,6 +144,16 @@ struct TestMovieOpener : MovieOpener {
     int copyRecentSamples(float*, int, int* sampleRate) const override {
         *sampleRate = 44100;
         return 0;
+    }
+};
+
+// Names one file for every song it is asked to decode, and remembers the songs.
+struct RecordedDecoder : SongDecoder {
+    std::string file = "/private/qvttf.wav";
+    std::vector<std::string> decoded;
+    std::string decodedFileFor(const std::string& songPath) override {
+        decoded.push_back(songPath);
+        return file;
     }
 };
 

@@ -49,7 +49,7 @@ protected:
     }
     void makePlayer(std::unique_ptr<AudioOutput> output) {
         movies = std::make_unique<EngineMovieOpener>(std::move(output));
-        player = std::make_unique<Player>(c.outlets, records, *movies);
+        player = std::make_unique<Player>(c.outlets, records, *movies, decoder);
     }
     void makeFilePlayer() {
         makePlayer(std::make_unique<FileOutput>(heard(), Pacing::AsFastAsAsked));
@@ -58,11 +58,11 @@ protected:
     // Ticks as the timer would until the player stops of itself.
     void playOut() {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (player->playing && std::chrono::steady_clock::now() < deadline) {
+        while (player->playing() && std::chrono::steady_clock::now() < deadline) {
             player->tick();
             std::this_thread::sleep_for(2ms);
         }
-        EXPECT_EQ(player->playing, 0) << "the list did not play out";
+        EXPECT_FALSE(player->playing()) << "the list did not play out";
     }
     Samples heardSamples() {
         player.reset();
@@ -83,6 +83,7 @@ protected:
     RecordedOutlets c;
     SongList records;
     std::unique_ptr<EngineMovieOpener> movies;
+    RecordedDecoder decoder;
     std::unique_ptr<Player> player;
 };
 
@@ -92,8 +93,8 @@ TEST_F(PlayerEngine, ListPlaysOutSongAfterSongAndStopsAfterTheLast) {
     makeFilePlayer();
     player->play_pause();
     playOut();
-    EXPECT_EQ(player->timer, nullptr);
-    EXPECT_EQ(player->song, records[2]);
+    EXPECT_EQ(player->tickTimer(), nullptr);
+    EXPECT_EQ(player->song(), records[2]);
     EXPECT_EQ(c.songText.text, "Three");
     const Samples expected = joined(files);
     const Samples got = heardSamples();
@@ -115,7 +116,7 @@ TEST_F(PlayerEngine, StoredVolumeIsHeard) {
     const std::string file = makeSong(4);
     show({songAt(file, "Four")});
     makeFilePlayer();
-    player->volume = 0.5f;
+    player->setVolumeLevel(0.5f);
     player->play_pause();
     playOut();
     Samples expected = decodeAll(file);
@@ -138,7 +139,7 @@ TEST_F(PlayerEngine, TimeAndDurationInSampleFramesAndSeekingTakesEffectAtOnce) {
     EXPECT_EQ(player->movieTime(), 8820);
     player->tick();
     EXPECT_EQ(c.sliderM.value, 8820);
-    EXPECT_EQ(player->paused, 1);
+    EXPECT_TRUE(player->paused());
 }
 
 TEST_F(PlayerEngine, GetFieldReadsTheOpenFilesTags) {
@@ -146,7 +147,7 @@ TEST_F(PlayerEngine, GetFieldReadsTheOpenFilesTags) {
     show({songAt(file, "Six")});
     makePlayer(std::make_unique<NullOutput>(Pacing::RealTime));
     player->play_pause();
-    const PlayerMovie* movie = player->audioPlayer.movie();
+    const PlayerMovie* movie = player->movie();
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(Player::GetField("\xC2\xA9nam", movie), "Morning Light");
     EXPECT_EQ(Player::GetField("\xC2\xA9"
