@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
         library.search(argv[3]);
         print(quavera::cli::songsJson(library.records()));
     } else {
-        library.search("");
         library.sortWithDescriptor({argv[3], ascending});
+        library.search("");
         print(quavera::cli::songsJson(library.records()));
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
