@@ -66,8 +66,12 @@ PropertyValue SongProperties::value(std::string_view k) const {
 }
 
 void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
-    textsChanged();
-    switch (songKey(k)) {
+    const SongKey which = songKey(k);
+    if (which == SongKey::Name || which == SongKey::Artist || which == SongKey::Album ||
+        which == SongKey::Fpath || which == SongKey::Other) {
+        textsChanged();
+    }
+    switch (which) {
     case SongKey::I:
         i = imageOf(v);
         return;

@@ -4,7 +4,6 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
-#include <string.h>
 
 namespace quavera {
 
@@ -74,19 +73,12 @@ bool SearchText::foundInFolded(std::string_view folded) const {
     if (folded_.empty() || folded_.find('\0') != std::string::npos) {
         return false;
     }
-    const char* const begin = folded.data();
-    const char* const end = begin + folded.size();
-    for (const char* at = begin; at < end;) {
-        const void* found = memmem(at, static_cast<std::size_t>(end - at), folded_.data(),
-                                   folded_.size());
-        if (!found) {
-            return false;
-        }
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
-        if (!startsCombiningMark(folded, offset + folded_.size())) {
+    // Finding the first byte by memchr beats memmem on these short values.
+    for (std::size_t at = folded.find(folded_); at != std::string_view::npos;
+         at = folded.find(folded_, at + 1)) {
+        if (!startsCombiningMark(folded, at + folded_.size())) {
             return true;
         }
-        at = begin + offset + 1;
     }
     return false;
 }

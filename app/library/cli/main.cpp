@@ -2,7 +2,7 @@
 //   dump FILE               songs and playlists
 //   show FILE ROW           the song list shown for source row ROW
 //   search FILE TEXT        the songs a search for TEXT shows
-//   sort FILE KEY asc|desc  the library sorted by KEY
+//   sort FILE KEY asc|desc  the library sorted by KEY, as the song table sorts
 // The option --music-folder DIR maps the library's own music folder to DIR, as the
 // application does with the preference "Music folder on this computer".
 // A file that gives the empty library prints the empty lists (exit 0); a usage error exits 2.

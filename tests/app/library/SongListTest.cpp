@@ -208,8 +208,9 @@ TEST(SearchFolding, CellEditsKeepTheFoldedTextsCurrent) {
     library.search("RED");
     EXPECT_EQ(names(library.records()), (std::vector<std::string>{"Red Train"}));
     library.search("");
-    library.setSongValue(std::string("Gr\xC3\xBC\xC3\x9F aus \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"),
-                         "comment", 1);
+    library.setSongValue(
+        std::string("Gr\xC3\xBC\xC3\x9F aus \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"), "comment",
+        1);
     library.search("GR\xC3\x9C\xC3\x9F"); // upper-case Ü, then ß
     EXPECT_EQ(names(library.records()), (std::vector<std::string>{"So What"}));
     library.search("grUSS"); // u without its diaeresis is another letter
@@ -307,25 +308,24 @@ TEST_P(SortAsRead, OrdersTheShownList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Library, SortAsRead,
-    testing::Values(
-        SortCase{"DigitsByValueAndCaseTogether",
-                 {"name", true},
-                 {"2 Songs", "10 Songs", "apple", "Apple", "fun.", "Young The Giant"}},
-        SortCase{"NameDescending",
-                 {"name", false},
-                 {"Young The Giant", "fun.", "apple", "Apple", "10 Songs", "2 Songs"}},
-        SortCase{"TimeByValue",
-                 {"time", true},
-                 {"Apple", "apple", "2 Songs", "10 Songs", "fun.", "Young The Giant"}},
-        SortCase{"TimeDescendingEqualsKeepTheirOrder",
-                 {"time", false},
-                 {"Young The Giant", "10 Songs", "fun.", "apple", "2 Songs", "Apple"}},
-        SortCase{"SizeByValueIntegersAndReals",
-                 {"size", true},
-                 {"Apple", "apple", "2 Songs", "Young The Giant", "10 Songs", "fun."}},
-        SortCase{"TrackIDByValue",
-                 {"Track ID", true},
-                 {"2 Songs", "apple", "10 Songs", "fun.", "Apple", "Young The Giant"}}),
+    testing::Values(SortCase{"DigitsByValueAndCaseTogether",
+                             {"name", true},
+                             {"2 Songs", "10 Songs", "apple", "Apple", "fun.", "Young The Giant"}},
+                    SortCase{"NameDescending",
+                             {"name", false},
+                             {"Young The Giant", "fun.", "apple", "Apple", "10 Songs", "2 Songs"}},
+                    SortCase{"TimeByValue",
+                             {"time", true},
+                             {"Apple", "apple", "2 Songs", "10 Songs", "fun.", "Young The Giant"}},
+                    SortCase{"TimeDescendingEqualsKeepTheirOrder",
+                             {"time", false},
+                             {"Young The Giant", "10 Songs", "fun.", "apple", "2 Songs", "Apple"}},
+                    SortCase{"SizeByValueIntegersAndReals",
+                             {"size", true},
+                             {"Apple", "apple", "2 Songs", "Young The Giant", "10 Songs", "fun."}},
+                    SortCase{"TrackIDByValue",
+                             {"Track ID", true},
+                             {"2 Songs", "apple", "10 Songs", "fun.", "Apple", "Young The Giant"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SortAsRead, SongsWithoutAValueComeLast) {
