@@ -149,6 +149,10 @@ private:
     void wireColumnClicks();
     void installColumnFormatters();
     void rebuildShownList();
+    // Runs a change of the shown list; the songs selected before stay selected where they
+    // are now, the sort is shown by one indicator.
+    void followingSelection(const std::function<void()>& change);
+    void showSortIndicator();
     void storeMusicFolder();
 
     Defaults& defaults_;

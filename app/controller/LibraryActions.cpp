@@ -3,6 +3,7 @@
 #include "app/controller/Controller.h"
 #include "app/controller/PropertyVariant.h"
 #include "app/library/Display.h"
+#include "app/library/SongSelection.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
 
@@ -70,10 +71,8 @@ void Controller::rebuildShownList() {
     // With no source row selected there is no playlist to show: keep what is shown.
     if (row < 0 || row >= static_cast<int>(library.playLists().size()))
         return;
-    library.showList(row);
-    mainList->reloadData();
-    mainList->setIndicatorImage(kAscending, QStringLiteral("name"));
-    mainList->reloadData();
+    followingSelection([&] { library.showList(row); });
+    showSortIndicator();
 }
 
 void Controller::doubleClickOnSource(QObject* sender) {
@@ -84,26 +83,48 @@ void Controller::doubleClickOnSource(QObject* sender) {
 void Controller::search(QObject* sender) {
     auto* field = qobject_cast<QLineEdit*>(sender);
     const QString text = field ? field->text() : QString();
-    library.search(text.toStdString());
-    mainList->reloadData();
+    followingSelection([&] { library.search(text.toStdString()); });
 }
 
 void Controller::didClickTableColumn(MyTableView* table, const TableColumn& column) {
     if (table != mainList)
         return;
-    for (const auto& other : mainList->tableModel()->tableColumns())
-        if (other->identifier != column.identifier)
-            mainList->setIndicatorImage(QString(), other->identifier);
-    mainList->setHighlightedTableColumn(column.identifier);
-    const bool wasAscending =
-        mainList->tableModel()->indicatorImage(column.identifier) == kAscending;
-    mainList->setIndicatorImage(wasAscending ? kDescending : kAscending, column.identifier);
-    sortWithDescriptor({column.identifier.toStdString(), !wasAscending});
+    sortWithDescriptor(sortAfterClickOn(library.currentSort(), column.identifier.toStdString()));
 }
 
 void Controller::sortWithDescriptor(const SortDescriptor& sort) {
-    library.sortWithDescriptor(sort);
+    followingSelection([&] { library.sortWithDescriptor(sort); });
+    showSortIndicator();
+}
+
+void Controller::showSortIndicator() {
+    const SortDescriptor& sort = library.currentSort();
+    const QString sorted = QString::fromStdString(sort.key);
+    // One arrow: the sorted column's, whatever showed one before.
+    for (const auto& column : mainList->tableModel()->tableColumns())
+        mainList->setIndicatorImage(
+            column->identifier == sorted ? (sort.ascending ? kAscending : kDescending) : QString(),
+            column->identifier);
+    mainList->setHighlightedTableColumn(sorted);
+}
+
+void Controller::followingSelection(const std::function<void()>& change) {
+    const QList<int> rows = mainList->selectedRows();
+    const int primary = mainList->selectedRow();
+    std::vector<int> before(rows.begin(), rows.end());
+    // The primary row goes first, so that its song keeps that role.
+    std::erase(before, primary);
+    if (primary >= 0)
+        before.insert(before.begin(), primary);
+    const SongList songs = songsAtRows(library.records(), before);
+    change();
+    const std::vector<int> after = rowsOfSongs(library.records(), songs);
     mainList->reloadData();
+    QList<int> selected;
+    for (const int row : after)
+        if (row >= 0)
+            selected.append(row);
+    mainList->selectRows(selected, after.empty() ? -1 : after.front());
 }
 
 void Controller::wireColumnClicks() {

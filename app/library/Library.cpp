@@ -17,6 +17,10 @@ void Library::take(LibraryContent content) {
     mapSongsToMusicFolder(content.fullArray, content.musicFolder, musicFolder_);
     _fullArray = std::move(content.fullArray);
     _playLists = std::move(content.playLists);
+    // Folded now, so that the first search is as quick as the next.
+    for (const SongRef& song : _fullArray) {
+        song->properties().searchFold();
+    }
 }
 
 LoadStatus Library::loadLibrary(std::string_view libPath) {
@@ -51,10 +55,12 @@ void Library::showList(int sourceRow) {
 
 void Library::search(std::string_view text) {
     _records = searchSongs(_fullArray, text);
+    sorter_.sort(_records, sort_, _fullArray);
 }
 
 void Library::sortWithDescriptor(const SortDescriptor& sort) {
-    sortSongs(_records, sort);
+    sort_ = sort;
+    sorter_.sort(_records, sort_, _fullArray);
 }
 
 PropertyValue Library::songValue(std::string_view identifier, int row) const {

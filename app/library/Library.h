@@ -14,6 +14,7 @@
 #include "app/library/PlayList.h"
 #include "app/library/SongList.h"
 #include "app/library/SongObj.h"
+#include "app/library/SongSort.h"
 
 #include <string>
 #include <string_view>
@@ -43,14 +44,16 @@ public:
     SongList& records() { return _records; }
     const SongList& records() const { return _records; }
 
-    // Rebuilds _records from the playlist at sourceRow, sorted by "name" ascending. A row
-    // that names no playlist (none selected, empty source list) gives an empty shown list.
+    // Rebuilds _records from the playlist at sourceRow, sorted by "name" ascending, which
+    // becomes the current sort. A row that names no playlist (none selected, empty source
+    // list) gives an empty shown list.
     void showList(int sourceRow);
     // _records becomes the songs of the whole library that contain text (every song for an
-    // empty text), in library order.
+    // empty text), in the current sort.
     void search(std::string_view text);
-    // Reorders _records, stably.
+    // Reorders _records, stably, and keeps sort as the current sort.
     void sortWithDescriptor(const SortDescriptor& sort);
+    const SortDescriptor& currentSort() const { return sort_; }
 
     int numberOfRowsInSongTable() const { return static_cast<int>(_records.size()); }
     int numberOfRowsInSourceList() const { return static_cast<int>(_playLists.size()); }
@@ -83,6 +86,8 @@ private:
     SongList _fullArray;
     std::vector<PlayList> _playLists;
     SongList _records;
+    SortDescriptor sort_{std::string(key::name), true};
+    SongSorter sorter_;
     std::string musicFolder_;
 };
 

@@ -1,5 +1,7 @@
 #include "app/library/SongObj.h"
 
+#include "app/library/TextMatch.h"
+
 namespace quavera {
 
 namespace {
@@ -64,7 +66,12 @@ PropertyValue SongProperties::value(std::string_view k) const {
 }
 
 void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
-    switch (songKey(k)) {
+    const SongKey which = songKey(k);
+    if (which == SongKey::Name || which == SongKey::Artist || which == SongKey::Album ||
+        which == SongKey::Fpath || which == SongKey::Other) {
+        textsChanged();
+    }
+    switch (which) {
     case SongKey::I:
         i = imageOf(v);
         return;
@@ -98,6 +105,30 @@ void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
     others_.setValue(k, v);
 }
 
+const std::string& SongProperties::searchFold() const {
+    if (!searchFoldCurrent_) {
+        searchFold_.clear();
+        const auto add = [this](std::string_view text) {
+            searchFold_ += searchFoldOf(text);
+            searchFold_ += '\0';
+        };
+        add(name);
+        add(artist);
+        add(album);
+        add(fpath);
+        if (const auto* others = others_.entries()) {
+            for (const auto& [k, v] : *others) {
+                if (const auto* s = std::get_if<std::string>(&v)) {
+                    add(*s);
+                }
+            }
+        }
+        searchFold_.shrink_to_fit();
+        searchFoldCurrent_ = true;
+    }
+    return searchFold_;
+}
+
 std::vector<std::string> SongProperties::keys() const {
     std::vector<std::string> result(songKeys().begin(), songKeys().end());
     others_.appendKeys(result);
@@ -126,6 +157,12 @@ PropertyValue SongObj::valueForUndefinedKey(std::string_view k) const {
         return properties_.album;
     case SongKey::Fpath:
         return properties_.fpath;
+    case SongKey::Size:
+        return properties_.size;
+    case SongKey::Time:
+        return properties_.time;
+    case SongKey::TrackID:
+        return properties_.trackID;
     case SongKey::Rating:
         return Number(std::int64_t{100} - properties_.rating.intValue());
     default:

@@ -7,6 +7,7 @@
 #include "app/library/OtherValues.h"
 #include "app/library/PropertyValue.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,8 +61,29 @@ public:
     // Keys beyond the nine, with their values.
     const OtherValues& otherValues() const { return others_; }
 
+    // Every text value in its search form (searchFoldOf), each ended by '\0'. Made at the
+    // first call and again after setValue; a text field written directly must be followed
+    // by textsChanged().
+    const std::string& searchFold() const;
+    void textsChanged() {
+        searchFoldCurrent_ = false;
+        textRanks_ = {};
+    }
+
+    // The place of "name", "artist", "album" or "fpath" (field 0 to 3) in a collation of
+    // many songs' texts, kept by sorting so that the next sort need not collate again.
+    // ranking 0: none; textsChanged() drops them.
+    struct TextRank {
+        std::uint32_t ranking = 0;
+        std::uint32_t rank = 0;
+    };
+    TextRank& textRank(std::size_t field) const { return textRanks_[field]; }
+
 private:
     OtherValues others_;
+    mutable std::string searchFold_;
+    mutable bool searchFoldCurrent_ = false;
+    mutable std::array<TextRank, 4> textRanks_{};
 };
 
 class SongObj {
@@ -77,7 +99,8 @@ public:
     void setProperties(const SongProperties& properties);
 
     // The keyed lookup that sorting reads: "name", "artist", "album", "fpath" give the stored
-    // text; "rating" gives 100 minus the stored rating; every other key gives no value.
+    // text; "time", "size", "Track ID" the stored number; "rating" 100 minus the stored
+    // rating; every other key gives no value.
     PropertyValue valueForUndefinedKey(std::string_view key) const;
 
 private:

@@ -38,13 +38,25 @@ printf '%-28s %10s %14d %10s\n' "Quavera (parse + records)" "$q_ms" $((q_kb / 10
 printf '%-28s %10s %14d %9.1fx\n' "libplist plist_from_xml" "$l_ms" $((l_kb / 1024)) "$(awk -v a="$l_ms" -v b="$q_ms" 'BEGIN{print a/b}')"
 printf '%-28s %10s %14d %9.1fx\n' "Python plistlib.load" "$p_ms" $((p_kb / 1024)) "$(awk -v a="$p_ms" -v b="$q_ms" 'BEGIN{print a/b}')"
 
-echo
-printf '%-10s %10s %12s %12s %16s %14s\n' "songs" "showList" "search ove" "search bjö" "sort by artist" "(CPU ms, median)"
+# Each size against the one half its size, measured in the same run: linear work doubles.
+declare -A ops
 for n in 100000 200000; do
-  out=$("$bench" ops "$data/library-$n.xml")
-  printf '%-10s %10s %12s %12s %16s\n' "$n" "$(field show_ms "$out")" "$(field search_ms "$out")" \
-    "$(field search_unicode_ms "$out")" "$(field sort_artist_ms "$out")"
+  ops[$n]=$("$bench" ops "$data/library-$n.xml")
 done
+echo
+printf '%-30s %12s %12s %12s\n' "CPU ms, median of 7" "100k songs" "200k songs" "200k/100k"
+row() {
+  local a b
+  a=$(field "$2" "${ops[100000]}") b=$(field "$2" "${ops[200000]}")
+  printf '%-30s %12s %12s %11.2fx\n' "$1" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN{print b/a}')"
+}
+row "showList (first, collates)" show_first_ms
+row "showList" show_ms
+row "search \"ove\"" search_ms
+row "search \"bjö\"" search_unicode_ms
+row "sort by artist" sort_artist_ms
+row "sort by time" sort_time_ms
+echo "goals: every search <= 30 ms at 100k (stretch 16 ms); each row's ratio <= 2.2x"
 
 echo
 mem=$("$bench" memory "$file")

@@ -2,7 +2,7 @@
 //   dump FILE               songs and playlists
 //   show FILE ROW           the song list shown for source row ROW
 //   search FILE TEXT        the songs a search for TEXT shows
-//   sort FILE KEY asc|desc  the library sorted by KEY
+//   sort FILE KEY asc|desc  the library sorted by KEY, as the song table sorts
 //   add PATH...             the songs in the files and folders given, as they are added
 //   export FILE OUT.xml     the library as an iTunes library property list
 // The library shown is the file with this user's stored changes for it (the store under
@@ -170,8 +170,8 @@ int main(int argc, char** argv) {
         library.search(argv[3]);
         print(quavera::cli::songsJson(library.records()));
     } else {
-        library.search("");
         library.sortWithDescriptor({argv[3], ascending});
+        library.search("");
         print(quavera::cli::songsJson(library.records()));
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

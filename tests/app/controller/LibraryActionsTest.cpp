@@ -43,13 +43,28 @@ protected:
             names << QString::fromStdString(song->properties().name);
         return names;
     }
+    QStringList selectedNames() const {
+        QStringList names;
+        for (const int row : controller->mainList->selectedRows())
+            names << QString::fromStdString(
+                controller->records()[static_cast<std::size_t>(row)]->properties().name);
+        return names;
+    }
+    // "column=indicator" for every column that shows one.
+    QStringList sortIndicators() const {
+        QStringList shown;
+        for (const auto& column : controller->mainList->tableModel()->tableColumns())
+            if (!indicator(column->identifier).isEmpty())
+                shown << column->identifier + "=" + indicator(column->identifier);
+        return shown;
+    }
     void clickHeader(const char* identifier) {
         const int column =
             controller->mainList->tableModel()->columnIndex(QLatin1String(identifier));
         Q_EMIT controller->mainList->horizontalHeader()->sectionClicked(column);
     }
-    QString indicator(const char* identifier) const {
-        return controller->mainList->tableModel()->indicatorImage(QLatin1String(identifier));
+    QString indicator(const QString& identifier) const {
+        return controller->mainList->tableModel()->indicatorImage(identifier);
     }
 };
 
@@ -94,9 +109,9 @@ TEST_F(LibraryActions, PlaylistRowsShowTheirSongsAndSongSelectionNeverRebuilds) 
     launch();
     controller->sourceList->selectRow(1, false);
     EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "cherry"}));
-    controller->search(nullptr); // whole library, library order
+    controller->search(nullptr); // whole library, in the current sort
     controller->mainList->selectRow(1, false);
-    EXPECT_EQ(shownNames(), (QStringList{"banana", "Apple", "cherry"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"}));
 }
 
 TEST_F(LibraryActions, CellsShowStarsFileNamesAndFormattedNumbers) {
@@ -114,13 +129,13 @@ TEST_F(LibraryActions, CellsShowStarsFileNamesAndFormattedNumbers) {
 TEST_F(LibraryActions, HeaderClicksAlternateAndMoveTheIndicatorAndHighlight) {
     launch();
     clickHeader("artist");
-    EXPECT_EQ(shownNames(), (QStringList{"cherry", "banana", "Apple"})); // Beta, Zed, alpha
+    EXPECT_EQ(shownNames(), (QStringList{"Apple", "cherry", "banana"})); // alpha, Beta, Zed
     EXPECT_EQ(indicator("artist"), QStringLiteral("NSAscendingSortIndicator"));
     EXPECT_TRUE(indicator("name").isEmpty());
     EXPECT_EQ(controller->mainList->tableModel()->highlightedTableColumn(),
               QStringLiteral("artist"));
     clickHeader("artist");
-    EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"}));
+    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "Apple"}));
     EXPECT_EQ(indicator("artist"), QStringLiteral("NSDescendingSortIndicator"));
     clickHeader("rating");
     EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"})); // 100, 60, 0
@@ -140,7 +155,44 @@ TEST_F(LibraryActions, SearchFieldSearchesTheWholeLibraryIncludingFolders) {
     controller->searchField->setText(QStringLiteral("folder one"));
     EXPECT_EQ(shownNames(), QStringList{"banana"});
     controller->searchField->setText(QString());
-    EXPECT_EQ(shownNames(), (QStringList{"banana", "Apple", "cherry"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"}));
+}
+
+TEST_F(LibraryActions, SearchResultsComeInTheCurrentSortUnderOneIndicator) {
+    launch();
+    clickHeader("time"); // every song lasts 65 s: the order stays
+    clickHeader("artist");
+    clickHeader("artist");
+    controller->searchField->setText(QStringLiteral("a"));
+    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "Apple"})); // Zed, Beta, alpha
+    controller->searchField->setText(QString());
+    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "Apple"}));
+    EXPECT_EQ(sortIndicators(), (QStringList{"artist=NSDescendingSortIndicator"}));
+    controller->sourceList->selectRow(1, false);
+    EXPECT_EQ(sortIndicators(), (QStringList{"name=NSAscendingSortIndicator"}));
+    EXPECT_EQ(controller->mainList->tableModel()->highlightedTableColumn(), QStringLiteral("name"));
+}
+
+TEST_F(LibraryActions, TheSelectionFollowsTheSongs) {
+    launch(); // Apple, banana, cherry
+    controller->mainList->selectRow(0, false);
+    controller->mainList->selectRow(1, true); // Apple and banana, banana last
+    clickHeader("artist");                    // Apple (alpha), cherry (Beta), banana (Zed)
+    EXPECT_EQ(selectedNames(), (QStringList{"Apple", "banana"}));
+    EXPECT_EQ(controller->mainList->selectedRow(), 2);
+    controller->searchField->setText(QStringLiteral("folder one")); // banana alone
+    EXPECT_EQ(selectedNames(), QStringList{"banana"});
+    EXPECT_EQ(controller->mainList->selectedRow(), 0);
+    controller->searchField->setText(QString());
+    EXPECT_EQ(selectedNames(), QStringList{"banana"});
+    EXPECT_EQ(controller->mainList->selectedRow(), 2);
+    controller->mainList->selectRow(1, false);   // cherry
+    controller->sourceList->selectRow(1, false); // Mix: banana, cherry, cherry
+    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "cherry"}));
+    EXPECT_EQ(controller->mainList->selectedRows(), QList<int>{1});
+    controller->sourceList->selectRow(0, false);
+    EXPECT_EQ(selectedNames(), QStringList{"cherry"});
+    EXPECT_EQ(controller->mainList->selectedRow(), 2);
 }
 
 TEST_F(LibraryActions, EditingAPlaylistNameStoresItAtOnce) {
