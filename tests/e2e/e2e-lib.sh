@@ -1,5 +1,5 @@
 # Helpers for end-to-end tests that drive the built application on an X
-# display (run the test under xvfb-run). Source this file.
+# display (run the test under scripts/with-xvfb.sh). Source this file.
 set -euo pipefail
 
 : "${QUAVERA_BUILD:?set QUAVERA_BUILD to the build folder}"
