@@ -6,12 +6,14 @@ set -euo pipefail
 QUAVERA_EXE=$QUAVERA_BUILD/Quavera.app/Quavera
 E2E_TMP=$(mktemp -d)
 APP_PID=
+WM_PID=
 
 e2e_cleanup() {
   if [[ -n $APP_PID ]] && kill -0 "$APP_PID" 2>/dev/null; then
     kill -TERM "$APP_PID" 2>/dev/null || true
     wait "$APP_PID" 2>/dev/null || true
   fi
+  [[ -z $WM_PID ]] || kill "$WM_PID" 2>/dev/null || true
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -19,6 +21,14 @@ trap e2e_cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# Starts a real window manager on the test display, for frames and maximize
+# requests; it ends with the test.
+start_window_manager() {
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  WM_PID=$!
+  sleep 1
 }
 
 # Starts Quavera on the given library file with private settings; extra
