@@ -1,7 +1,7 @@
 // Starting a song: from opening an MP3 to the first decoded buffer ready to play, for our
 // movie and, as the peer, for the bare FFmpeg calls that any player makes (open, find the
 // stream, open the decoder, decode one frame). Goal: under 50 ms.
-#include "bench/support/FfmpegPeer.h"
+#include "bench/support/ffmpeg_peer.h"
 #include "platform/audio/Movie.h"
 #include "platform/audio/NullOutput.h"
 #include "tests/platform/audio/AudioFixtures.h"

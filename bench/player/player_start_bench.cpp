@@ -4,7 +4,7 @@
 // usage: player_start_bench SONG.mp3 [RUNS]
 #include "app/playback/EngineMovies.h"
 #include "app/playback/Player.h"
-#include "bench/support/FfmpegPeer.h"
+#include "bench/support/ffmpeg_peer.h"
 #include "platform/audio/NullOutput.h"
 #include "tests/app/playback/PlayerDoubles.h"
 

@@ -1,4 +1,4 @@
-#include "bench/support/FfmpegPeer.h"
+#include "bench/support/ffmpeg_peer.h"
 
 #include <chrono>
 
