@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <map>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace {
 
 using quavera::test::runTool;
