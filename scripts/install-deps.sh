@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev
+  cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev clang-format git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev

@@ -4,6 +4,7 @@
 #include "app/ui/MyTextField.h"
 #include "app/ui/MyWindow.h"
 #include "app/ui/Outlets.h"
+#include "app/ui/WindowPlacement.h"
 #include "platform/widgets/ImageLookup.h"
 
 #include <QHBoxLayout>
@@ -149,7 +150,6 @@ void buildMainWindow(Outlets& o) {
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setWindowTitle(QStringLiteral("Quavera"));
     window->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    window->resize(980, 600);
     o.mainWindow = window;
 
     buildStatusItem(o);
@@ -181,6 +181,7 @@ void buildMainWindow(Outlets& o) {
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 780});
     window->setCentralWidget(splitter);
+    resizeToFitScreen(window, {980, 600});
 }
 
 } // namespace quavera

@@ -35,7 +35,8 @@ std::string averror(int code) {
 
 } // namespace
 
-std::unique_ptr<MediaFileReader> MediaFileReader::open(const std::string& path, std::string* error) {
+std::unique_ptr<MediaFileReader> MediaFileReader::open(const std::string& path,
+                                                       std::string* error) {
     // FFmpeg's warnings about ordinary files (a duration guessed from the bit rate ...) would
     // fill the log at every song; errors still show.
     static std::once_flag quiet;

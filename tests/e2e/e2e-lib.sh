@@ -1,17 +1,19 @@
 # Helpers for end-to-end tests that drive the built application on an X
-# display (run the test under xvfb-run). Source this file.
+# display (run the test under scripts/with-xvfb.sh). Source this file.
 set -euo pipefail
 
 : "${QUAVERA_BUILD:?set QUAVERA_BUILD to the build folder}"
 QUAVERA_EXE=$QUAVERA_BUILD/Quavera.app/Quavera
 E2E_TMP=$(mktemp -d)
 APP_PID=
+WM_PID=
 
 e2e_cleanup() {
   if [[ -n $APP_PID ]] && kill -0 "$APP_PID" 2>/dev/null; then
     kill -TERM "$APP_PID" 2>/dev/null || true
     wait "$APP_PID" 2>/dev/null || true
   fi
+  [[ -z $WM_PID ]] || kill "$WM_PID" 2>/dev/null || true
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -19,6 +21,14 @@ trap e2e_cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1
+}
+
+# Starts a real window manager on the test display, for frames and maximize
+# requests; it ends with the test.
+start_window_manager() {
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  WM_PID=$!
+  sleep 1
 }
 
 # Starts Quavera on the given library file with private settings; extra
