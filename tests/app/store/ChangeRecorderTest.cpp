@@ -1,8 +1,9 @@
 // A session of edits made through the library's own operations, each recorded as it happens,
 // is what the next start shows: the path the interface takes.
 
-#include "app/library/Library.h"
 #include "app/store/ChangeRecorder.h"
+
+#include "app/library/Library.h"
 #include "app/store/StoredLibrary.h"
 #include "tests/app/store/StoreTestSupport.h"
 
