@@ -3,6 +3,8 @@
 #include "app/library/Display.h"
 #include "app/library/MusicFolder.h"
 
+#include <utility>
+
 namespace quavera {
 
 namespace {
@@ -11,25 +13,36 @@ template <typename List> bool inRange(const List& list, int row) {
     return row >= 0 && static_cast<std::size_t>(row) < list.size();
 }
 
+PreparedLibrary mappedToMusicFolder(LibraryContent content, std::string localFolder) {
+    mapSongsToMusicFolder(content.fullArray, content.musicFolder, localFolder);
+    return {std::move(content), std::move(localFolder)};
+}
+
 } // namespace
 
-void Library::take(LibraryContent content) {
-    mapSongsToMusicFolder(content.fullArray, content.musicFolder, musicFolder_);
-    _fullArray = std::move(content.fullArray);
-    _playLists = std::move(content.playLists);
+PreparedLibrary prepareLibrary(const LoadRequest& request) {
+    return mappedToMusicFolder(readLibraryFile(expandTilde(request.libPath)), request.musicFolder);
+}
+
+LibraryContent Library::takePrepared(PreparedLibrary prepared) {
+    LibraryContent replaced;
+    replaced.fullArray = std::exchange(_fullArray, std::move(prepared.content.fullArray));
+    replaced.playLists = std::exchange(_playLists, std::move(prepared.content.playLists));
+    musicFolder_ = std::move(prepared.musicFolder);
+    return replaced;
 }
 
 LoadStatus Library::loadLibrary(std::string_view libPath) {
-    LibraryContent content = readLibraryFile(expandTilde(libPath));
-    const LoadStatus status = content.status;
-    take(std::move(content));
-    return status;
+    return takeWithStatus(prepareLibrary({std::string(libPath), musicFolder_}));
 }
 
 LoadStatus Library::loadLibraryFromData(std::string_view bytes) {
-    LibraryContent content = readLibrary(bytes);
-    const LoadStatus status = content.status;
-    take(std::move(content));
+    return takeWithStatus(mappedToMusicFolder(readLibrary(bytes), musicFolder_));
+}
+
+LoadStatus Library::takeWithStatus(PreparedLibrary prepared) {
+    const LoadStatus status = prepared.content.status;
+    takePrepared(std::move(prepared));
     return status;
 }
 
