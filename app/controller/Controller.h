@@ -5,6 +5,7 @@
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
 #include "app/library/Library.h"
+#include "app/library/LibraryLoadJob.h"
 #include "app/playback/DecoderPlugInHost.h"
 #include "app/playback/EngineMovies.h"
 #include "app/playback/Player.h"
@@ -50,7 +51,10 @@ public:
     void changeMusicFolder(QObject* sender);
 
     // Library.
+    // Starts reading the library file named by libPath; the lists change when it has been
+    // read (libraryArrived), and a newer load supersedes one still running.
     void loadLibrary();
+    bool isLoadingLibrary() const { return libraryLoad_.isLoading(); }
     void showList(QObject* sender);
     void showListForNotification(const Notification& note);
     void doubleClickOnSource(QObject* sender);
@@ -153,6 +157,8 @@ private:
     // are now, the sort is shown by one indicator.
     void followingSelection(const std::function<void()>& change);
     void showSortIndicator();
+    void libraryArrived(PreparedLibrary prepared);
+    void showLoadingState(bool loading);
     void storeMusicFolder();
 
     Defaults& defaults_;
@@ -161,6 +167,9 @@ private:
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;
+    QString restingLogoText_; // the song display's logo, shown again once the library is in
+    LibraryLoadJob libraryLoad_{
+        [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};
 };
 
 } // namespace quavera

@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QToolButton>
+#include <utility>
 
 namespace quavera {
 
@@ -37,22 +39,48 @@ const QString kDescending = QStringLiteral("NSDescendingSortIndicator");
 } // namespace
 
 void Controller::loadLibrary() {
-    const QString path = libPath->text();
-    library.setMusicFolder(musicFolder->text().toStdString());
-    const LoadStatus status = library.loadLibrary(path.toStdString());
+    showLoadingState(true);
+    libraryLoad_.start({libPath->text().toStdString(), musicFolder->text().toStdString()});
+}
+
+void Controller::libraryArrived(PreparedLibrary prepared) {
+    const LoadStatus status = prepared.content.status;
     if (status != LoadStatus::Loaded)
-        qCWarning(libraryLog, "library file %s is %s: the library is empty", qUtf8Printable(path),
-                  describe(status));
+        qCWarning(libraryLog, "library file %s is %s: the library is empty",
+                  qUtf8Printable(libPath->text()), describe(status));
+    LibraryContent replaced = library.takePrepared(std::move(prepared));
+    // Rebuilt below in every case; what it held is freed with the replaced lists.
+    SongList shown = std::exchange(library.records(), {});
+    showLoadingState(false);
     playButtonM->setEnabled(true);
     playButton->setEnabled(true);
     const bool firstRowWasSelected = sourceList->selectedRow() == 0;
     sourceList->reloadData();
     if (sourceList->numberOfRows() > 0)
         sourceList->selectRow(0, false);
-    // Selecting the row that was already selected changes no selection, yet the
-    // song table must not go on showing the songs of the library just replaced.
-    if (firstRowWasSelected && sourceList->selectedRow() == 0)
+    // Selecting the row that was already selected changes no selection, and a library without
+    // playlists selects none; either way the song table must not go on showing the songs of
+    // the library just replaced.
+    if (sourceList->selectedRow() < 0) {
+        library.showList(-1);
+        mainList->reloadData();
+    } else if (firstRowWasSelected && sourceList->selectedRow() == 0) {
         rebuildShownList();
+    }
+    LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
+}
+
+void Controller::showLoadingState(bool loading) {
+    auto* logo = qobject_cast<QLabel*>(screenLogo);
+    if (!logo)
+        return;
+    const QString loadingText = tr("Loading…");
+    if (!loading)
+        logo->setText(restingLogoText_);
+    else if (logo->text() != loadingText) {
+        restingLogoText_ = logo->text();
+        logo->setText(loadingText);
+    }
 }
 
 void Controller::showListForNotification(const Notification& note) {

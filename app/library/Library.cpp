@@ -3,6 +3,8 @@
 #include "app/library/Display.h"
 #include "app/library/MusicFolder.h"
 
+#include <utility>
+
 namespace quavera {
 
 namespace {
@@ -11,36 +13,45 @@ template <typename List> bool inRange(const List& list, int row) {
     return row >= 0 && static_cast<std::size_t>(row) < list.size();
 }
 
-} // namespace
-
-void Library::take(LibraryContent content) {
-    mapSongsToMusicFolder(content.fullArray, content.musicFolder, musicFolder_);
-    _fullArray = std::move(content.fullArray);
-    _playLists = std::move(content.playLists);
-    // Folded now, so that the first search is as quick as the next.
-    for (const SongRef& song : _fullArray) {
+PreparedLibrary mappedToMusicFolder(LibraryContent content, std::string localFolder) {
+    mapSongsToMusicFolder(content.fullArray, content.musicFolder, localFolder);
+    // Folded here, off the interface thread, so that the first search is as quick as the next.
+    for (const SongRef& song : content.fullArray) {
         song->properties().searchFold();
     }
+    return {std::move(content), std::move(localFolder)};
+}
+
+} // namespace
+
+PreparedLibrary prepareLibrary(const LoadRequest& request) {
+    return mappedToMusicFolder(readLibraryFile(expandTilde(request.libPath)), request.musicFolder);
+}
+
+LibraryContent Library::takePrepared(PreparedLibrary prepared) {
+    LibraryContent replaced;
+    replaced.fullArray = std::exchange(_fullArray, std::move(prepared.content.fullArray));
+    replaced.playLists = std::exchange(_playLists, std::move(prepared.content.playLists));
+    musicFolder_ = std::move(prepared.musicFolder);
+    return replaced;
 }
 
 LoadStatus Library::loadLibrary(std::string_view libPath) {
-    LibraryContent content = readLibraryFile(expandTilde(libPath));
-    const LoadStatus status = content.status;
-    take(std::move(content));
-    return status;
+    return takeWithStatus(prepareLibrary({std::string(libPath), musicFolder_}));
 }
 
 LoadStatus Library::loadLibraryFromData(std::string_view bytes) {
-    LibraryContent content = readLibrary(bytes);
-    const LoadStatus status = content.status;
-    take(std::move(content));
+    return takeWithStatus(mappedToMusicFolder(readLibrary(bytes), musicFolder_));
+}
+
+LoadStatus Library::takeWithStatus(PreparedLibrary prepared) {
+    const LoadStatus status = prepared.content.status;
+    takePrepared(std::move(prepared));
     return status;
 }
 
 LoadStatus Library::loadLibraryContent(LibraryContent content) {
-    const LoadStatus status = content.status;
-    take(std::move(content));
-    return status;
+    return takeWithStatus(mappedToMusicFolder(std::move(content), musicFolder_));
 }
 
 void Library::showList(int sourceRow) {

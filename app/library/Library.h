@@ -22,6 +22,23 @@
 
 namespace quavera {
 
+// What a load reads: the library file ("~" allowed) and the music folder on this computer.
+struct LoadRequest {
+    std::string libPath;
+    std::string musicFolder;
+};
+
+// The lists a load hands over, ready to take in one step.
+struct PreparedLibrary {
+    LibraryContent content;
+    std::string musicFolder;
+};
+
+// Everything a load does before the lists change hands: reads the file and maps the songs'
+// paths to the music folder. Touches no Library, so it may run on any thread; work that must
+// reach the new lists before they are shown belongs here.
+PreparedLibrary prepareLibrary(const LoadRequest& request);
+
 class Library {
 public:
     // Reads the library file at libPath ("~" allowed) and replaces the library and the
@@ -32,6 +49,9 @@ public:
     LoadStatus loadLibraryFromData(std::string_view bytes);
     // The same from content already read (the file with the user's stored changes applied).
     LoadStatus loadLibraryContent(LibraryContent content);
+    // Replaces the library and the playlists by prepared ones, in one step; the lists that
+    // were replaced are returned, so that the caller chooses where they are freed.
+    LibraryContent takePrepared(PreparedLibrary prepared);
     // The music folder on this computer: loads then replace the library's own "Music Folder"
     // in each song's path by it. Empty: paths stay as the file names them.
     void setMusicFolder(std::string_view localFolder) { musicFolder_ = localFolder; }
@@ -81,7 +101,7 @@ public:
     SongRef removeRecord(int row);
 
 private:
-    void take(LibraryContent content);
+    LoadStatus takeWithStatus(PreparedLibrary prepared);
 
     SongList _fullArray;
     std::vector<PlayList> _playLists;

@@ -3,7 +3,11 @@
 #include "app/ui/MyWindow.h"
 #include "platform/core/NotificationNames.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QWidget>
 
 namespace quavera::test {
@@ -26,8 +30,22 @@ void ControllerFixture::launchWithLibrary(const std::string& xml) {
     file.close();
     defaults->setObjectForKey(libraryPath(), QStringLiteral("QuaveraLibraryPath"));
     start();
+    finishLaunching();
+}
+
+void ControllerFixture::finishLaunching() {
     NotificationCenter::defaultCenter().post(
         notifications::NSApplicationWillFinishLaunchingNotification);
+    waitForLibrary();
+}
+
+void waitForLibrary(Controller& controller) {
+    QTimer wake; // so that the deadline is seen even when nothing else happens
+    wake.start(100);
+    QDeadlineTimer deadline(60000);
+    while (controller.isLoadingLibrary() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_FALSE(controller.isLoadingLibrary()) << "the library did not arrive";
 }
 
 void ControllerFixture::TearDown() {

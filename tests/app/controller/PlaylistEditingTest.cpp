@@ -222,6 +222,7 @@ TEST_F(PlaylistEditing, ConfirmedRemovalAsksOnceAndTakesTheSongFromEveryList) {
     EXPECT_EQ(shownNames(), (QStringList{"Delta", "Echo", "Foxtrot", "Hotel"}));
 
     controller->loadLibrary(); // the file still holds it
+    waitForLibrary();
     showSource(1);
     EXPECT_EQ(shownNames(), (QStringList{"Delta", "Echo", "Foxtrot", "Golf", "Hotel"}));
 }

@@ -35,6 +35,7 @@ protected:
         defaults->setObjectForKey(library, QStringLiteral("QuaveraLibraryPath"));
         start();
         controller->loadLibrary();
+        waitForLibrary();
         ASSERT_EQ(controller->records().size(), 2u);
         controls = std::make_unique<ControllerMediaControls>(*controller);
     }

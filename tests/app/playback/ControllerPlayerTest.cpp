@@ -52,6 +52,7 @@ protected:
         defaults->setObjectForKey(library.fileName(), QStringLiteral("QuaveraLibraryPath"));
         start();
         controller->loadLibrary();
+        waitForLibrary();
         ASSERT_EQ(controller->records().size(), 3u);
     }
     Player& player() { return controller->player; }
