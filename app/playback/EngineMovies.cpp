@@ -54,9 +54,18 @@ EngineMovieOpener::~EngineMovieOpener() = default;
 
 AudioOutput& EngineMovieOpener::output() {
     std::lock_guard lock(mutex_);
-    if (!output_)
+    if (!output_) {
         output_ = createAudioOutput(setting_);
+        output_->equalizer().setSettings(equalizer_);
+    }
     return *output_;
+}
+
+void EngineMovieOpener::setEqualizer(const EqualizerSettings& settings) {
+    std::lock_guard lock(mutex_);
+    equalizer_ = settings;
+    if (output_)
+        output_->equalizer().setSettings(settings);
 }
 
 std::unique_ptr<PlayerMovie> EngineMovieOpener::open(const std::string& path) {

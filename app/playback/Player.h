@@ -163,7 +163,7 @@ private:
     SongRef prepared_; // the song given to the movie layer to follow the current one
     int32_t preparedPlace_ = -1;
     PlayStatsListener* stats_ = nullptr;
-    SongRef heardSong_; // the song whose listening is being measured
+    SongRef heardSong_;   // the song whose listening is being measured
     bool counted_ = true; // the current start has been counted
     LoudnessSettings loudness_;
     Timer timer_;                  // empty when no tick is scheduled

@@ -139,7 +139,7 @@ struct TestMovie : PlayerMovie {
 // unopenable; remembers what was opened.
 struct TestMovieOpener : MovieOpener {
     std::set<std::string> unopenable;
-    std::map<std::string, int32_t> lengths; // by path, in seconds
+    std::map<std::string, int32_t> lengths;                         // by path, in seconds
     std::map<std::string, std::map<std::string, std::string>> tags; // by path
     std::vector<std::string> opened;
 

@@ -6,8 +6,8 @@
 #include "tests/platform/audio/AudioFixtures.h"
 
 #include <QTemporaryDir>
-#include <set>
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace quavera::test {

@@ -12,9 +12,7 @@ namespace {
 struct RecordedStats : PlayStatsListener {
     std::vector<std::string> played, skipped;
     void songPlayed(const SongRef& song) override { played.push_back(song->properties().name); }
-    void songSkipped(const SongRef& song) override {
-        skipped.push_back(song->properties().name);
-    }
+    void songSkipped(const SongRef& song) override { skipped.push_back(song->properties().name); }
 };
 
 class PlayerList : public PlayerFixture {
