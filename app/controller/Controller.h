@@ -108,6 +108,9 @@ public:
     void showColumn(QObject* sender);
     void showEqualizer(QObject* sender);
     void eqChange(QObject* sender);
+    // The stored loudness and equalizer preferences, given to the player and the window.
+    void applySoundPreferences();
+    void saveEqualizerPreset();
 
     // Table data source.
     int numberOfRowsInTableView(const MyTableView* table) const override;

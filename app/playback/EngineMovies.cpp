@@ -26,6 +26,17 @@ public:
         text = movie_->userDataText(std::string(type));
         return text.empty() ? -1 : 0;
     }
+    std::string tag(const std::string& key) const override { return movie_->metadata(key); }
+    void setGain(float factor) override { movie_->setGain(factor); }
+    void setNextMovie(std::unique_ptr<PlayerMovie> next) override {
+        auto* engine = dynamic_cast<EngineMovie*>(next.get());
+        movie_->setNext(engine ? std::move(engine->movie_) : nullptr);
+    }
+    std::unique_ptr<PlayerMovie> takeNextMovie() override {
+        auto next = movie_->takeNext();
+        return next ? std::make_unique<EngineMovie>(std::move(next)) : nullptr;
+    }
+    bool handedOver() const override { return movie_->handedOver(); }
 
 private:
     std::unique_ptr<Movie> movie_;
@@ -43,9 +54,18 @@ EngineMovieOpener::~EngineMovieOpener() = default;
 
 AudioOutput& EngineMovieOpener::output() {
     std::lock_guard lock(mutex_);
-    if (!output_)
+    if (!output_) {
         output_ = createAudioOutput(setting_);
+        output_->equalizer().setSettings(equalizer_);
+    }
     return *output_;
+}
+
+void EngineMovieOpener::setEqualizer(const EqualizerSettings& settings) {
+    std::lock_guard lock(mutex_);
+    equalizer_ = settings;
+    if (output_)
+        output_->equalizer().setSettings(settings);
 }
 
 std::unique_ptr<PlayerMovie> EngineMovieOpener::open(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/playback/MovieLayer.h"
+#include "platform/audio/EqualizerSettings.h"
 
 #include <memory>
 #include <mutex>
@@ -24,12 +25,15 @@ public:
     int copyRecentSamples(float* stereoOut, int frames, int* sampleRate) const override;
 
     AudioOutput& output();
+    // Given to the output's equalizer now, or when the output is made.
+    void setEqualizer(const EqualizerSettings& settings);
 
 private:
     std::string setting_;
     mutable std::mutex mutex_; // the visualizer may ask from its own thread
     std::unique_ptr<AudioOutput> output_;
     int sampleRate_ = 44100; // of the last movie opened
+    EqualizerSettings equalizer_;
 };
 
 } // namespace quavera

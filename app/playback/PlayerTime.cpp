@@ -1,6 +1,7 @@
 // Time display, seeking and volume: the player's operations around the loaded movie.
 #include "app/playback/Player.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quavera {
@@ -84,9 +85,10 @@ void Player::changeVolume(const SliderControl& sender) {
     applyVolume(sender.floatValue() / 100.0f, sender.intValue());
 }
 
+// Mute and Full Volume store what they set, so the sliders, the sound, the
+// next song and the desktop's media controls agree.
 void Player::suVolume(int senderTag) {
-    setBoth(o_.volumeControll, o_.volumeControllM, senderTag * 100);
-    audioPlayer_.setVolume(float(senderTag));
+    setVolumeLevel(float(std::clamp(senderTag, 0, 1)));
 }
 
 std::string Player::GetField(std::string_view type, const PlayerMovie* ud) {

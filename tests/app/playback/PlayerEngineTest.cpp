@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace quavera::test {
@@ -158,6 +159,63 @@ TEST_F(PlayerEngine, GetFieldReadsTheOpenFilesTags) {
                                "alb",
                                movie),
               "");
+}
+
+TEST_F(PlayerEngine, ReplayGainOfMinus6dBHalvesTheSamples) {
+    const std::string file = makeSong(7, "flac", {"REPLAYGAIN_TRACK_GAIN=-6.02 dB"});
+    show({songAt(file, "Seven")});
+    makeFilePlayer();
+    player->play_pause();
+    playOut();
+    const Samples expected = decodeAll(file);
+    const Samples got = heardSamples();
+    ASSERT_EQ(got.frames(), expected.frames());
+    for (size_t i = 0; i < got.data.size(); ++i)
+        ASSERT_NEAR(got.data[i], expected.data[i] * 0.5f, 1e-4f) << "sample " << i;
+}
+
+struct HeardOrder : PlayStatsListener {
+    std::vector<std::string> played;
+    void songPlayed(const SongRef& song) override { played.push_back(song->properties().fpath); }
+    void songSkipped(const SongRef&) override {}
+};
+
+TEST_F(PlayerEngine, ShuffledListIsHeardOnceEachSongAfterSong) {
+    std::vector<std::string> files;
+    SongList songs;
+    for (int i = 0; i < 4; ++i) {
+        files.push_back(makeSong(10 + i));
+        songs.push_back(songAt(files.back(), "Song " + std::to_string(i)));
+    }
+    show(songs);
+    makeFilePlayer();
+    HeardOrder order;
+    player->setPlayStatsListener(&order);
+    c.bShuffle.on = 1;
+    player->play_pause();
+    playOut();
+    ASSERT_EQ(order.played.size(), 4u);
+    EXPECT_EQ(std::set<std::string>(order.played.begin(), order.played.end()).size(), 4u);
+    EXPECT_EQ(heardSamples().data, joined(order.played).data);
+}
+
+TEST_F(PlayerEngine, ListKeepsPlayingFromWhereItStartedAfterTheShownListChanges) {
+    const std::vector<std::string> files{makeSong(20), makeSong(21), makeSong(22)};
+    show({songAt(files[0], "A"), songAt(files[1], "B"), songAt(files[2], "C")});
+    makeFilePlayer();
+    player->play_pause();
+    show({songAt(makeSong(23), "Other")});
+    playOut();
+    EXPECT_EQ(heardSamples().data, joined(files).data);
+}
+
+TEST_F(PlayerEngine, ListOfMissingFilesStopsAfterOnePass) {
+    show({songAt(path("gone1.wav"), "Gone 1"), songAt(path("gone2.wav"), "Gone 2")});
+    makeFilePlayer();
+    player->play_pause();
+    EXPECT_FALSE(player->playing());
+    EXPECT_TRUE(player->foundNothingPlayable());
+    EXPECT_EQ(c.songText.text, "No song of this list can be played");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // layer; the tick is called directly.
 #include "tests/app/playback/PlayerTestFixture.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace quavera::test {
 
@@ -67,25 +67,24 @@ TEST_F(PlayerStart, EachSongReplacesBothTimers) {
     EXPECT_TRUE(player.tickTimer()->isActive());
 }
 
-TEST_F(PlayerStart, RecordListedTwiceCountsAtItsFirstRow) {
+TEST_F(PlayerStart, RecordListedTwiceScrollsToItsFirstRowAndPlaysOnFromItsOwn) {
     show({records[0], records[1], records[2], records[1]});
     c.mainList.selectRow(3, false);
     player.playSelected(nullptr);
     EXPECT_EQ(player.song(), records[3]);
-    EXPECT_EQ(player.cSR(), 1);
+    EXPECT_EQ(player.cSR(), 3);
     EXPECT_EQ(c.mainList.scrolledTo, 1);
 }
 
-TEST_F(PlayerStart, FileThatCannotBeOpenedStillPlaysAndIsPassedOverAtTheNextTick) {
+TEST_F(PlayerStart, FileThatCannotBeOpenedIsMarkedAndPassedOverAtOnce) {
     movies.unopenable.insert("/music/song0.mp3");
     player.play_pause();
     EXPECT_TRUE(player.playing());
-    EXPECT_EQ(movie(), nullptr);
-    EXPECT_EQ(c.songText.text, "Song 0");
-    EXPECT_EQ(c.slider.maximum, 0.0);
-    player.tick();
     EXPECT_EQ(playingName(), "Song 1");
-    EXPECT_TRUE(player.playing());
+    EXPECT_EQ(c.songText.text, "Song 1");
+    EXPECT_EQ(iOf(records[0]), "unplayable");
+    endSong();
+    EXPECT_EQ(iOf(records[0]), "unplayable"); // until it plays again
 }
 
 using PlayerSelection = PlayerFixture;
@@ -159,7 +158,7 @@ TEST_F(PlayerPause, PauseHaltsAndResumeGoesOnWithTheSameMovie) {
     EXPECT_EQ(c.playButton.image, "pausenew");
     EXPECT_EQ(c.playButtonM.image, "pausenew");
     EXPECT_EQ(iOf(records[0]), "VolumeHigh");
-    EXPECT_EQ(movies.opened.size(), 1u);
+    EXPECT_EQ(std::count(movies.opened.begin(), movies.opened.end(), "/music/song0.mp3"), 1);
 }
 
 TEST_F(PlayerPause, NextAfterPauseClearsVolumeLowAndPlays) {
@@ -172,9 +171,12 @@ TEST_F(PlayerPause, NextAfterPauseClearsVolumeLowAndPlays) {
     EXPECT_FALSE(player.paused());
 }
 
-TEST_F(PlayerPause, EmptyListIgnoresPlayPauseWhilePlayingOrPaused) {
+TEST_F(PlayerPause, EmptyShownListStillPausesAndResumesThePlayingSong) {
     player.play_pause();
     showSongs(0);
+    player.play_pause();
+    EXPECT_TRUE(player.paused());
+    EXPECT_FALSE(movie()->running);
     player.play_pause();
     EXPECT_TRUE(player.playing());
     EXPECT_TRUE(movie()->running);
@@ -260,43 +262,15 @@ TEST_F(PlayerFixture, NextWrapsWithRepeatOnToo) {
     EXPECT_EQ(player.cSR(), 0);
 }
 
-TEST_F(PlayerFixture, PositionPastTheEndOfAShorterList) {
-    c.mainList.selectRow(2, false);
-    player.playSelected(nullptr);
-    showSongs(2); // the list shrank under the playing song
-    player.nextSong();
-    EXPECT_EQ(player.cSR(), 0);
-    showSongs(6);
-    c.mainList.selectRow(5, false);
-    player.playSelected(nullptr);
-    showSongs(1);
-    player.prevSong();
-    EXPECT_EQ(player.cSR(), 0); // the last of one
-}
-
-TEST_F(PlayerFixture, NextAndPreviousOnAnEmptyListOnlyClearTheIcon) {
+TEST_F(PlayerFixture, NextAndPreviousWithAnEmptyShownListStayInThePlayingList) {
     player.play_pause();
-    const SongRef current = player.song();
+    const SongList started = records;
     showSongs(0);
     player.nextSong();
-    EXPECT_EQ(iOf(current), "");
-    EXPECT_EQ(player.song(), current);
-    current->properties().i = Image{"VolumeHigh"};
+    EXPECT_EQ(player.song(), started[1]);
     player.prevSong();
-    EXPECT_EQ(iOf(current), "");
-}
-
-TEST_F(PlayerFixture, ShuffleDrawsFromRand) {
-    showSongs(7);
-    c.bShuffle.on = 1;
-    std::srand(1234);
-    const int first = int(unsigned(std::rand()) % 7u);
-    const int second = int(unsigned(std::rand()) % 7u);
-    std::srand(1234);
-    player.nextSong();
-    EXPECT_EQ(player.cSR(), first);
-    player.prevSong();
-    EXPECT_EQ(player.cSR(), second);
+    EXPECT_EQ(player.song(), started[0]);
+    EXPECT_EQ(iOf(started[1]), "");
 }
 
 using PlayerTick = PlayerFixture;
@@ -330,8 +304,8 @@ TEST_F(PlayerTick, EndOfTheLastSongStopsWithRepeatOff) {
     EXPECT_FALSE(player.paused());
     EXPECT_EQ(player.tickTimer(), nullptr);
     EXPECT_NE(player.refreshTimer(), nullptr); // the refresh goes on
-    EXPECT_EQ(c.playButton.image, "pausenew");
-    EXPECT_EQ(c.playButtonM.image, "pausenew");
+    EXPECT_EQ(c.playButton.image, "play");
+    EXPECT_EQ(c.playButtonM.image, "play");
     EXPECT_EQ(c.songText.text, "Song 2");
     EXPECT_EQ(c.songTextM.text, "Song 2");
     EXPECT_EQ(c.slider.value, 0); // what the empty movie view reports
@@ -362,41 +336,8 @@ TEST_F(PlayerTick, OneSongListWithRepeatPlaysOverAndOver) {
         EXPECT_TRUE(player.playing());
         EXPECT_EQ(movie()->time(), 0);
         EXPECT_FALSE(movie()->done);
+        EXPECT_EQ(playingName(), "Song 0");
     }
-    EXPECT_EQ(movies.opened.size(), 4u);
-}
-
-TEST_F(PlayerTick, ShuffleWithRepeatOffStopsWhenTheLastRowEnds) {
-    showSongs(4);
-    c.bShuffle.on = 1;
-    std::srand(99);
-    player.play_pause(); // row 0
-    int plays = 1;
-    while (player.playing() && plays < 1000) {
-        const int32_t at = player.cSR();
-        endSong();
-        if (at == 3) {
-            EXPECT_FALSE(player.playing());
-            break;
-        }
-        EXPECT_TRUE(player.playing());
-        ++plays;
-    }
-    EXPECT_FALSE(player.playing());
-}
-
-TEST_F(PlayerTick, ListSwitchedWhilePlayingGoesOnFromTheOldPositionInTheNewList) {
-    c.mainList.selectRow(1, false);
-    player.playSelected(nullptr);
-    const SongList other{makeSong(10), makeSong(11), makeSong(12), makeSong(13)};
-    show(other);
-    EXPECT_TRUE(player.playing()); // not interrupted
-    endSong();
-    EXPECT_EQ(playingName(), "Song 12");
-
-    show({makeSong(20), makeSong(21)});
-    endSong(); // position 2 is past the end of two songs: the first plays
-    EXPECT_EQ(playingName(), "Song 20");
 }
 
 TEST_F(PlayerTick, TickAfterAStopWhileTheTimerRunsMovesOn) {
@@ -413,8 +354,10 @@ TEST_F(PlayerTick, TtaSongsGoThroughTheDecoder) {
     player.nextSong();
     player.nextSong();
     EXPECT_EQ(decoder.decoded, (std::vector<std::string>{"/music/song0.TTA", "/music/song1.tta"}));
-    EXPECT_EQ(movies.opened, (std::vector<std::string>{"/private/qvttf.wav", "/private/qvttf.wav",
-                                                       "/music/song2.tta.mp3"}));
+    // Only the other song is opened ahead: every TTA song is decoded into one file.
+    EXPECT_EQ(movies.opened,
+              (std::vector<std::string>{"/private/qvttf.wav", "/private/qvttf.wav",
+                                        "/music/song2.tta.mp3", "/music/song2.tta.mp3"}));
 }
 
 } // namespace

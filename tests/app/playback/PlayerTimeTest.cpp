@@ -149,19 +149,23 @@ TEST_F(PlayerTime, SeekToMovesTheMovieAndKeepsItsState) {
     EXPECT_EQ(c.slider.value, 0); // the next tick moves the sliders
 }
 
-TEST_F(PlayerTime, SuVolumeSetsTheMovieOnlyAndTheNextSongGetsTheStoredVolume) {
+// Half volume, Mute, Full Volume: the sliders, the sound, the stored volume
+// (what the desktop's media controls report) and the next song all agree.
+TEST_F(PlayerTime, MuteAndFullVolumeAreStoredAndEverythingAgrees) {
     player.setVolumeLevel(0.5f);
     player.play_pause();
-    player.suVolume(1);
-    EXPECT_FLOAT_EQ(movie()->volume, 1.0f);
-    EXPECT_EQ(c.volumeControll.value, 100);
-    EXPECT_EQ(c.volumeControllM.value, 100);
-    EXPECT_FLOAT_EQ(player.volume(), 0.5f);
     player.suVolume(0);
     EXPECT_FLOAT_EQ(movie()->volume, 0.0f);
+    EXPECT_FLOAT_EQ(player.volume(), 0.0f);
     EXPECT_EQ(c.volumeControllM.value, 0);
+    player.suVolume(1);
+    EXPECT_FLOAT_EQ(movie()->volume, 1.0f);
+    EXPECT_FLOAT_EQ(player.volume(), 1.0f);
+    EXPECT_EQ(c.volumeControll.value, 100);
+    EXPECT_EQ(c.volumeControllM.value, 100);
+    player.suVolume(0);
     player.nextSong();
-    EXPECT_FLOAT_EQ(movie()->volume, 0.5f);
+    EXPECT_FLOAT_EQ(movie()->volume, 0.0f);
     EXPECT_EQ(c.volumeControll.value, 0);
 }
 
