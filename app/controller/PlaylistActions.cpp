@@ -65,7 +65,9 @@ void Controller::removeRecord(const Notification&) {
     // followed through searches and sorts, so that position may name another song.
     if (player.song() && player.song() == records()[static_cast<std::size_t>(row)])
         player.stopAndStayStopped();
-    library.removeRecord(row);
+    // A removed song leaves the library, so it leaves what plays next as well.
+    if (const SongRef removed = library.removeRecord(row))
+        player.removeFromPlayingList({removed});
     mainList->reloadData();
 }
 
