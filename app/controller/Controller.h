@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controller/PlayerOutletsQt.h"
+#include "app/controller/StoreSession.h"
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
@@ -60,6 +61,8 @@ public:
     SongList& records() { return library.records(); }
     std::vector<PlayList>& playLists() { return library.playLists(); }
     void removeRecord(const Notification& note);
+    // The user's changes to the library, kept across starts; null when no store could be used.
+    StoreSession* storeSession() { return storeSession_.get(); }
 
     // Playlist editing.
     void add_list(QObject* sender);
@@ -152,6 +155,8 @@ private:
     void installColumnFormatters();
     void rebuildShownList();
     void storeMusicFolder();
+    void openStore();
+    store::ChangeRecorder* recorder();
 
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
@@ -159,6 +164,7 @@ private:
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;
+    std::unique_ptr<StoreSession> storeSession_;
 };
 
 } // namespace quavera

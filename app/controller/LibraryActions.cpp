@@ -3,6 +3,7 @@
 #include "app/controller/Controller.h"
 #include "app/controller/PropertyVariant.h"
 #include "app/library/Display.h"
+#include "app/library/LibraryLoader.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
 
@@ -15,7 +16,7 @@
 namespace quavera {
 
 namespace {
-Q_LOGGING_CATEGORY(libraryLog, "quavera.library")
+Q_LOGGING_CATEGORY(libraryLog, "quavera.library", QtWarningMsg)
 
 const char* describe(LoadStatus status) {
     switch (status) {
@@ -38,10 +39,19 @@ const QString kDescending = QStringLiteral("NSDescendingSortIndicator");
 void Controller::loadLibrary() {
     const QString path = libPath->text();
     library.setMusicFolder(musicFolder->text().toStdString());
-    const LoadStatus status = library.loadLibrary(path.toStdString());
+    const std::string file = expandTilde(path.toStdString());
+    const LoadStatus status = library.loadLibraryContent(
+        storeSession_ ? storeSession_->read(file).content : readLibraryFile(file));
     if (status != LoadStatus::Loaded)
         qCWarning(libraryLog, "library file %s is %s: the library is empty", qUtf8Printable(path),
                   describe(status));
+    if (libraryLog().isDebugEnabled()) {
+        QStringList names;
+        for (const PlayList& list : library.playLists())
+            names << QString::fromStdString(list.properties().pname);
+        qCDebug(libraryLog, "library %s shows %zu songs; playlists: %s", qUtf8Printable(path),
+                library.fullArray().size(), qUtf8Printable(names.join(QStringLiteral(", "))));
+    }
     playButtonM->setEnabled(true);
     playButton->setEnabled(true);
     const bool firstRowWasSelected = sourceList->selectedRow() == 0;
@@ -143,10 +153,16 @@ QVariant Controller::objectValueForTableColumn(const MyTableView* table, const T
 void Controller::setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) {
     const std::string identifier = column.identifier.toStdString();
-    if (table == mainList)
+    if (table == mainList) {
         library.setSongValue(propertyFromVariant(value), identifier, row);
-    else
+        if (row >= 0 && row < static_cast<int>(records().size()) && recorder())
+            recorder()->songValueEdited(*records()[static_cast<std::size_t>(row)], identifier);
+    } else {
         library.setPlayListValue(propertyFromVariant(value), identifier, row);
+        if (row >= 0 && row < static_cast<int>(playLists().size()) && identifier == "pname" &&
+            recorder())
+            recorder()->playlistRenamed(playLists()[static_cast<std::size_t>(row)]);
+    }
     table->reloadData();
 }
 

@@ -27,6 +27,8 @@ void Controller::wirePlaylistEditing() {
 
 void Controller::add_list(QObject*) {
     const int row = library.addList();
+    if (recorder())
+        recorder()->playlistAdded(playLists()[static_cast<std::size_t>(row)], library.fullArray());
     sourceList->reloadData();
     sourceList->selectRow(row, false);
     sourceList->editColumn(sourceList->tableModel()->columnIndex(QStringLiteral("pname")), row,
@@ -43,6 +45,8 @@ void Controller::addToPlaylist(const TrackItems& items) {
     if (!library.addToPlaylist(row, items))
         return;
     const PlayList& target = library.playLists()[static_cast<std::size_t>(row)];
+    if (recorder())
+        recorder()->playlistItemsChanged(target, library.fullArray());
     qCDebug(playlistLog, "added %zu items to \"%s\", which now holds %zu", items.size(),
             target.properties().pname.c_str(), target.properties().entries.size());
 }
@@ -65,7 +69,9 @@ void Controller::removeRecord(const Notification&) {
     // followed through searches and sorts, so that position may name another song.
     if (player.song && player.song == records()[static_cast<std::size_t>(row)])
         stop();
-    library.removeRecord(row);
+    const SongRef removed = library.removeRecord(row);
+    if (removed && recorder())
+        recorder()->songRemoved(*removed);
     mainList->reloadData();
 }
 

@@ -10,6 +10,9 @@ namespace quavera::test {
 
 void ControllerFixture::SetUp() {
     ASSERT_TRUE(dir.isValid());
+    // The library store and any settings stay in this test's folder, never the user's.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     defaults = std::make_unique<Defaults>(defaultsPath());
 }
 
@@ -17,6 +20,13 @@ void ControllerFixture::start() {
     controller = std::make_unique<Controller>(*defaults);
     buildInterface(*controller);
     controller->awakeFromNib();
+}
+
+void ControllerFixture::restart() {
+    stop();
+    start();
+    NotificationCenter::defaultCenter().post(
+        notifications::NSApplicationWillFinishLaunchingNotification);
 }
 
 void ControllerFixture::launchWithLibrary(const std::string& xml) {
@@ -31,6 +41,10 @@ void ControllerFixture::launchWithLibrary(const std::string& xml) {
 }
 
 void ControllerFixture::TearDown() {
+    stop();
+}
+
+void ControllerFixture::stop() {
     if (controller) {
         // The interface description's top-level windows are the controller's to free.
         delete controller->mainWindow;

@@ -23,6 +23,10 @@ protected:
     // Writes xml as the library file, stores its path as the library preference, starts the
     // controller and lets launching finish, which loads the library.
     void launchWithLibrary(const std::string& xml);
+    // Ends the controller as quitting does and starts a new one on the same folder, defaults
+    // and library store, letting launching finish.
+    void restart();
+    void stop();
     QString libraryPath() const { return dir.filePath(QStringLiteral("Library.xml")); }
 
     QTemporaryDir dir;
