@@ -1,14 +1,17 @@
 #include "app/controller/Controller.h"
 
+#include "app/store/StorePath.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyTextField.h"
 #include "app/ui/MyWindow.h"
 #include "app/ui/PlayItemKeeper.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Dialogs.h"
 #include "platform/core/NotificationNames.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <cstdlib>
 #include <ctime>
@@ -35,6 +38,7 @@ void Controller::awakeFromNib() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     // The library's three lists (_records, _fullArray, _playLists) start empty.
     wireControls();
+    openStore();
 
     const QVariant storedPath = defaults_.objectForKey(QString::fromLatin1(QuaveraLibraryPathKey));
     if (storedPath.isValid())
@@ -67,6 +71,24 @@ void Controller::awakeFromNib() {
     installColumnFormatters();
     wireRemovableMedia();
     wireExtensions();
+}
+
+void Controller::openStore() {
+    storeSession_ = std::make_shared<StoreSession>(store::defaultStorePath());
+    // Every change is committed before the process ends, whatever ends the event loop.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { storeSession_->flush(); });
+    if (storeSession_->message().empty())
+        return;
+    Dialogs::shared().runAlert({AlertStyle::Warning,
+                                storeSession_->hasStore()
+                                    ? QStringLiteral("Your library store was replaced")
+                                    : QStringLiteral("Your changes to the library cannot be kept"),
+                                QString::fromStdString(storeSession_->message()),
+                                {QStringLiteral("OK")}});
+}
+
+store::ChangeRecorder* Controller::recorder() {
+    return storeSession_ ? storeSession_->recorder() : nullptr;
 }
 
 void Controller::wireControls() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controller/PlayerOutletsQt.h"
+#include "app/controller/StoreSession.h"
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
@@ -64,6 +65,8 @@ public:
     SongList& records() { return library.records(); }
     std::vector<PlayList>& playLists() { return library.playLists(); }
     void removeRecord(const Notification& note);
+    // The user's changes to the library, kept across starts; null when no store could be used.
+    StoreSession* storeSession() { return storeSession_.get(); }
 
     // Playlist editing.
     void add_list(QObject* sender);
@@ -163,6 +166,8 @@ private:
     void libraryArrived(PreparedLibrary prepared);
     void showLoadingState(bool loading);
     void storeMusicFolder();
+    void openStore();
+    store::ChangeRecorder* recorder();
 
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
@@ -170,6 +175,8 @@ private:
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;
+    // Shared with a load still running on its thread, which reads through it.
+    std::shared_ptr<StoreSession> storeSession_;
     QString restingLogoText_; // the song display's logo, shown again once the library is in
     LibraryLoadJob libraryLoad_{
         [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};

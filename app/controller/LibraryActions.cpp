@@ -18,7 +18,7 @@
 namespace quavera {
 
 namespace {
-Q_LOGGING_CATEGORY(libraryLog, "quavera.library")
+Q_LOGGING_CATEGORY(libraryLog, "quavera.library", QtWarningMsg)
 
 const char* describe(LoadStatus status) {
     switch (status) {
@@ -40,7 +40,14 @@ const QString kDescending = QStringLiteral("NSDescendingSortIndicator");
 
 void Controller::loadLibrary() {
     showLoadingState(true);
-    libraryLoad_.start({libPath->text().toStdString(), musicFolder->text().toStdString()});
+    LoadRequest request{libPath->text().toStdString(), musicFolder->text().toStdString(), {}};
+    if (storeSession_)
+        request.read = [session = storeSession_](const std::string& file, std::string& key) {
+            store::ShownLibrary shown = session->read(file);
+            key = shown.libraryKey;
+            return std::move(shown.content);
+        };
+    libraryLoad_.start(std::move(request));
 }
 
 void Controller::libraryArrived(PreparedLibrary prepared) {
@@ -48,10 +55,20 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     if (status != LoadStatus::Loaded)
         qCWarning(libraryLog, "library file %s is %s: the library is empty",
                   qUtf8Printable(libPath->text()), describe(status));
+    if (storeSession_)
+        storeSession_->adopt(prepared.libraryKey);
     LibraryContent replaced = library.takePrepared(std::move(prepared));
     // Rebuilt below in every case; what it held is freed with the replaced lists.
     SongList shown = std::exchange(library.records(), {});
     showLoadingState(false);
+    if (libraryLog().isDebugEnabled()) {
+        QStringList names;
+        for (const PlayList& list : library.playLists())
+            names << QString::fromStdString(list.properties().pname);
+        qCDebug(libraryLog, "library %s shows %zu songs; playlists: %s",
+                qUtf8Printable(libPath->text()), library.fullArray().size(),
+                qUtf8Printable(names.join(QStringLiteral(", "))));
+    }
     playButtonM->setEnabled(true);
     playButton->setEnabled(true);
     const bool firstRowWasSelected = sourceList->selectedRow() == 0;
@@ -192,10 +209,16 @@ QVariant Controller::objectValueForTableColumn(const MyTableView* table, const T
 void Controller::setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) {
     const std::string identifier = column.identifier.toStdString();
-    if (table == mainList)
+    if (table == mainList) {
         library.setSongValue(propertyFromVariant(value), identifier, row);
-    else
+        if (row >= 0 && row < static_cast<int>(records().size()) && recorder())
+            recorder()->songValueEdited(*records()[static_cast<std::size_t>(row)], identifier);
+    } else {
         library.setPlayListValue(propertyFromVariant(value), identifier, row);
+        if (row >= 0 && row < static_cast<int>(playLists().size()) && identifier == "pname" &&
+            recorder())
+            recorder()->playlistRenamed(playLists()[static_cast<std::size_t>(row)]);
+    }
     table->reloadData();
 }
 

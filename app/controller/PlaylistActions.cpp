@@ -27,6 +27,8 @@ void Controller::wirePlaylistEditing() {
 
 void Controller::add_list(QObject*) {
     const int row = library.addList();
+    if (recorder())
+        recorder()->playlistAdded(playLists()[static_cast<std::size_t>(row)], library.fullArray());
     sourceList->reloadData();
     sourceList->selectRow(row, false);
     sourceList->editColumn(sourceList->tableModel()->columnIndex(QStringLiteral("pname")), row,
@@ -43,6 +45,8 @@ void Controller::addToPlaylist(const TrackItems& items) {
     if (!library.addToPlaylist(row, items))
         return;
     const PlayList& target = library.playLists()[static_cast<std::size_t>(row)];
+    if (recorder())
+        recorder()->playlistItemsChanged(target, library.fullArray());
     qCDebug(playlistLog, "added %zu items to \"%s\", which now holds %zu", items.size(),
             target.properties().pname.c_str(), target.properties().entries.size());
 }
@@ -66,8 +70,11 @@ void Controller::removeRecord(const Notification&) {
     if (player.song() && player.song() == records()[static_cast<std::size_t>(row)])
         player.stopAndStayStopped();
     // A removed song leaves the library, so it leaves what plays next as well.
-    if (const SongRef removed = library.removeRecord(row))
+    if (const SongRef removed = library.removeRecord(row)) {
         player.removeFromPlayingList({removed});
+        if (recorder())
+            recorder()->songRemoved(*removed);
+    }
     mainList->reloadData();
 }
 

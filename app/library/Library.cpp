@@ -19,13 +19,18 @@ PreparedLibrary mappedToMusicFolder(LibraryContent content, std::string localFol
     for (const SongRef& song : content.fullArray) {
         song->properties().searchFold();
     }
-    return {std::move(content), std::move(localFolder)};
+    return {std::move(content), std::move(localFolder), {}};
 }
 
 } // namespace
 
 PreparedLibrary prepareLibrary(const LoadRequest& request) {
-    return mappedToMusicFolder(readLibraryFile(expandTilde(request.libPath)), request.musicFolder);
+    const std::string file = expandTilde(request.libPath);
+    std::string libraryKey;
+    LibraryContent content = request.read ? request.read(file, libraryKey) : readLibraryFile(file);
+    PreparedLibrary prepared = mappedToMusicFolder(std::move(content), request.musicFolder);
+    prepared.libraryKey = std::move(libraryKey);
+    return prepared;
 }
 
 LibraryContent Library::takePrepared(PreparedLibrary prepared) {

@@ -16,6 +16,7 @@
 #include "app/library/SongObj.h"
 #include "app/library/SongSort.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +27,16 @@ namespace quavera {
 struct LoadRequest {
     std::string libPath;
     std::string musicFolder;
+    // Reads the file (tilde expanded) in place of the plain read, e.g. with the user's stored
+    // changes applied, and names the library it read; runs on the loading thread.
+    std::function<LibraryContent(const std::string& file, std::string& libraryKey)> read;
 };
 
 // The lists a load hands over, ready to take in one step.
 struct PreparedLibrary {
     LibraryContent content;
     std::string musicFolder;
+    std::string libraryKey; // set by the request's reader; empty for a plain read
 };
 
 // Everything a load does before the lists change hands: reads the file and maps the songs'

@@ -31,7 +31,7 @@ start_window_manager() {
   sleep 1
 }
 
-# Starts Quavera on the given library file with private settings; extra
+# Starts Quavera on the given library file with private settings and library store; extra
 # environment assignments may follow (e.g. QUAVERA_AUDIO=file:...).
 start_quavera() {
   local library=$1
@@ -41,7 +41,8 @@ start_quavera() {
   escaped=${escaped//\"/\\\"}
   printf '[General]\nQuaveraLibraryPath="%s"\n' "$escaped" >"$E2E_TMP/config/Quavera/Quavera.conf"
   # A real window on the test display, whatever the caller set for Qt.
-  env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP" "$@" \
+  env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data" \
+    XDG_RUNTIME_DIR="$E2E_TMP" "$@" \
     "$QUAVERA_EXE" >"$E2E_TMP/app.log" 2>&1 &
   APP_PID=$!
 }

@@ -14,6 +14,9 @@ namespace quavera::test {
 
 void ControllerFixture::SetUp() {
     ASSERT_TRUE(dir.isValid());
+    // The library store and any settings stay in this test's folder, never the user's.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     defaults = std::make_unique<Defaults>(defaultsPath());
 }
 
@@ -21,6 +24,12 @@ void ControllerFixture::start() {
     controller = std::make_unique<Controller>(*defaults);
     buildInterface(*controller);
     controller->awakeFromNib();
+}
+
+void ControllerFixture::restart() {
+    stop();
+    start();
+    finishLaunching();
 }
 
 void ControllerFixture::launchWithLibrary(const std::string& xml) {
@@ -49,6 +58,10 @@ void waitForLibrary(Controller& controller) {
 }
 
 void ControllerFixture::TearDown() {
+    stop();
+}
+
+void ControllerFixture::stop() {
     if (controller) {
         // The interface description's top-level windows are the controller's to free.
         delete controller->mainWindow;

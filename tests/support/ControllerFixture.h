@@ -30,6 +30,10 @@ protected:
     // Lets launching finish and waits for the library it loads.
     void finishLaunching();
     void waitForLibrary() { test::waitForLibrary(*controller); }
+    // Ends the controller as quitting does and starts a new one on the same folder, defaults
+    // and library store, letting launching finish.
+    void restart();
+    void stop();
     QString libraryPath() const { return dir.filePath(QStringLiteral("Library.xml")); }
 
     QTemporaryDir dir;

@@ -240,7 +240,7 @@ TEST_P(LibraryReplacedByNothing, EmptiesTheSongTableAndLeavesNothingToPlay) {
     EXPECT_TRUE(controller->records().empty());
     EXPECT_EQ(controller->mainList->numberOfRows(), 0);
     controller->play_pause(nullptr);
-    EXPECT_FALSE(controller->player.song);
+    EXPECT_FALSE(controller->player.song());
 }
 
 std::string truncatedLibrary() {

@@ -221,10 +221,11 @@ TEST_F(PlaylistEditing, ConfirmedRemovalAsksOnceAndTakesTheSongFromEveryList) {
     showSource(1);
     EXPECT_EQ(shownNames(), (QStringList{"Delta", "Echo", "Foxtrot", "Hotel"}));
 
-    controller->loadLibrary(); // the file still holds it
+    // The file still holds it; the user's store keeps it out.
+    controller->loadLibrary();
     waitForLibrary();
     showSource(1);
-    EXPECT_EQ(shownNames(), (QStringList{"Delta", "Echo", "Foxtrot", "Golf", "Hotel"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Delta", "Echo", "Foxtrot", "Hotel"}));
 }
 
 TEST_F(PlaylistEditing, RemovalUnderASearchTakesTheSongFromTheWholeLibrary) {
