@@ -3,7 +3,7 @@
 #include "app/library/AtomicFile.h"
 #include "app/library/PersistentID.h"
 
-#include <quavera/plist/parse.h>
+#include <quavera/plist/Parse.h>
 #include <unordered_set>
 
 namespace quavera {
