@@ -168,6 +168,16 @@ TEST_F(PlugInHost, AStreamingPlugInLeavesNoTemporaryFile) {
     EXPECT_TRUE(dialogs.alerts.empty());
 }
 
+TEST_F(PlugInHost, AVersionOnePlugInStillDecodesIntoTheTemporaryFile) {
+    qputenv(DecoderPlugInHost::kFolderVariable, WHOLE_FILE_DECODERS);
+    const std::string wav = makeSong("song", "0.8", 440);
+    DecoderPlugInHost host = scratchHost();
+    EXPECT_EQ(host.streamFor(file("song.tta")), nullptr);
+    EXPECT_EQ(host.decodedFileFor(file("song.tta")), decoded());
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(readWav(decoded()).samples.data, readWav(wav).samples.data);
+}
+
 TEST_F(PlugInHost, TwoTtaSongsStreamAtOnce) {
     const std::string first = makeSong("first", "1.2", 330);
     const std::string second = makeSong("second", "0.7", 550);
