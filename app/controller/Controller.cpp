@@ -20,8 +20,9 @@ namespace quavera {
 
 namespace n = notifications;
 
-Controller::Controller(Defaults& defaults, QObject* parent)
-    : QObject(parent), defaults_(defaults) {}
+Controller::Controller(Defaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
+    movies.setSongDecoder(&decoders);
+}
 
 Controller::~Controller() {
     for (auto& [center, token] : observations_)

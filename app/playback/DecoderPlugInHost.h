@@ -9,9 +9,10 @@
 namespace quavera {
 
 // Runs a decoder plug-in (Ardelio for TTA) on a song: finds its bundle in the
-// Decoders folder beside the application, loads it, checks its ABI version,
-// creates its principal class and has it decode the song into the private
-// temporary WAV file that the player then opens.
+// Decoders folder beside the application, loads it and checks its ABI version.
+// A plug-in of version 2 decodes the song on demand through a stream; one of
+// version 1 decodes it whole into the private temporary WAV file that the
+// player then opens.
 class DecoderPlugInHost : public SongDecoder {
 public:
     static constexpr const char* kFolderVariable = "QUAVERA_DECODERS_DIR";
@@ -29,8 +30,11 @@ public:
     // Whatever happens, the temporary file no longer holds an earlier song.
     void LaunchPlugIn(const QString& name, const std::string& songPath) const;
 
-    // Decodes a TTA song with Ardelio; returns the temporary file.
+    // The song itself when Ardelio streams; else decodes it with Ardelio and returns the
+    // temporary file.
     std::string decodedFileFor(const std::string& songPath) override;
+    // The song decoded on demand by Ardelio; nullptr when Ardelio cannot stream it.
+    std::unique_ptr<PcmStream> streamFor(const std::string& songPath) override;
 
     // The file plug-ins decode into; empty when no private place can be had.
     static std::string temporaryFile();

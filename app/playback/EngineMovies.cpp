@@ -1,13 +1,26 @@
 #include "app/playback/EngineMovies.h"
 
+#include "app/playback/SongDecoder.h"
 #include "platform/audio/AudioOutputFactory.h"
 #include "platform/audio/Movie.h"
+#include "platform/audio/PcmStreamReader.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace quavera {
 
 namespace {
+
+bool isTtaPath(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return false;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == "tta";
+}
 
 class EngineMovie final : public PlayerMovie {
 public:
@@ -69,7 +82,13 @@ void EngineMovieOpener::setEqualizer(const EqualizerSettings& settings) {
 }
 
 std::unique_ptr<PlayerMovie> EngineMovieOpener::open(const std::string& path) {
-    auto movie = Movie::open(path, output());
+    std::unique_ptr<Movie> movie;
+    if (decoder_ && isTtaPath(path)) {
+        if (auto stream = decoder_->streamFor(path))
+            movie = Movie::open(PcmStreamReader::open(std::move(stream)), output(), path);
+    } else {
+        movie = Movie::open(path, output());
+    }
     if (!movie)
         return nullptr;
     {

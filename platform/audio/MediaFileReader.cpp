@@ -126,10 +126,6 @@ bool MediaFileReader::openCodec(std::string& error) {
     return true;
 }
 
-AudioFormat MediaFileReader::preferredOutput() const {
-    return {source_.sampleRate, std::min(source_.channels, 2)};
-}
-
 const char* MediaFileReader::codecName() const {
     return codec_->codec->name;
 }
