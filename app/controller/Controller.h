@@ -28,6 +28,9 @@ namespace quavera {
 class Defaults;
 class PlayItemKeeper;
 
+// On unless turned off in the preferences.
+inline constexpr const char* QuaveraSongNotificationsKey = "QuaveraSongNotifications";
+
 // The one object the windows talk to. It composes the subsystems (library,
 // player, toolbar, extensions) and wires them to the controls; the work itself
 // lives in the subsystems.
@@ -48,6 +51,12 @@ public:
     void changeLabraryPath(QObject* sender);
     void resetLibraryPath(QObject* sender);
     void changeMusicFolder(QObject* sender);
+    bool songNotificationsEnabled() const;
+
+    // Files handed to Quavera from outside (its command line, another start, the desktop's
+    // "Open With", MPRIS OpenUri): the readable ones become the shown list and the first
+    // plays. Files that cannot be played are named in the log and skipped.
+    void openFiles(const QStringList& paths);
 
     // Library.
     void loadLibrary();

@@ -31,9 +31,15 @@ start_quavera() {
   escaped=${escaped//\"/\\\"}
   printf '[General]\nQuaveraLibraryPath="%s"\n' "$escaped" >"$E2E_TMP/config/Quavera/Quavera.conf"
   # A real window on the test display, whatever the caller set for Qt.
-  env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP" "$@" \
-    "$QUAVERA_EXE" >"$E2E_TMP/app.log" 2>&1 &
+  quavera_env "$@" "$QUAVERA_EXE" >"$E2E_TMP/app.log" 2>&1 &
   APP_PID=$!
+}
+
+# quavera_env [NAME=VALUE...] COMMAND...: runs COMMAND in the test's private
+# directories (settings, cover cache, the one-instance guard).
+quavera_env() {
+  env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/cache" \
+    XDG_RUNTIME_DIR="$E2E_TMP" "$@"
 }
 
 # Waits until a window with exactly this title is mapped; prints its id.
