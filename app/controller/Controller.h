@@ -18,6 +18,7 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <QObject>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>

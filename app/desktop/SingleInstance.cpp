@@ -120,6 +120,7 @@ bool SingleInstance::handOver(const QStringList& paths) {
             break;
         if (deadline.hasExpired())
             return false;
+        socket.abort();
         QThread::msleep(50);
     }
     socket.write(encodeRequest(paths));
