@@ -31,7 +31,8 @@ public:
                         QStringLiteral("/music/a b.mp3"),
                         17,
                         80,
-                        230000};
+                        230000,
+                        QString()};
         scale = 44100;
         duration = 200 * 44100;
         time = 10 * 44100;
