@@ -8,7 +8,9 @@
 #     Debian 12 root (debootstrap; needs root and the Debian mirror), runs
 #     quavera --version, ardelio and the application there, and checks that
 #     removal leaves nothing behind. Skips (77) without root, debootstrap or
-#     the mirror. QUAVERA_DEBIAN_MIRROR picks another mirror.
+#     the mirror. QUAVERA_DEBIAN_MIRROR picks another mirror;
+#     QUAVERA_DEBIAN_ROOT_TEMPLATE names an untouched debootstrap result to
+#     copy instead of making one (debootstrap takes minutes).
 set -euo pipefail
 : "${QUAVERA_BUILD:?set QUAVERA_BUILD to the build folder}"
 mode=${1:-contents}
@@ -93,8 +95,13 @@ mirror=${mirror:-http://deb.debian.org/debian}
 root=$work/root
 cache=()
 [[ -n ${QUAVERA_DEBOOTSTRAP_CACHE:-} ]] && cache=(--cache-dir="$QUAVERA_DEBOOTSTRAP_CACHE")
-debootstrap --variant=minbase "${cache[@]}" bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-  skip "debootstrap from $mirror failed: $(tail -n 3 "$work/debootstrap.log")"
+if [[ -n ${QUAVERA_DEBIAN_ROOT_TEMPLATE:-} ]]; then
+  [[ -x $QUAVERA_DEBIAN_ROOT_TEMPLATE/usr/bin/apt-get ]] || fail "no Debian root at $QUAVERA_DEBIAN_ROOT_TEMPLATE"
+  cp -a "$QUAVERA_DEBIAN_ROOT_TEMPLATE" "$root"
+else
+  debootstrap --variant=minbase "${cache[@]}" bookworm "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+    skip "debootstrap from $mirror failed: $(tail -n 3 "$work/debootstrap.log")"
+fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount -t proc proc "$root/proc"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp/home LANG=C.UTF-8 "$@"; }
