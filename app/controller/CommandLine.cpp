@@ -9,9 +9,10 @@ namespace {
 // A file named by a URI the player can reach, or by a path.
 bool addFile(const QString& argument, CommandLine& line) {
     if (argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl url(argument);
-        if (!url.isValid() || !url.isLocalFile() ||
-            (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))) {
+        QUrl url(argument);
+        if (url.host() == QLatin1String("localhost"))
+            url.setHost(QString());
+        if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty()) {
             line.problem = QStringLiteral("not a local file: ") + argument;
             return false;
         }

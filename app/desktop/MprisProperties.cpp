@@ -95,11 +95,11 @@ QVariantMap metadata(const MediaPlayerControls& player) {
 }
 
 std::optional<QString> localFileOfUri(const QString& uri) {
-    const QUrl url(uri, QUrl::StrictMode);
-    if (!url.isValid() || !url.isLocalFile())
-        return std::nullopt;
+    QUrl url(uri, QUrl::StrictMode);
+    if (url.host() == QLatin1String("localhost"))
+        url.setHost(QString());
     // file://host/... names a file on another machine.
-    if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+    if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
         return std::nullopt;
     return url.toLocalFile();
 }

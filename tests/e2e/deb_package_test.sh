@@ -146,11 +146,13 @@ comm -23 "$work/installed" "$work/removed" >"$work/taken"
 comm -13 "$work/installed" "$work/removed" >"$work/added"
 [[ ! -s $work/added ]] || fail "removal added: $(head "$work/added")"
 while read -r path; do
-  [[ -e $root$path || -L $root$path ]] && [[ ! -d $root$path ]] && fail "left behind: $path"
+  if [[ (-e $root$path || -L $root$path) && ! -d $root$path ]]; then
+    fail "left behind: $path"
+  fi
 done <"$work/owned"
-sed 's|^\.||' "$work/taken" | while read -r path; do
-  grep -qxF "$path" "$work/owned" || fail "removal took $path, which the package does not own"
-done
+while read -r path; do
+  grep -qxF "${path#.}" "$work/owned" || fail "removal took ${path#.}, which the package does not own"
+done <"$work/taken"
 left=$(cd "$root" && find usr/lib/quavera usr/share/metainfo/org.quavera.Quavera.metainfo.xml \
   usr/bin/quavera 2>/dev/null || true)
 [[ -z $left ]] || fail "left behind: $left"

@@ -36,10 +36,12 @@ TEST_P(CommandLineTest, Parses) {
     QStringList expected;
     for (const QString& file : c.files)
         expected << fromHere(file);
-    if (c.action == Action::Run)
+    if (c.action == Action::Run) {
         EXPECT_EQ(line.files, expected);
-    if (c.action == Action::Refuse)
+    }
+    if (c.action == Action::Refuse) {
         EXPECT_FALSE(line.problem.isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -126,11 +126,11 @@ TEST_F(MprisOnTheBus, OpenUriPlaysALocalFile) {
                     .toStringList()
                     .contains(QStringLiteral("audio/x-tta")));
     for (const char* uri : {"file:///music/a%20b.mp3", "https://example.com/c.mp3",
-                            "file://elsewhere/d.mp3", "not a uri"})
+                            "file://elsewhere/d.mp3", "not a uri", "file://localhost/music/e.mp3"})
         EXPECT_EQ(call(kPlayer, QStringLiteral("OpenUri"), {QString::fromLatin1(uri)}).type(),
                   QDBusMessage::ReplyMessage)
             << uri;
-    EXPECT_EQ(player.calls, (Calls{"openFiles /music/a b.mp3"}));
+    EXPECT_EQ(player.calls, (Calls{"openFiles /music/a b.mp3", "openFiles /music/e.mp3"}));
 }
 
 TEST_F(MprisOnTheBus, SettingPropertiesGoesThroughTheControls) {
