@@ -54,13 +54,6 @@ call PlayPause
 wait_for status Playing
 wait_for title Alpha
 
-# The art is the cached copy of the song's cover.
-url=$(art_url)
-[[ $url == file://"$E2E_TMP"/cache/quavera/* ]] || fail "artUrl '$url' names no file in the cover cache"
-art=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(urllib.parse.urlparse(sys.argv[1]).path))' "$url")
-[[ $(pixel "$art" 5 20) == 255,0,0 && $(pixel "$art" 34 20) == 0,0,255 ]] ||
-  fail "the art at $art is not the song's cover: $(pixel "$art" 5 20) $(pixel "$art" 34 20)"
-
 before=$(position)
 call Seek int64:3000000
 after=$(position)
@@ -78,6 +71,13 @@ wait_until_silent "$heard" 1.8
 wait_for status Stopped
 python3 "$(dirname "$0")/heard_tail.py" "$heard" 0.5 "$E2E_TMP/b.wav" "$E2E_TMP/c.wav" ||
   fail "the last two songs were not written at half volume"
+
+# The art of the last song played is the cached copy of its cover.
+url=$(art_url)
+[[ $url == file://"$E2E_TMP"/cache/quavera/* ]] || fail "artUrl '$url' names no file in the cover cache"
+art=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(urllib.parse.urlparse(sys.argv[1]).path))' "$url")
+[[ $(pixel "$art" 5 20) == 255,0,0 && $(pixel "$art" 34 20) == 0,0,255 ]] ||
+  fail "the art at $art is not the song's cover: $(pixel "$art" 5 20) $(pixel "$art" 34 20)"
 
 grep -q 'string "PlaybackStatus"' "$E2E_TMP/signals.log" || fail "no PropertiesChanged for the state"
 grep -q 'member=Seeked' "$E2E_TMP/signals.log" || fail "no Seeked signal"

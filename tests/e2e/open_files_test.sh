@@ -10,7 +10,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$QUAVERA_BUILD/CMakeCach
   fail "--version does not print 'Quavera $version'"
 env -u DISPLAY "$QUAVERA_EXE" --help | grep -q -- '--version' || fail "--help names no options"
 status=0
-env -u DISPLAY "$QUAVERA_EXE" --no-such-option 2>/dev/null || status=$?
+quavera_env "$QUAVERA_EXE" --no-such-option 2>/dev/null || status=$?
 ((status == 2)) || fail "an unknown option ends with $status, not 2"
 
 make_tone "$E2E_TMP/alpha.wav" 0.8 330
@@ -45,7 +45,7 @@ stop_quavera
 
 # With nothing running, the files play in a Quavera of their own.
 own=$E2E_TMP/own.wav
-quavera_env QUAVERA_AUDIO="file:$own" "$QUAVERA_EXE" "$E2E_TMP/alpha.wav" >"$E2E_TMP/app.log" 2>&1 &
+"${QUAVERA_ENV[@]}" QUAVERA_AUDIO="file:$own" "$QUAVERA_EXE" "$E2E_TMP/alpha.wav" >"$E2E_TMP/app.log" 2>&1 &
 APP_PID=$!
 wait_for_window "Quavera" >/dev/null
 wait_until_silent "$own" 0.8
