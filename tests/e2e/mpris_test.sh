@@ -107,7 +107,7 @@ xdotool key XF86AudioPlay
 wait_for status Paused
 
 # OpenUri plays the file it names.
-make_tone "$E2E_TMP/delta one.wav" 0.5 660
+make_tone "$E2E_TMP/delta one.wav" 5.0 660
 call OpenUri "string:file://$E2E_TMP/delta%20one.wav"
 wait_for title "delta one"
 wait_for status Playing
