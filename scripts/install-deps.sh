@@ -16,6 +16,8 @@ packages=(
   sox libsox-fmt-all lame flac wavpack espeak-ng ffmpeg
   pulseaudio pulseaudio-utils dbus dbus-x11
   python3 python3-mutagen libplist-dev libplist-utils time desktop-file-utils appstream
+  # the Debian package: dependencies by dpkg-shlibdeps, a fresh root for its install test
+  dpkg-dev debootstrap
 )
 
 missing=()

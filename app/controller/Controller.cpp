@@ -48,6 +48,7 @@ void Controller::awakeFromNib() {
         defaults_.objectForKey(QString::fromLatin1(QuaveraMusicFolderKey)).toString());
     smallLevel = defaults_.boolForKey(QString::fromLatin1(QuaveraMiniControllerLevelKey)) ? 1 : 0;
     miniPlayerLevel->setChecked(smallLevel != 0);
+    songNotifications->setChecked(songNotificationsEnabled());
 
     registerObservers();
     installImageCells();

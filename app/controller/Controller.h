@@ -20,6 +20,7 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <QObject>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,9 @@ namespace quavera {
 
 class Defaults;
 class PlayItemKeeper;
+
+// On unless turned off in the preferences.
+inline constexpr const char* QuaveraSongNotificationsKey = "QuaveraSongNotifications";
 
 // The one object the windows talk to. It composes the subsystems (library,
 // player, toolbar, extensions) and wires them to the controls; the work itself
@@ -50,6 +54,12 @@ public:
     void changeLabraryPath(QObject* sender);
     void resetLibraryPath(QObject* sender);
     void changeMusicFolder(QObject* sender);
+    bool songNotificationsEnabled() const;
+
+    // Files handed to Quavera from outside (its command line, another start, the desktop's
+    // "Open With", MPRIS OpenUri): the readable ones become the shown list and the first
+    // plays. Files that cannot be played are named in the log and skipped.
+    void openFiles(const QStringList& paths);
 
     // Library.
     // Starts reading the library file named by libPath; the lists change when it has been

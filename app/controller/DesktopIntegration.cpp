@@ -27,6 +27,9 @@ std::optional<std::int64_t> wholeNumber(const Number& n) {
     return static_cast<std::int64_t>(d);
 }
 
+// Large enough for a notification's or a desktop player widget's picture.
+constexpr int kCoverSide = 256;
+
 } // namespace
 
 PlaybackState ControllerMediaControls::playbackState() const {
@@ -47,6 +50,7 @@ std::optional<SongInfo> ControllerMediaControls::currentSong() const {
     song.trackID = wholeNumber(p.trackID);
     song.rating = p.rating.real();
     song.timeMs = wholeNumber(p.time).value_or(0);
+    song.artPath = coverFileOf(song.fpath);
     return song;
 }
 
@@ -110,6 +114,23 @@ void ControllerMediaControls::setRepeat(bool on) {
     setToggle(c_.bRepeat, on);
 }
 
+QString ControllerMediaControls::coverFileOf(const QString& songPath) const {
+    if (songPath != coveredSong_) {
+        coveredSong_ = songPath;
+        const auto file = covers_.scaledCoverFile(songPath.toStdString(), kCoverSide);
+        coverFile_ = file ? QString::fromStdString(file->string()) : QString();
+    }
+    return coverFile_;
+}
+
+void ControllerMediaControls::openFiles(const QStringList& paths) {
+    c_.openFiles(paths);
+}
+
+bool ControllerMediaControls::hasFocus() const {
+    return QApplication::activeWindow() != nullptr;
+}
+
 void ControllerMediaControls::raise() {
     QWidget* window = c_.smallWindow && c_.smallWindow->isVisible()
                           ? c_.smallWindow
@@ -123,8 +144,11 @@ void ControllerMediaControls::quit() {
     QCoreApplication::quit();
 }
 
-DesktopIntegration::DesktopIntegration(Controller& controller) : controls_(controller) {
+DesktopIntegration::DesktopIntegration(Controller& controller)
+    : controls_(controller),
+      notifier_(controls_, [&controller] { return controller.songNotificationsEnabled(); }) {
     mpris_.start();
+    notifier_.start();
     qApp->installEventFilter(&keys_);
 }
 

@@ -3,6 +3,7 @@
 // it. Every command is one of the player's own operations.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +20,7 @@ struct SongInfo {
     std::optional<std::int64_t> trackID; // when the record holds a whole number
     double rating = 0;                   // 0 to 100
     std::int64_t timeMs = 0;             // the library's "time"
+    QString artPath;                     // the cached scaled cover; empty without art
 };
 
 class MediaPlayerControls {
@@ -50,6 +52,10 @@ public:
     virtual void setVolumeLevel(float volume) = 0;
     virtual void setShuffle(bool on) = 0;
     virtual void setRepeat(bool on) = 0;
+    // Plays these local files, as the command line and "Open With" hand them over.
+    virtual void openFiles(const QStringList& paths) = 0;
+    // Whether one of the application's windows has the keyboard focus.
+    virtual bool hasFocus() const = 0;
     // Brings the window in use (main window or mini player) to the front.
     virtual void raise() = 0;
     virtual void quit() = 0;

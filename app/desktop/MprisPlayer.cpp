@@ -103,7 +103,10 @@ void MprisPlayer::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position
     moveTo(Position);
 }
 
-void MprisPlayer::OpenUri(const QString&) {}
+void MprisPlayer::OpenUri(const QString& Uri) {
+    if (const auto path = mpris::localFileOfUri(Uri))
+        player_.openFiles({*path});
+}
 
 void MprisPlayer::moveTo(qlonglong microseconds) {
     player_.seekTo(mpris::toMovieTime(microseconds, player_.timeScale()));

@@ -85,6 +85,7 @@ struct Outlets {
     // Preferences window.
     QLineEdit* libPath = nullptr;
     QCheckBox* miniPlayerLevel = nullptr;
+    QCheckBox* songNotifications = nullptr; // a desktop notice at each new song
     QPushButton* prefsOkButton = nullptr;
     QPushButton* changeLibraryButton = nullptr;
     QPushButton* resetLibraryButton = nullptr;

@@ -40,11 +40,18 @@ start_quavera() {
   local escaped=${library//\\/\\\\}
   escaped=${escaped//\"/\\\"}
   printf '[General]\nQuaveraLibraryPath="%s"\n' "$escaped" >"$E2E_TMP/config/Quavera/Quavera.conf"
-  # A real window on the test display, whatever the caller set for Qt.
-  env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$E2E_TMP/config" XDG_DATA_HOME="$E2E_TMP/data" \
-    XDG_RUNTIME_DIR="$E2E_TMP" "$@" \
-    "$QUAVERA_EXE" >"$E2E_TMP/app.log" 2>&1 &
+  "${QUAVERA_ENV[@]}" "$@" "$QUAVERA_EXE" >"$E2E_TMP/app.log" 2>&1 &
   APP_PID=$!
+}
+
+# The test's private directories (settings, cover cache, the one-instance
+# guard) and a real window on the test display, whatever the caller set for Qt.
+# A command run in the background through it has its own process id in $!.
+QUAVERA_ENV=(env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$E2E_TMP/config"
+  XDG_DATA_HOME="$E2E_TMP/data" XDG_CACHE_HOME="$E2E_TMP/cache" XDG_RUNTIME_DIR="$E2E_TMP")
+# quavera_env [NAME=VALUE...] COMMAND...: runs COMMAND there.
+quavera_env() {
+  "${QUAVERA_ENV[@]}" "$@"
 }
 
 # Waits until a window with exactly this title is mapped; prints its id.

@@ -7,6 +7,10 @@
 #include "tests/support/ControllerFixture.h"
 #include "tests/support/LibraryXml.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
@@ -20,6 +24,8 @@ protected:
     void SetUp() override {
         ControllerFixture::SetUp();
         qputenv("QUAVERA_AUDIO", "null");
+        // Cover art is cached in the test's own folder.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
         const std::string sound = AudioFixtures::shared().file("wav");
         ASSERT_FALSE(sound.empty());
         const std::string location = "file://localhost" + sound;
@@ -109,6 +115,34 @@ TEST_F(ControllerMediaControlsTest, ShuffleAndRepeatAreTheButtons) {
     EXPECT_TRUE(controls->repeat());
     controls->setRepeat(false);
     EXPECT_FALSE(controller->bRepeat->isChecked());
+}
+
+TEST_F(ControllerMediaControlsTest, OpenedFilesPlayWithTheirCachedArt) {
+    const QString folder = dir.filePath(QStringLiteral("handed over"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString song = folder + QStringLiteral("/first song.wav");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(AudioFixtures::shared().file("wav")), song));
+    // The folder's image: red on the left, blue on the right.
+    QImage cover(40, 40, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    QPainter(&cover).fillRect(20, 0, 20, 40, Qt::blue);
+    ASSERT_TRUE(cover.save(folder + QStringLiteral("/cover.png")));
+
+    controls->openFiles({song, folder + QStringLiteral("/missing.wav")});
+    ASSERT_EQ(controller->records().size(), 1u) << "an unreadable file is skipped";
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Playing);
+    const auto playing = controls->currentSong();
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(playing->fpath, song);
+    EXPECT_EQ(playing->name, QStringLiteral("first song"));
+
+    ASSERT_FALSE(playing->artPath.isEmpty());
+    EXPECT_TRUE(playing->artPath.startsWith(dir.filePath(QStringLiteral("cache/quavera/"))))
+        << playing->artPath.toStdString();
+    const QImage art(playing->artPath);
+    ASSERT_EQ(art.size(), QSize(40, 40));
+    EXPECT_EQ(art.pixelColor(5, 20), QColor(Qt::red));
+    EXPECT_EQ(art.pixelColor(34, 20), QColor(Qt::blue));
 }
 
 TEST_F(ControllerMediaControlsTest, RaiseShowsTheWindowInUse) {
