@@ -25,6 +25,7 @@ Controller::Controller(Defaults& defaults, QObject* parent) : QObject(parent), d
 }
 
 Controller::~Controller() {
+    player.setPlayStatsListener(nullptr);
     for (auto& [center, token] : observations_)
         center->removeObserver(token);
 }
@@ -77,6 +78,7 @@ void Controller::awakeFromNib() {
 
 void Controller::openStore() {
     storeSession_ = std::make_shared<StoreSession>(store::defaultStorePath());
+    player.setPlayStatsListener(storeSession_.get());
     // Every change is committed before the process ends, whatever ends the event loop.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { storeSession_->flush(); });
     if (storeSession_->message().empty())

@@ -29,6 +29,16 @@ void StoreSession::adopt(const std::string& libraryKey) {
         recorder_ = std::make_unique<store::ChangeRecorder>(*writer_, libraryKey_);
 }
 
+void StoreSession::songPlayed(const SongRef& song) {
+    if (recorder_ && song)
+        recorder_->songPlayed(*song);
+}
+
+void StoreSession::songSkipped(const SongRef& song) {
+    if (recorder_ && song)
+        recorder_->songSkipped(*song);
+}
+
 void StoreSession::flush() {
     if (writer_)
         writer_->flush();

@@ -2,6 +2,7 @@
 // The user's library store as the controller uses it: opened once at start, read with each
 // library load, and written through a recorder whose writes run on their own thread.
 
+#include "app/playback/PlayStats.h"
 #include "app/store/ChangeRecorder.h"
 #include "app/store/LibraryStore.h"
 #include "app/store/StoreWriter.h"
@@ -12,13 +13,13 @@
 
 namespace quavera {
 
-class StoreSession {
+class StoreSession : public PlayStatsListener {
 public:
     // Opens the store at path. A store that cannot be used leaves the session without one:
     // the library still loads, without stored changes, and nothing is recorded.
     explicit StoreSession(const std::string& path);
     // Finishes every write posted so far.
-    ~StoreSession();
+    ~StoreSession() override;
 
     // What the user must be told about the store (a damaged file kept aside, a store from a
     // newer Quavera); empty when all is well.
@@ -36,6 +37,10 @@ public:
 
     // Waits until every recorded change is committed.
     void flush();
+
+    // Play and skip counts, as the player counts them, kept for the library shown.
+    void songPlayed(const SongRef& song) override;
+    void songSkipped(const SongRef& song) override;
 
 private:
     std::unique_ptr<store::LibraryStore> store_;

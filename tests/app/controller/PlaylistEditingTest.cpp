@@ -300,7 +300,7 @@ TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
     dialogs.alertAnswers = {1, 1}; // Cancel both removals
     for (MyTableView* table : {controller->mainList, controller->sourceList}) {
         SCOPED_TRACE(table->objectName().toStdString());
-        controller->stop();
+        controller->player.stopAndStayStopped();
         selectSongs({1});
         QTest::keyClick(table, Qt::Key_Return);
         EXPECT_EQ(playingName(), "Bravo");

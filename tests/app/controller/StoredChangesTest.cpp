@@ -95,6 +95,16 @@ const ChangeCase kChanges[] = {
          ASSERT_NE(two, nullptr);
          EXPECT_EQ(two->properties().entries, ids({4, 2, 1, 3}));
      }},
+    // As the player reports a song heard: its history already counts the play.
+    {"PlayCounted",
+     [](Controller& c) {
+         const SongRef song = c.library.fullArray().front();
+         song->properties().history.playCount = 7;
+         c.storeSession()->songPlayed(song);
+     },
+     [](Controller& c) {
+         EXPECT_EQ(c.library.fullArray().front()->properties().history.playCount, 7);
+     }},
 };
 
 } // namespace
