@@ -9,6 +9,8 @@
 #include "tests/support/TrackItemList.h"
 
 #include <QAction>
+#include <QDataStream>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -21,11 +23,33 @@ namespace {
 const char* const kNames[] = {"Hotel",   "Alpha",   "Golf", "Bravo",
                               "Foxtrot", "Charlie", "Echo", "Delta"};
 
-std::string eightSongsAndFive() {
+// Ten seconds of silence, 8 kHz mono 16-bit: long enough to be playing through a test.
+void writeSilentWav(const QString& path) {
+    const quint32 rate = 8000, bytes = rate * 2 * 10;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + bytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << bytes;
+    wav.append(QByteArray(int(bytes), '\0'));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(wav);
+}
+
+std::string eightSongsAndFive(const QString& folder) {
     LibraryXml xml;
-    for (int id = 1; id <= 8; ++id)
-        xml.addTrack(track(id, kNames[id - 1], "Artist",
-                           "file://localhost/Music/" + std::string(kNames[id - 1]) + ".mp3"));
+    for (int id = 1; id <= 8; ++id) {
+        const QString path =
+            folder + QLatin1Char('/') + QLatin1String(kNames[id - 1]) + QLatin1String(".wav");
+        writeSilentWav(path);
+        xml.addTrack(track(id, kNames[id - 1], "Artist", "file://" + path.toStdString()));
+    }
     xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4, 5, 6, 7, 8}));
     xml.addPlaylist(playlist("Five", {1, 3, 5, 7, 8}));
     return xml.str();
@@ -39,10 +63,9 @@ class PlaylistEditing : public ControllerFixture {
 protected:
     void SetUp() override {
         ControllerFixture::SetUp();
-        // The songs' files do not exist and play as nothing, which is all the player
-        // needs here.
+        // Silent songs heard by nobody: all the player needs here.
         qputenv("QUAVERA_AUDIO", "null");
-        launchWithLibrary(eightSongsAndFive());
+        launchWithLibrary(eightSongsAndFive(dir.path()));
         controller->mainWindow->show();
         controller->mainWindow->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->mainWindow));
@@ -139,11 +162,10 @@ TEST_F(PlaylistEditing, ASecondClickOnTheSelectedPlaylistRenamesIt) {
 
 TEST_F(PlaylistEditing, ThreeDraggedSongsGoFirstIntoTheSelectedPlaylistInSongTableOrder) {
     showSource(1);
-    controller->search(nullptr); // the whole library, library order
-    ASSERT_EQ(shownNames().mid(0, 6),
-              (QStringList{"Hotel", "Alpha", "Golf", "Bravo", "Foxtrot", "Charlie"}));
+    controller->search(nullptr); // the whole library, in the current sort
+    ASSERT_EQ(shownNames().mid(0, 3), (QStringList{"Alpha", "Bravo", "Charlie"}));
     controller->mainList->deselectAll();
-    for (int row : {5, 1, 3})
+    for (int row : {2, 0, 1})
         controller->mainList->selectRow(row, true);
     dragSelectedSongsToTheSourceList(); // dropped over "Library"; "Five" is selected
 
@@ -158,7 +180,7 @@ TEST_F(PlaylistEditing, ThreeDraggedSongsGoFirstIntoTheSelectedPlaylistInSongTab
 TEST_F(PlaylistEditing, TheSameSongAddedTwiceIsHeldTwice) {
     controller->add_list(nullptr); // selected, empty
     controller->search(nullptr);
-    selectSongs({1}); // Alpha
+    selectSongs({0}); // Alpha, first by name
     dragSelectedSongsToTheSourceList();
     dragSelectedSongsToTheSourceList();
     EXPECT_EQ(entries(2), ids({2, 2}));
@@ -286,14 +308,14 @@ TEST_F(PlaylistEditing, RemovingAnotherSongKeepsThePlayingOneAlsoAtItsOldRow) {
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     QTest::keyClick(controller->mainList, Qt::Key_Space); // paused
     ASSERT_EQ(controller->player.cSR(), 2);
-    controller->search(nullptr); // the whole library, library order
-    ASSERT_EQ(shownNames().at(2), QStringLiteral("Golf"));
+    controller->sortWithDescriptor({"name", false}); // Hotel, Golf, Foxtrot, ...
+    ASSERT_EQ(shownNames().at(2), QStringLiteral("Foxtrot"));
     selectSongs({2});
     removeSelectedSong();
     EXPECT_TRUE(controller->player.paused());
     EXPECT_EQ(controller->player.song()->properties().name, "Charlie");
     EXPECT_EQ(controller->player.song()->properties().i.name, "VolumeLow");
-    EXPECT_FALSE(inLibrary("Golf"));
+    EXPECT_FALSE(inLibrary("Foxtrot"));
 }
 
 TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {

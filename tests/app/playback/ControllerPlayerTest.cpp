@@ -112,7 +112,8 @@ TEST_F(ControllerPlayer, VolumeSliderOfEitherWindowMovesBoth) {
     controller->menu.fullVolume->trigger();
     EXPECT_EQ(controller->volumeControll->value(), 100);
     EXPECT_EQ(controller->volumeControllM->value(), 100);
-    EXPECT_FLOAT_EQ(player().volume(), 0.37f);
+    // Full Volume is what plays from now on, as the sliders show.
+    EXPECT_FLOAT_EQ(player().volume(), 1.0f);
     controller->menu.muteVolume->trigger();
     EXPECT_EQ(controller->volumeControllM->value(), 0);
 }
@@ -186,7 +187,8 @@ TEST_F(ControllerPlayer, TtaSongPlaysThroughTheDecoderPlugIn) {
     controller->records()[0]->properties().fpath = tta;
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     EXPECT_TRUE(dialogs.alerts.empty());
-    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("private/qvttf.wav"))).size(), 0);
+    // Ardelio streams the song: nothing is decoded into a temporary file first.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("private/qvttf.wav"))));
     ASSERT_NE(player().movie(), nullptr);
     EXPECT_EQ(player().movieDuration(), 3 * 44100);
     if (savedTempDir.isNull())
