@@ -20,7 +20,8 @@ namespace quavera {
 
 namespace n = notifications;
 
-Controller::Controller(Defaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
+Controller::Controller(Defaults& defaults, QObject* parent)
+    : QObject(parent), defaults_(defaults), musicFolders_(defaults) {
     movies.setSongDecoder(&decoders);
 }
 
@@ -45,8 +46,6 @@ void Controller::awakeFromNib() {
     const QVariant storedPath = defaults_.objectForKey(QString::fromLatin1(QuaveraLibraryPathKey));
     if (storedPath.isValid())
         libPath->setText(storedPath.toString());
-    musicFolder->setText(
-        defaults_.objectForKey(QString::fromLatin1(QuaveraMusicFolderKey)).toString());
     smallLevel = defaults_.boolForKey(QString::fromLatin1(QuaveraMiniControllerLevelKey)) ? 1 : 0;
     miniPlayerLevel->setChecked(smallLevel != 0);
     songNotifications->setChecked(songNotificationsEnabled());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controller/MusicFolders.h"
 #include "app/controller/PlayerOutletsQt.h"
 #include "app/controller/StoreSession.h"
 #include "app/extensions/Extra.h"
@@ -176,10 +177,13 @@ private:
     void libraryArrived(PreparedLibrary prepared);
     void showLoadingState(bool loading);
     void storeMusicFolder();
+    // The key of the library shown; empty before one has been read.
+    std::string shownLibraryKey() const;
     void openStore();
     store::ChangeRecorder* recorder();
 
     Defaults& defaults_;
+    MusicFolders musicFolders_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
     std::unique_ptr<PlayItemKeeper> playItems_;
     LinuxMountTable mountTable_;

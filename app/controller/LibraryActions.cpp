@@ -40,7 +40,15 @@ const QString kDescending = QStringLiteral("NSDescendingSortIndicator");
 
 void Controller::loadLibrary() {
     showLoadingState(true);
-    LoadRequest request{libPath->text().toStdString(), musicFolder->text().toStdString(), {}};
+    LoadRequest request{libPath->text().toStdString(), {}, {}, {}};
+    // The field holds the folder of the library shown, perhaps chosen and not yet confirmed;
+    // every other library has the folder kept for it.
+    MusicFolderChoice folders = musicFolders_.choice();
+    if (const std::string shown = shownLibraryKey(); !shown.empty())
+        folders.byLibrary[shown] = musicFolder->text().toStdString();
+    request.musicFolderFor = [folders = std::move(folders)](const std::string& key) {
+        return folders.folderFor(key);
+    };
     if (storeSession_)
         request.read = [session = storeSession_](const std::string& file, std::string& key) {
             store::ShownLibrary shown = session->read(file);
@@ -57,7 +65,9 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
                   qUtf8Printable(libPath->text()), describe(status));
     if (storeSession_)
         storeSession_->adopt(prepared.libraryKey);
+    musicFolders_.assignUnassignedTo(prepared.libraryKey);
     LibraryContent replaced = library.takePrepared(std::move(prepared));
+    musicFolder->setText(QString::fromStdString(library.musicFolder()));
     // Rebuilt below in every case; what it held is freed with the replaced lists.
     SongList shown = std::exchange(library.records(), {});
     showLoadingState(false);
@@ -85,6 +95,10 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
         rebuildShownList();
     }
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
+}
+
+std::string Controller::shownLibraryKey() const {
+    return storeSession_ ? storeSession_->libraryKey() : std::string();
 }
 
 void Controller::showLoadingState(bool loading) {

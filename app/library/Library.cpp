@@ -28,7 +28,9 @@ PreparedLibrary prepareLibrary(const LoadRequest& request) {
     const std::string file = expandTilde(request.libPath);
     std::string libraryKey;
     LibraryContent content = request.read ? request.read(file, libraryKey) : readLibraryFile(file);
-    PreparedLibrary prepared = mappedToMusicFolder(std::move(content), request.musicFolder);
+    PreparedLibrary prepared = mappedToMusicFolder(
+        std::move(content),
+        request.musicFolderFor ? request.musicFolderFor(libraryKey) : request.musicFolder);
     prepared.libraryKey = std::move(libraryKey);
     return prepared;
 }
@@ -42,7 +44,10 @@ LibraryContent Library::takePrepared(PreparedLibrary prepared) {
 }
 
 LoadStatus Library::loadLibrary(std::string_view libPath) {
-    return takeWithStatus(prepareLibrary({std::string(libPath), musicFolder_}));
+    LoadRequest request;
+    request.libPath = libPath;
+    request.musicFolder = musicFolder_;
+    return takeWithStatus(prepareLibrary(request));
 }
 
 LoadStatus Library::loadLibraryFromData(std::string_view bytes) {

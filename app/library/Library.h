@@ -30,6 +30,9 @@ struct LoadRequest {
     // Reads the file (tilde expanded) in place of the plain read, e.g. with the user's stored
     // changes applied, and names the library it read; runs on the loading thread.
     std::function<LibraryContent(const std::string& file, std::string& libraryKey)> read;
+    // Picks the music folder by the key read gave, in place of musicFolder; on the loading
+    // thread.
+    std::function<std::string(const std::string& libraryKey)> musicFolderFor;
 };
 
 // The lists a load hands over, ready to take in one step.
