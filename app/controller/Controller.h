@@ -67,6 +67,9 @@ public:
     // read (libraryArrived), and a newer load supersedes one still running.
     void loadLibrary();
     bool isLoadingLibrary() const { return libraryLoad_.isLoading(); }
+    // Asks where to, then writes the library as shown as an iTunes library property list; never
+    // over the library file itself.
+    void exportLibrary(QObject* sender);
     void showList(QObject* sender);
     void showListForNotification(const Notification& note);
     void doubleClickOnSource(QObject* sender);

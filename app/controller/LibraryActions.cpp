@@ -3,9 +3,11 @@
 #include "app/controller/Controller.h"
 #include "app/controller/PropertyVariant.h"
 #include "app/library/Display.h"
+#include "app/library/LibraryExport.h"
 #include "app/library/SongSelection.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
+#include "platform/core/Dialogs.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QToolButton>
+#include <filesystem>
 #include <utility>
 
 namespace quavera {
@@ -32,6 +35,16 @@ const char* describe(LoadStatus status) {
         return "not a library (its root is not a dictionary)";
     }
     return "?";
+}
+
+// The same file by path, or through a link to it.
+bool isSameFile(const std::string& a, const std::string& b) {
+    std::error_code errorA, errorB, errorBoth;
+    const std::filesystem::path pathA = std::filesystem::weakly_canonical(a, errorA);
+    const std::filesystem::path pathB = std::filesystem::weakly_canonical(b, errorB);
+    if (!errorA && !errorB && pathA == pathB)
+        return true;
+    return std::filesystem::equivalent(a, b, errorBoth);
 }
 
 const QString kAscending = QStringLiteral("NSAscendingSortIndicator");
@@ -99,6 +112,30 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
 
 std::string Controller::shownLibraryKey() const {
     return storeSession_ ? storeSession_->libraryKey() : std::string();
+}
+
+void Controller::exportLibrary(QObject*) {
+    SavePanelRequest request;
+    request.title = tr("Export Library");
+    request.suggestedName = QStringLiteral("Library.xml");
+    request.allowedTypes = {QStringLiteral("xml")};
+    const std::optional<QString> chosen = Dialogs::shared().runSavePanel(request);
+    if (!chosen)
+        return;
+    const std::string target = chosen->toStdString();
+    std::string error;
+    if (isSameFile(target, expandTilde(libPath->text().toStdString())))
+        error = "It is the library file Quavera reads, which Quavera never writes. Choose "
+                "another name or folder.";
+    else
+        error = quavera::exportLibrary(
+            {library.fullArray(), library.playLists(), library.libraryPersistentID()}, target);
+    if (error.empty())
+        return;
+    Dialogs::shared().runAlert({AlertStyle::Warning,
+                                tr("The library could not be exported to \"%1\".").arg(*chosen),
+                                QString::fromStdString(error),
+                                {QStringLiteral("OK")}});
 }
 
 void Controller::showLoadingState(bool loading) {

@@ -40,6 +40,7 @@ LibraryContent Library::takePrepared(PreparedLibrary prepared) {
     replaced.fullArray = std::exchange(_fullArray, std::move(prepared.content.fullArray));
     replaced.playLists = std::exchange(_playLists, std::move(prepared.content.playLists));
     musicFolder_ = std::move(prepared.musicFolder);
+    libraryPersistentID_ = std::move(prepared.content.libraryPersistentID);
     return replaced;
 }
 

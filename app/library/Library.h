@@ -17,6 +17,7 @@
 #include "app/library/SongSort.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,8 @@ public:
     // in each song's path by it. Empty: paths stay as the file names them.
     void setMusicFolder(std::string_view localFolder) { musicFolder_ = localFolder; }
     const std::string& musicFolder() const { return musicFolder_; }
+    // The file's "Library Persistent ID", when it has one.
+    const std::optional<std::string>& libraryPersistentID() const { return libraryPersistentID_; }
 
     SongList& fullArray() { return _fullArray; }
     const SongList& fullArray() const { return _fullArray; }
@@ -117,6 +120,7 @@ private:
     SortDescriptor sort_{std::string(key::name), true};
     SongSorter sorter_;
     std::string musicFolder_;
+    std::optional<std::string> libraryPersistentID_;
 };
 
 } // namespace quavera
