@@ -73,13 +73,14 @@ void Controller::awakeFromNib() {
     installColumnFormatters();
     wireRemovableMedia();
     wireExtensions();
+    restoreViewState();
 }
 
 void Controller::openStore() {
     storeSession_ = std::make_shared<StoreSession>(store::defaultStorePath());
     player.setPlayStatsListener(storeSession_.get());
     // Every change is committed before the process ends, whatever ends the event loop.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { storeSession_->flush(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
     if (storeSession_->message().empty())
         return;
     Dialogs::shared().runAlert({AlertStyle::Warning,

@@ -46,6 +46,10 @@ public:
 
     // Runs once after the interface description has filled the outlets.
     void awakeFromNib();
+    // Shows the window the user left shown at the last quit: the main window or the mini player.
+    void showStartWindow();
+    // The process is about to end: every stored change committed, the view state kept.
+    void applicationWillTerminate();
 
     // Start-up and preferences.
     void finishLaunch(const Notification& note);
@@ -180,6 +184,11 @@ private:
     void libraryArrived(PreparedLibrary prepared);
     void showLoadingState(bool loading);
     void storeMusicFolder();
+    void saveViewState();
+    void restoreViewState();
+    // The source row the user left selected, in the library just loaded; 0 when it is gone.
+    int restoredSourceRow() const;
+    void restoreSort();
     // The key of the library shown; empty before one has been read.
     std::string shownLibraryKey() const;
     void openStore();
@@ -194,6 +203,8 @@ private:
     std::unique_ptr<MountWatcher> mountWatcher_;
     // Shared with a load still running on its thread, which reads through it.
     std::shared_ptr<StoreSession> storeSession_;
+    // The first library to arrive shows the source and sort the user left.
+    bool restoreLibraryView_ = false;
     QString restingLogoText_; // the song display's logo, shown again once the library is in
     LibraryLoadJob libraryLoad_{
         [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};

@@ -94,19 +94,23 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     }
     playButtonM->setEnabled(true);
     playButton->setEnabled(true);
-    const bool firstRowWasSelected = sourceList->selectedRow() == 0;
+    const bool restoring = std::exchange(restoreLibraryView_, false);
+    const int firstRow = restoring ? restoredSourceRow() : 0;
+    const bool firstRowWasSelected = sourceList->selectedRow() == firstRow;
     sourceList->reloadData();
     if (sourceList->numberOfRows() > 0)
-        sourceList->selectRow(0, false);
+        sourceList->selectRow(firstRow, false);
     // Selecting the row that was already selected changes no selection, and a library without
     // playlists selects none; either way the song table must not go on showing the songs of
     // the library just replaced.
     if (sourceList->selectedRow() < 0) {
         library.showList(-1);
         mainList->reloadData();
-    } else if (firstRowWasSelected && sourceList->selectedRow() == 0) {
+    } else if (firstRowWasSelected && sourceList->selectedRow() == firstRow) {
         rebuildShownList();
     }
+    if (restoring)
+        restoreSort();
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
 }
 
