@@ -6,8 +6,8 @@
 namespace quavera::importer {
 
 namespace {
-// Enough for every viewer and a screenful of songs looked at again.
-constexpr std::size_t kRecentImages = 64;
+// Enough for every viewer and the songs just looked at again; at most 8 MB of pane-sized art.
+constexpr std::size_t kRecentImages = 32;
 } // namespace
 
 CoverArtLoader::CoverArtLoader(std::filesystem::path cacheDirectory, Answer answer,
