@@ -157,6 +157,8 @@ QWidget* buildArtworkPane(Outlets& o) {
     o.artworkCaption->setObjectName(QStringLiteral("artworkCaption"));
     o.artworkCaption->setAlignment(Qt::AlignCenter);
     o.artworkPane = new CoverArtView;
+    // A wide source list keeps room for its rows: the art is centred in the height it gets.
+    o.artworkPane->setMaximumHeight(300);
     layout->addWidget(o.artworkCaption);
     layout->addWidget(o.artworkPane);
     return pane;
