@@ -29,6 +29,7 @@
 
 namespace quavera {
 
+class CoverArtViews;
 class Defaults;
 class PlayItemKeeper;
 
@@ -62,8 +63,9 @@ public:
     bool songNotificationsEnabled() const;
 
     // Files handed to Quavera from outside (its command line, another start, the desktop's
-    // "Open With", MPRIS OpenUri): the readable ones become the shown list and the first
-    // plays. Files that cannot be played are named in the log and skipped.
+    // "Open With", MPRIS OpenUri): the readable ones join the library (once: a file it holds
+    // is its own record), become the shown list and the first plays. Files that cannot be
+    // played are named in the log and skipped.
     void openFiles(const QStringList& paths);
 
     // Library.
@@ -166,6 +168,7 @@ private:
                  std::function<void(const Notification&)> handler);
     void wireControls();
     void registerObservers();
+    void wireCoverArt();
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
@@ -193,11 +196,15 @@ private:
     std::string shownLibraryKey() const;
     void openStore();
     store::ChangeRecorder* recorder();
+    // The library's records for songs: the one it holds for the same file, else the song,
+    // added to the library, its own playlist and the store.
+    SongList addToLibrary(const SongList& songs);
 
     Defaults& defaults_;
     MusicFolders musicFolders_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
     std::unique_ptr<PlayItemKeeper> playItems_;
+    std::unique_ptr<CoverArtViews> coverArt_;
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;
@@ -205,7 +212,8 @@ private:
     std::shared_ptr<StoreSession> storeSession_;
     // The first library to arrive shows the source and sort the user left.
     bool restoreLibraryView_ = false;
-    QString restingLogoText_; // the song display's logo, shown again once the library is in
+    SongList openedWhileLoading_; // handed over before the library arrived; added then
+    QString restingLogoText_;     // the song display's logo, shown again once the library is in
     LibraryLoadJob libraryLoad_{
         [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};
 };

@@ -81,6 +81,8 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     musicFolders_.assignUnassignedTo(prepared.libraryKey);
     LibraryContent replaced = library.takePrepared(std::move(prepared));
     musicFolder->setText(QString::fromStdString(library.musicFolder()));
+    if (!openedWhileLoading_.empty())
+        addToLibrary(std::exchange(openedWhileLoading_, {}));
     // Rebuilt below in every case; what it held is freed with the replaced lists.
     SongList shown = std::exchange(library.records(), {});
     showLoadingState(false);
