@@ -65,6 +65,7 @@ void Controller::awakeFromNib() {
     wirePlayer();
     wireWindowActions();
     wirePlaylistEditing();
+    wireSongActions();
     wireColumnClicks();
     installColumnFormatters();
     wireRemovableMedia();

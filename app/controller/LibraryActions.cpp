@@ -72,8 +72,18 @@ void Controller::rebuildShownList() {
         return;
     library.showList(row);
     mainList->reloadData();
-    mainList->setIndicatorImage(kAscending, QStringLiteral("name"));
+    markOrder();
     mainList->reloadData();
+}
+
+// One arrow: on "i" while a playlist is in its own order, else on "name" as shown first.
+void Controller::markOrder() {
+    const QString marked = library.shownInOwnOrder() ? QStringLiteral("i") : QStringLiteral("name");
+    for (const auto& column : mainList->tableModel()->tableColumns())
+        if (column->identifier != marked)
+            mainList->setIndicatorImage(QString(), column->identifier);
+    mainList->setIndicatorImage(kAscending, marked);
+    mainList->setHighlightedTableColumn(marked);
 }
 
 void Controller::doubleClickOnSource(QObject* sender) {
@@ -91,6 +101,14 @@ void Controller::search(QObject* sender) {
 void Controller::didClickTableColumn(MyTableView* table, const TableColumn& column) {
     if (table != mainList)
         return;
+    // The "i" header brings a playlist back to its own order.
+    if (column.identifier == QLatin1String("i") && library.shownSource() >= 0 &&
+        !library.isLibraryRow(library.shownSource())) {
+        library.showInOwnOrder();
+        markOrder();
+        mainList->reloadData();
+        return;
+    }
     for (const auto& other : mainList->tableModel()->tableColumns())
         if (other->identifier != column.identifier)
             mainList->setIndicatorImage(QString(), other->identifier);
@@ -140,11 +158,19 @@ QVariant Controller::objectValueForTableColumn(const MyTableView* table, const T
                                                  : library.playListValue(identifier, row));
 }
 
+int Controller::indentationOfRow(const MyTableView* table, int row) const {
+    if (table != sourceList || row < 0 || row >= static_cast<int>(library.playLists().size()))
+        return 0;
+    return library.playLists()[static_cast<std::size_t>(row)].properties().depth;
+}
+
 void Controller::setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) {
     const std::string identifier = column.identifier.toStdString();
     if (table == mainList)
         library.setSongValue(propertyFromVariant(value), identifier, row);
+    else if (column.identifier == QLatin1String("pname"))
+        library.renamePlaylist(row, value.toString().toStdString());
     else
         library.setPlayListValue(propertyFromVariant(value), identifier, row);
     table->reloadData();

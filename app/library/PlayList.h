@@ -29,6 +29,15 @@ public:
 
     bool operator==(const PlayListProperties& other) const;
 
+    // From the library file: a folder holds the playlists placed in it by their "Parent
+    // Persistent ID"; a smart playlist is kept as the snapshot the file holds. depth counts
+    // the folders around the playlist.
+    bool folder = false;
+    bool smart = false;
+    int depth = 0;
+    std::string persistentID;
+    std::string parentPersistentID;
+
 private:
     OtherValues others_;
 };

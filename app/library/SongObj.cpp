@@ -28,7 +28,50 @@ SongKey songKey(std::string_view k) {
     return SongKey::Other;
 }
 
+struct ColumnField {
+    std::string_view key;
+    std::string SongProperties::*text = nullptr;
+    Number SongProperties::*number = nullptr;
+};
+
+const std::vector<ColumnField>& columnFields() {
+    using P = SongProperties;
+    static const std::vector<ColumnField> fields = {
+        {"Genre", &P::genre},
+        {"Year", nullptr, &P::year},
+        {"Track Number", nullptr, &P::trackNumber},
+        {"Disc Number", nullptr, &P::discNumber},
+        {"Composer", &P::composer},
+        {"Album Artist", &P::albumArtist},
+        {"Kind", &P::kind},
+        {"Bit Rate", nullptr, &P::bitRate},
+        {"Sample Rate", nullptr, &P::sampleRate},
+        {"Play Count", nullptr, &P::playCount},
+        {"Play Date UTC", nullptr, &P::playDateUTC},
+        {"Date Added", nullptr, &P::dateAdded},
+        {"Comments", &P::comments},
+    };
+    return fields;
+}
+
+const ColumnField* columnField(std::string_view k) {
+    for (const ColumnField& field : columnFields())
+        if (field.key == k)
+            return &field;
+    return nullptr;
+}
+
 } // namespace
+
+const std::vector<std::string_view>& SongProperties::columnKeys() {
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> k;
+        for (const ColumnField& field : columnFields())
+            k.push_back(field.key);
+        return k;
+    }();
+    return keys;
+}
 
 const std::vector<std::string_view>& SongProperties::songKeys() {
     static const std::vector<std::string_view> keys = {key::i,     key::name,    key::artist,
@@ -60,6 +103,9 @@ PropertyValue SongProperties::value(std::string_view k) const {
     case SongKey::Other:
         break;
     }
+    if (const ColumnField* field = columnField(k))
+        return field->text ? PropertyValue(this->*(field->text))
+                           : PropertyValue(this->*(field->number));
     return others_.value(k);
 }
 
@@ -95,6 +141,13 @@ void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
     case SongKey::Other:
         break;
     }
+    if (const ColumnField* field = columnField(k)) {
+        if (field->text)
+            this->*(field->text) = textOf(v);
+        else
+            this->*(field->number) = numberOf(v);
+        return;
+    }
     others_.setValue(k, v);
 }
 
@@ -107,7 +160,11 @@ std::vector<std::string> SongProperties::keys() const {
 bool SongProperties::operator==(const SongProperties& o) const {
     return i == o.i && name == o.name && artist == o.artist && album == o.album &&
            fpath == o.fpath && size == o.size && time == o.time && trackID == o.trackID &&
-           rating == o.rating && others_ == o.others_;
+           rating == o.rating && others_ == o.others_ && genre == o.genre &&
+           composer == o.composer && albumArtist == o.albumArtist && kind == o.kind &&
+           comments == o.comments && year == o.year && trackNumber == o.trackNumber &&
+           discNumber == o.discNumber && bitRate == o.bitRate && sampleRate == o.sampleRate &&
+           playCount == o.playCount && playDateUTC == o.playDateUTC && dateAdded == o.dateAdded;
 }
 
 void SongObj::setProperties(const SongProperties& properties) {

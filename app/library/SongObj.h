@@ -42,6 +42,24 @@ public:
 
     bool operator==(const SongProperties& other) const;
 
+    // The library file's own keys shown by the optional columns, kept typed and under the
+    // file's names ("Genre", "Play Date UTC", ...; see columnKeys()). Dates are seconds
+    // since 1970 UTC, 0 for none.
+    static const std::vector<std::string_view>& columnKeys();
+    std::string genre;
+    std::string composer;
+    std::string albumArtist;
+    std::string kind;
+    std::string comments;
+    Number year;
+    Number trackNumber;
+    Number discNumber;
+    Number bitRate;
+    Number sampleRate;
+    Number playCount;
+    Number playDateUTC;
+    Number dateAdded;
+
     // Keys beyond the nine, with their values.
     const OtherValues& otherValues() const { return others_; }
 

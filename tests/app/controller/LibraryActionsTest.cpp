@@ -93,7 +93,7 @@ TEST_F(LibraryActions, AMissingLibraryGivesEmptyListsButEnabledButtons) {
 TEST_F(LibraryActions, PlaylistRowsShowTheirSongsAndSongSelectionNeverRebuilds) {
     launch();
     controller->sourceList->selectRow(1, false);
-    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "cherry"}));
+    EXPECT_EQ(shownNames(), (QStringList{"cherry", "cherry", "banana"})); // its own order
     controller->search(nullptr); // whole library, library order
     controller->mainList->selectRow(1, false);
     EXPECT_EQ(shownNames(), (QStringList{"banana", "Apple", "cherry"}));
