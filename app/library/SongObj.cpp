@@ -103,9 +103,13 @@ PropertyValue SongProperties::value(std::string_view k) const {
     case SongKey::Other:
         break;
     }
-    if (const ColumnField* field = columnField(k))
-        return field->text ? PropertyValue(this->*(field->text))
-                           : PropertyValue(this->*(field->number));
+    // An empty text or a zero is how a typed field holds a key the file did not give.
+    if (const ColumnField* field = columnField(k)) {
+        if (field->text)
+            return (this->*(field->text)).empty() ? PropertyValue() : this->*(field->text);
+        const Number& n = this->*(field->number);
+        return n.real() == 0 ? PropertyValue() : PropertyValue(n);
+    }
     return others_.value(k);
 }
 

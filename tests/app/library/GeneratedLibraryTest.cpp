@@ -39,6 +39,16 @@ SongProperties referenceSong(const plist::Dict& track) {
     p.size = numberOr0(track, "Size");
     p.trackID = numberOr0(track, "Track ID");
     p.rating = numberOr0(track, "Rating");
+    for (const std::string_view k : SongProperties::columnKeys()) {
+        const Value* v = plist::find(track, k);
+        if (const auto* text = v ? v->get<std::string>() : nullptr) {
+            p.setValue(k, *text);
+        } else if (const auto* i = v ? v->get<std::int64_t>() : nullptr) {
+            p.setValue(k, Number(*i));
+        } else if (const auto* date = v ? v->get<plist::Date>() : nullptr) {
+            p.setValue(k, Number(date->unixSeconds));
+        }
+    }
     return p;
 }
 

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       p.fpath = "/Music/Blue Train.mp3";
                   })},
         TrackCase{"NoKeysAtAll", "", expected([](SongProperties&) {})},
-        TrackCase{"KeysInAnyOrderAndOthersIgnored",
+        TrackCase{"KeysInAnyOrderColumnKeysKeptOthersIgnored",
                   kv("Location", str("file:///a.mp3")) + kv("Play Count", integer(3)) +
                       kv("Rating", integer(100)) + kv("Kind", str("MPEG audio file")) +
                       kv("Name", str("Z")),
@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       p.fpath = "/a.mp3";
                       p.rating = Number(100);
                       p.name = "Z";
+                      p.playCount = Number(3);
+                      p.kind = "MPEG audio file";
                   })},
         TrackCase{"NonNumericIntegersAreMissing",
                   kv("Track ID", "<integer>abc</integer>") + kv("Total Time", "<integer/>") +
@@ -79,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                   expected([](SongProperties& p) {
                       p.size = Number(1234.5);
                       p.name = "R";
+                      p.dateAdded = Number(std::int64_t{1072915200});
                   })},
         TrackCase{"EntitiesAndCharacterReferences",
                   kv("Name", "<string>Rock &amp; Roll &#x2764; &lt;live&gt;</string>") +
