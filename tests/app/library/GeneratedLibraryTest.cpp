@@ -79,7 +79,14 @@ TEST_F(GeneratedLibrary, LoaderAgreesWithTheGenericTree) {
     std::size_t accepted = 0;
     for (const auto& list : lists) {
         const auto& d = *list.get<plist::Dict>();
-        accepted += plist::find(d, "Name") && plist::find(d, "Playlist Items");
+        // Folders and smart playlists may come without items; hidden ones are not shown.
+        const Value* visible = plist::find(d, "Visible");
+        const Value* folder = plist::find(d, "Folder");
+        const bool hidden = visible && visible->get<bool>() && !*visible->get<bool>();
+        const bool mayBeEmpty =
+            (folder && folder->get<bool>() && *folder->get<bool>()) || plist::find(d, "Smart Info");
+        accepted +=
+            plist::find(d, "Name") && (plist::find(d, "Playlist Items") || mayBeEmpty) && !hidden;
     }
     EXPECT_EQ(content.playLists.size(), accepted);
 }
