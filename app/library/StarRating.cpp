@@ -5,7 +5,9 @@
 namespace quavera {
 
 int starsAt(int x) {
-    if (x < kFirstStarLeft)
+    // The image sits at the cell's left edge: the first star's left tip, and anything left
+    // of it, is the place that clears.
+    if (x < kFirstStarLeft + 3)
         return 0;
     return std::min((x - kFirstStarLeft) / kStarPitch + 1, 5);
 }

@@ -9,7 +9,8 @@ inline constexpr int kFirstStarLeft = 1;
 inline constexpr int kStarPitch = 15;
 
 // The stars a click at x (from the star image's left edge) sets: the star under the click
-// and all before it; a click left of the first star clears (0); past the last star, 5.
+// and all before it; a click left of the first star or on its left tip clears (0); past
+// the last star, 5.
 int starsAt(int x);
 
 // 20 per star, 0 to 100.

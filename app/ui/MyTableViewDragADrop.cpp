@@ -120,8 +120,14 @@ void MyTableView::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
         return;
     }
+    // A table takes the drag in when some place of it takes songs; each move then says
+    // whether the place under the pointer does.
+    TableDataSource* source = model_->dataSource();
+    if (!acceptsDropAt(event->position().toPoint()) && !(source && source->acceptsDrop(this, -1))) {
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
-    acceptsDropAt(event->position().toPoint());
 }
 
 void MyTableView::dragMoveEvent(QDragMoveEvent* event) {

@@ -120,7 +120,7 @@ TEST(StarRating, AClickSetsTheStarUnderItAndLeftOfTheFirstClears) {
     const Case cases[] = {
         {"left of the first star", 0, 0},
         {"far left", -8, 0},
-        {"first star's left edge", 1, 1},
+        {"first star's left tip", 2, 0},
         {"middle of the first star", 8, 1},
         {"first pixel of the second", 16, 2},
         {"middle of the third", 38, 3},
