@@ -4,8 +4,10 @@
 #       beside its own bundle;
 #   bin/quavera, a link to the executable (the application follows
 #       /proc/self/exe to its bundle), and the tools ardelio and quavera-library;
-#   share/applications/quavera.desktop and share/icons/hicolor/*/apps/quavera.*
-# Included once every folder has defined its targets.
+#   share/applications/quavera.desktop and share/icons/hicolor/*/apps/quavera.*,
+#   share/metainfo/org.quavera.Quavera.metainfo.xml, share/man/man1/*.1.gz.
+# Included once every folder has defined its targets; the Debian package
+# (Package.cmake) is this tree under /usr.
 
 set(QUAVERA_INSTALL_DIR lib/quavera)
 set(QUAVERA_INSTALL_STAGE ${CMAKE_BINARY_DIR}/install-stage)
@@ -65,6 +67,12 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/images/quavera.svg
 # The desktop entry names the launcher by its absolute path: a prefix such as
 # ~/.local/bin need not be on the desktop's PATH. The prefix is known only at
 # install time (cmake --install --prefix).
+install(FILES ${CMAKE_BINARY_DIR}/metainfo/org.quavera.Quavera.metainfo.xml
+  DESTINATION share/metainfo)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/man/man1 DESTINATION share/man FILES_MATCHING PATTERN "*.1.gz")
+
 install(CODE "set(QUAVERA_DESKTOP_SOURCE \"${CMAKE_CURRENT_LIST_DIR}/quavera.desktop\")
 set(QUAVERA_INSTALL_STAGE \"${QUAVERA_INSTALL_STAGE}\")")
 install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallDesktopEntry.cmake)
+
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

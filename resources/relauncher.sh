@@ -1,30 +1,42 @@
 #!/bin/sh
-# Starts Quavera again from the application bundle given as the one argument,
-# once the Quavera that started this script has ended. No shell ever reads the
-# path as anything but a path.
+# Starts Quavera again from the application bundle given as the first argument,
+# once the Quavera named by the other two has ended: its process id and its
+# start time (field 22 of /proc/PID/stat). The pair names one process even when
+# the id is taken again later, and it holds whether Quavera ends before or after
+# this script starts. No shell ever reads the path as anything but a path.
 set -u
 
-if [ "$#" -ne 1 ] || [ -z "$1" ]; then
-    echo "usage: relauncher.sh /path/to/Quavera.app" >&2
+usage() {
+    echo "usage: relauncher.sh /path/to/Quavera.app PID START-TIME" >&2
     exit 2
-fi
+}
+[ "$#" -eq 3 ] && [ -n "$1" ] || usage
+case $2$3 in
+*[!0-9]*) usage ;;
+esac
+[ -n "$2" ] && [ -n "$3" ] || usage
 bundle=$1
-quavera=$PPID
+quavera=$2
+started=$3
 
-# Our parent's process id, from field 4 of /proc/PID/stat (after the command
-# name in parentheses, which may itself hold spaces or parentheses).
-parent() {
-    stat=$(cat "/proc/$$/stat" 2>/dev/null) || return 1
+# True while the process with our id and start time runs. An ended process
+# that is not yet reaped (state Z or X) has ended too.
+running() {
+    stat=$(cat "/proc/$quavera/stat" 2>/dev/null) || return 1
+    # The command name in parentheses may itself hold spaces or parentheses.
     stat=${stat##*") "}
     # shellcheck disable=SC2086 # split the remaining fields on purpose
     set -- $stat
-    echo "$2"
+    case $1 in
+    Z | X) return 1 ;;
+    esac
+    # Field 22 of the whole line is field 20 after the name.
+    shift 19
+    [ "$1" = "$started" ]
 }
 
-# When Quavera ends, this script passes to another parent; it may never be
-# reaped at once, so asking whether Quavera's process id lives would not do.
 waited=0
-while [ "$(parent)" = "$quavera" ]; do
+while running; do
     if [ "$waited" -ge 600 ]; then
         echo "relauncher.sh: Quavera ($quavera) did not end; not starting another" >&2
         exit 1

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev
+  cmake ninja-build g++ ccache pkg-config clang libclang-rt-14-dev clang-format git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   qt6-image-formats-plugins
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
@@ -16,6 +16,8 @@ packages=(
   sox libsox-fmt-all lame flac wavpack espeak-ng ffmpeg
   pulseaudio pulseaudio-utils dbus dbus-x11
   python3 python3-mutagen libplist-dev libplist-utils time desktop-file-utils appstream
+  # the Debian package: dependencies by dpkg-shlibdeps, a fresh root for its install test
+  dpkg-dev debootstrap
 )
 
 missing=()

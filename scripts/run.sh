@@ -9,7 +9,7 @@ build=${QUAVERA_BUILD_DIR:-$root/build}
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
   echo "Quavera is a desktop application and no display was found (neither DISPLAY nor" >&2
   echo "WAYLAND_DISPLAY is set). Start it from a desktop session, or on a virtual display:" >&2
-  echo "  xvfb-run -a -s '-screen 0 1280x800x24' $0" >&2
+  echo "  $root/scripts/with-xvfb.sh $0" >&2
   exit 1
 fi
 

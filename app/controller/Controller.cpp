@@ -1,14 +1,17 @@
 #include "app/controller/Controller.h"
 
+#include "app/store/StorePath.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyTextField.h"
 #include "app/ui/MyWindow.h"
 #include "app/ui/PlayItemKeeper.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/Dialogs.h"
 #include "platform/core/NotificationNames.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <cstdlib>
 #include <ctime>
@@ -17,10 +20,12 @@ namespace quavera {
 
 namespace n = notifications;
 
-Controller::Controller(Defaults& defaults, QObject* parent)
-    : QObject(parent), defaults_(defaults) {}
+Controller::Controller(Defaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
+    movies.setSongDecoder(&decoders);
+}
 
 Controller::~Controller() {
+    player.setPlayStatsListener(nullptr);
     for (auto& [center, token] : observations_)
         center->removeObserver(token);
 }
@@ -32,10 +37,10 @@ void Controller::observe(NotificationCenter& center, const char* name,
 
 void Controller::awakeFromNib() {
     setupToolbar();
-    player.volume = 1.0f;
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     // The library's three lists (_records, _fullArray, _playLists) start empty.
     wireControls();
+    openStore();
 
     const QVariant storedPath = defaults_.objectForKey(QString::fromLatin1(QuaveraLibraryPathKey));
     if (storedPath.isValid())
@@ -44,6 +49,7 @@ void Controller::awakeFromNib() {
         defaults_.objectForKey(QString::fromLatin1(QuaveraMusicFolderKey)).toString());
     smallLevel = defaults_.boolForKey(QString::fromLatin1(QuaveraMiniControllerLevelKey)) ? 1 : 0;
     miniPlayerLevel->setChecked(smallLevel != 0);
+    songNotifications->setChecked(songNotificationsEnabled());
 
     registerObservers();
     installImageCells();
@@ -65,7 +71,6 @@ void Controller::awakeFromNib() {
     pathColumn = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
     ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
-    wirePlayer();
     wireWindowActions();
     wirePlaylistEditing();
     wireSongActions();
@@ -73,6 +78,25 @@ void Controller::awakeFromNib() {
     installColumnFormatters();
     wireRemovableMedia();
     wireExtensions();
+}
+
+void Controller::openStore() {
+    storeSession_ = std::make_shared<StoreSession>(store::defaultStorePath());
+    player.setPlayStatsListener(storeSession_.get());
+    // Every change is committed before the process ends, whatever ends the event loop.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { storeSession_->flush(); });
+    if (storeSession_->message().empty())
+        return;
+    Dialogs::shared().runAlert({AlertStyle::Warning,
+                                storeSession_->hasStore()
+                                    ? QStringLiteral("Your library store was replaced")
+                                    : QStringLiteral("Your changes to the library cannot be kept"),
+                                QString::fromStdString(storeSession_->message()),
+                                {QStringLiteral("OK")}});
+}
+
+store::ChangeRecorder* Controller::recorder() {
+    return storeSession_ ? storeSession_->recorder() : nullptr;
 }
 
 void Controller::wireControls() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/controller/PlayerOutletsQt.h"
+#include "app/controller/StoreSession.h"
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
 #include "app/library/Library.h"
+#include "app/library/LibraryLoadJob.h"
 #include "app/playback/DecoderPlugInHost.h"
 #include "app/playback/EngineMovies.h"
 #include "app/playback/Player.h"
@@ -19,6 +21,7 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +31,9 @@ namespace quavera {
 
 class Defaults;
 class PlayItemKeeper;
+
+// On unless turned off in the preferences.
+inline constexpr const char* QuaveraSongNotificationsKey = "QuaveraSongNotifications";
 
 // The one object the windows talk to. It composes the subsystems (library,
 // player, toolbar, extensions) and wires them to the controls; the work itself
@@ -49,9 +55,18 @@ public:
     void changeLabraryPath(QObject* sender);
     void resetLibraryPath(QObject* sender);
     void changeMusicFolder(QObject* sender);
+    bool songNotificationsEnabled() const;
+
+    // Files handed to Quavera from outside (its command line, another start, the desktop's
+    // "Open With", MPRIS OpenUri): the readable ones become the shown list and the first
+    // plays. Files that cannot be played are named in the log and skipped.
+    void openFiles(const QStringList& paths);
 
     // Library.
+    // Starts reading the library file named by libPath; the lists change when it has been
+    // read (libraryArrived), and a newer load supersedes one still running.
     void loadLibrary();
+    bool isLoadingLibrary() const { return libraryLoad_.isLoading(); }
     void showList(QObject* sender);
     void showListForNotification(const Notification& note);
     void doubleClickOnSource(QObject* sender);
@@ -61,6 +76,8 @@ public:
     SongList& records() { return library.records(); }
     std::vector<PlayList>& playLists() { return library.playLists(); }
     void removeRecord(const Notification& note);
+    // The user's changes to the library, kept across starts; null when no store could be used.
+    StoreSession* storeSession() { return storeSession_.get(); }
 
     // Playlist editing.
     void add_list(QObject* sender);
@@ -79,6 +96,7 @@ public:
     // Songs: ratings, the status line, the context menus.
     void rateSelection(int stars);
     void rateByClick(int row, int xInStars);
+    void rateRows(const std::vector<int>& rows, int stars);
     void updateStatusLine();
     void showSongMenu(QPoint at);
     void showSourceMenu(QPoint at);
@@ -101,7 +119,6 @@ public:
     void changeVolume(QObject* sender);
     void changeDirection(QObject* sender);
     void suVolume(QObject* sender);
-    void stop();
     void LaunchPlugIn(const QString& name);
 
     // Removable media.
@@ -130,6 +147,9 @@ public:
     void showColumn(QObject* sender);
     void showEqualizer(QObject* sender);
     void eqChange(QObject* sender);
+    // The stored loudness and equalizer preferences, given to the player and the window.
+    void applySoundPreferences();
+    void saveEqualizerPreset();
 
     // Table data source.
     int numberOfRowsInTableView(const MyTableView* table) const override;
@@ -151,8 +171,8 @@ public:
     // The player over the shown list; its movies play through the audio engine.
     EngineMovieOpener movies;
     PlayerOutletsQt playerControls{*this};
-    Player player{playerControls.outlets, library.records(), movies};
     DecoderPlugInHost decoders{AppBundle::mainBundle()};
+    Player player{playerControls.outlets, library.records(), movies, decoders};
 
     // Extensions; the player hands the visualizers its sound through
     // visualizers.setRecentSamplesSource().
@@ -168,19 +188,25 @@ private:
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
-    void wirePlayer();
     void wireWindowActions();
     void printSongTable();
     void wirePlaylistEditing();
     void wireSongActions();
     void addOptionalColumns();
-    void markOrder();
     void wireRemovableMedia();
     void wireExtensions();
     void wireColumnClicks();
     void installColumnFormatters();
     void rebuildShownList();
+    // Runs a change of the shown list; the songs selected before stay selected where they
+    // are now, the sort is shown by one indicator.
+    void followingSelection(const std::function<void()>& change);
+    void showSortIndicator();
+    void libraryArrived(PreparedLibrary prepared);
+    void showLoadingState(bool loading);
     void storeMusicFolder();
+    void openStore();
+    store::ChangeRecorder* recorder();
 
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
@@ -188,6 +214,11 @@ private:
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;
+    // Shared with a load still running on its thread, which reads through it.
+    std::shared_ptr<StoreSession> storeSession_;
+    QString restingLogoText_; // the song display's logo, shown again once the library is in
+    LibraryLoadJob libraryLoad_{
+        [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};
 };
 
 } // namespace quavera

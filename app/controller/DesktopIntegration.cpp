@@ -1,7 +1,6 @@
 #include "app/controller/DesktopIntegration.h"
 
 #include "app/controller/Controller.h"
-#include "app/ui/MySlider.h"
 #include "app/ui/MyWindow.h"
 #include "platform/widgets/Tag.h"
 
@@ -28,18 +27,21 @@ std::optional<std::int64_t> wholeNumber(const Number& n) {
     return static_cast<std::int64_t>(d);
 }
 
+// Large enough for a notification's or a desktop player widget's picture.
+constexpr int kCoverSide = 256;
+
 } // namespace
 
 PlaybackState ControllerMediaControls::playbackState() const {
-    if (c_.player.playing)
+    if (c_.player.playing())
         return PlaybackState::Playing;
-    return c_.player.paused ? PlaybackState::Paused : PlaybackState::Stopped;
+    return c_.player.paused() ? PlaybackState::Paused : PlaybackState::Stopped;
 }
 
 std::optional<SongInfo> ControllerMediaControls::currentSong() const {
-    if (!c_.player.song)
+    if (!c_.player.song())
         return std::nullopt;
-    const SongProperties& p = c_.player.song->properties();
+    const SongProperties& p = c_.player.song()->properties();
     SongInfo song;
     song.name = QString::fromStdString(p.name);
     song.artist = QString::fromStdString(p.artist);
@@ -48,6 +50,7 @@ std::optional<SongInfo> ControllerMediaControls::currentSong() const {
     song.trackID = wholeNumber(p.trackID);
     song.rating = p.rating.real();
     song.timeMs = wholeNumber(p.time).value_or(0);
+    song.artPath = coverFileOf(song.fpath);
     return song;
 }
 
@@ -68,7 +71,7 @@ std::int32_t ControllerMediaControls::timeScale() const {
 }
 
 float ControllerMediaControls::volume() const {
-    return c_.player.volume;
+    return c_.player.volume();
 }
 
 bool ControllerMediaControls::shuffle() const {
@@ -92,20 +95,15 @@ void ControllerMediaControls::prevSong() {
 }
 
 void ControllerMediaControls::stop() {
-    // As the tick stops at the end of the list: without its tick timer the player does not
-    // take the unloaded movie for a finished song and go on to the next.
-    c_.player.timer.reset();
-    c_.stop();
+    c_.player.stopAndStayStopped();
 }
 
-void ControllerMediaControls::setMovieTime(std::int32_t time) {
-    c_.slider->setIntValue(time);
-    c_.setMovieTime(c_.slider);
+void ControllerMediaControls::seekTo(std::int32_t time) {
+    c_.player.seekTo(time);
 }
 
-void ControllerMediaControls::changeVolume(float volume) {
-    c_.volumeControll->setIntValue(int(std::lround(volume * 100.0f)));
-    c_.changeVolume(c_.volumeControll);
+void ControllerMediaControls::setVolumeLevel(float volume) {
+    c_.player.setVolumeLevel(volume);
 }
 
 void ControllerMediaControls::setShuffle(bool on) {
@@ -114,6 +112,23 @@ void ControllerMediaControls::setShuffle(bool on) {
 
 void ControllerMediaControls::setRepeat(bool on) {
     setToggle(c_.bRepeat, on);
+}
+
+QString ControllerMediaControls::coverFileOf(const QString& songPath) const {
+    if (songPath != coveredSong_) {
+        coveredSong_ = songPath;
+        const auto file = covers_.scaledCoverFile(songPath.toStdString(), kCoverSide);
+        coverFile_ = file ? QString::fromStdString(file->string()) : QString();
+    }
+    return coverFile_;
+}
+
+void ControllerMediaControls::openFiles(const QStringList& paths) {
+    c_.openFiles(paths);
+}
+
+bool ControllerMediaControls::hasFocus() const {
+    return QApplication::activeWindow() != nullptr;
 }
 
 void ControllerMediaControls::raise() {
@@ -129,8 +144,11 @@ void ControllerMediaControls::quit() {
     QCoreApplication::quit();
 }
 
-DesktopIntegration::DesktopIntegration(Controller& controller) : controls_(controller) {
+DesktopIntegration::DesktopIntegration(Controller& controller)
+    : controls_(controller),
+      notifier_(controls_, [&controller] { return controller.songNotificationsEnabled(); }) {
     mpris_.start();
+    notifier_.start();
     qApp->installEventFilter(&keys_);
 }
 

@@ -5,6 +5,8 @@
 #include "app/desktop/MediaKeys.h"
 #include "app/desktop/MediaPlayerControls.h"
 #include "app/desktop/Mpris.h"
+#include "app/desktop/SongNotifier.h"
+#include "app/import/CoverCache.h"
 
 namespace quavera {
 
@@ -28,27 +30,41 @@ public:
     void nextSong() override;
     void prevSong() override;
     void stop() override;
-    void setMovieTime(std::int32_t time) override;
-    void changeVolume(float volume) override;
+    void seekTo(std::int32_t time) override;
+    void setVolumeLevel(float volume) override;
     void setShuffle(bool on) override;
     void setRepeat(bool on) override;
+    void openFiles(const QStringList& paths) override;
+    bool hasFocus() const override;
     void raise() override;
     void quit() override;
 
 private:
+    // The cached cover of the song last asked about, so that looking at the same song again
+    // and again asks the cache once.
+    QString coverFileOf(const QString& songPath) const;
+
     Controller& c_;
+    mutable importer::CoverCache covers_{importer::CoverCache::defaultDirectory()};
+    mutable QString coveredSong_;
+    mutable QString coverFile_;
 };
 
-// Starts both for the running application; MPRIS only when there is a session bus.
+// Starts them for the running application; MPRIS and notifications only when there is a
+// session bus.
 class DesktopIntegration {
 public:
     explicit DesktopIntegration(Controller& controller);
     ~DesktopIntegration();
 
+    // The window in use to the front, as MPRIS Raise does.
+    void bringToFront() { controls_.raise(); }
+
 private:
     ControllerMediaControls controls_;
     Mpris mpris_{controls_};
     MediaKeys keys_{controls_};
+    SongNotifier notifier_;
 };
 
 } // namespace quavera

@@ -13,6 +13,8 @@ namespace quavera {
 
 void Controller::wireInterfaceActions() {
     connect(miniPlayerLevel, &QCheckBox::clicked, this, [this] { writePrefs(miniPlayerLevel); });
+    connect(songNotifications, &QCheckBox::clicked, this,
+            [this] { writePrefs(songNotifications); });
     connect(prefsOkButton, &QPushButton::clicked, this, [this] { writePrefs(prefsOkButton); });
     connect(changeLibraryButton, &QPushButton::clicked, this,
             [this] { changeLabraryPath(changeLibraryButton); });

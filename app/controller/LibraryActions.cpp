@@ -3,19 +3,22 @@
 #include "app/controller/Controller.h"
 #include "app/controller/PropertyVariant.h"
 #include "app/library/Display.h"
+#include "app/library/SongSelection.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QToolButton>
+#include <utility>
 
 namespace quavera {
 
 namespace {
-Q_LOGGING_CATEGORY(libraryLog, "quavera.library")
+Q_LOGGING_CATEGORY(libraryLog, "quavera.library", QtWarningMsg)
 
 const char* describe(LoadStatus status) {
     switch (status) {
@@ -36,22 +39,65 @@ const QString kDescending = QStringLiteral("NSDescendingSortIndicator");
 } // namespace
 
 void Controller::loadLibrary() {
-    const QString path = libPath->text();
-    library.setMusicFolder(musicFolder->text().toStdString());
-    const LoadStatus status = library.loadLibrary(path.toStdString());
+    showLoadingState(true);
+    LoadRequest request{libPath->text().toStdString(), musicFolder->text().toStdString(), {}};
+    if (storeSession_)
+        request.read = [session = storeSession_](const std::string& file, std::string& key) {
+            store::ShownLibrary shown = session->read(file);
+            key = shown.libraryKey;
+            return std::move(shown.content);
+        };
+    libraryLoad_.start(std::move(request));
+}
+
+void Controller::libraryArrived(PreparedLibrary prepared) {
+    const LoadStatus status = prepared.content.status;
     if (status != LoadStatus::Loaded)
-        qCWarning(libraryLog, "library file %s is %s: the library is empty", qUtf8Printable(path),
-                  describe(status));
+        qCWarning(libraryLog, "library file %s is %s: the library is empty",
+                  qUtf8Printable(libPath->text()), describe(status));
+    if (storeSession_)
+        storeSession_->adopt(prepared.libraryKey);
+    LibraryContent replaced = library.takePrepared(std::move(prepared));
+    // Rebuilt below in every case; what it held is freed with the replaced lists.
+    SongList shown = std::exchange(library.records(), {});
+    showLoadingState(false);
+    if (libraryLog().isDebugEnabled()) {
+        QStringList names;
+        for (const PlayList& list : library.playLists())
+            names << QString::fromStdString(list.properties().pname);
+        qCDebug(libraryLog, "library %s shows %zu songs; playlists: %s",
+                qUtf8Printable(libPath->text()), library.fullArray().size(),
+                qUtf8Printable(names.join(QStringLiteral(", "))));
+    }
     playButtonM->setEnabled(true);
     playButton->setEnabled(true);
     const bool firstRowWasSelected = sourceList->selectedRow() == 0;
     sourceList->reloadData();
     if (sourceList->numberOfRows() > 0)
         sourceList->selectRow(0, false);
-    // Selecting the row that was already selected changes no selection, yet the
-    // song table must not go on showing the songs of the library just replaced.
-    if (firstRowWasSelected && sourceList->selectedRow() == 0)
+    // Selecting the row that was already selected changes no selection, and a library without
+    // playlists selects none; either way the song table must not go on showing the songs of
+    // the library just replaced.
+    if (sourceList->selectedRow() < 0) {
+        library.showList(-1);
+        mainList->reloadData();
+    } else if (firstRowWasSelected && sourceList->selectedRow() == 0) {
         rebuildShownList();
+    }
+    LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
+}
+
+void Controller::showLoadingState(bool loading) {
+    auto* logo = qobject_cast<QLabel*>(screenLogo);
+    if (!logo)
+        return;
+    const QString loadingText = tr("Loading…");
+    if (!loading)
+        logo->setText(restingLogoText_);
+    else if (logo->text() != loadingText) {
+        restingLogoText_ = logo->text();
+        logo->setText(loadingText);
+    }
 }
 
 void Controller::showListForNotification(const Notification& note) {
@@ -70,20 +116,8 @@ void Controller::rebuildShownList() {
     // With no source row selected there is no playlist to show: keep what is shown.
     if (row < 0 || row >= static_cast<int>(library.playLists().size()))
         return;
-    library.showList(row);
-    mainList->reloadData();
-    markOrder();
-    mainList->reloadData();
-}
-
-// One arrow: on "i" while a playlist is in its own order, else on "name" as shown first.
-void Controller::markOrder() {
-    const QString marked = library.shownInOwnOrder() ? QStringLiteral("i") : QStringLiteral("name");
-    for (const auto& column : mainList->tableModel()->tableColumns())
-        if (column->identifier != marked)
-            mainList->setIndicatorImage(QString(), column->identifier);
-    mainList->setIndicatorImage(kAscending, marked);
-    mainList->setHighlightedTableColumn(marked);
+    followingSelection([&] { library.showList(row); });
+    showSortIndicator();
 }
 
 void Controller::doubleClickOnSource(QObject* sender) {
@@ -94,8 +128,7 @@ void Controller::doubleClickOnSource(QObject* sender) {
 void Controller::search(QObject* sender) {
     auto* field = qobject_cast<QLineEdit*>(sender);
     const QString text = field ? field->text() : QString();
-    library.search(text.toStdString());
-    mainList->reloadData();
+    followingSelection([&] { library.search(text.toStdString()); });
 }
 
 void Controller::didClickTableColumn(MyTableView* table, const TableColumn& column) {
@@ -104,24 +137,50 @@ void Controller::didClickTableColumn(MyTableView* table, const TableColumn& colu
     // The "i" header brings a playlist back to its own order.
     if (column.identifier == QLatin1String("i") && library.shownSource() >= 0 &&
         !library.isLibraryRow(library.shownSource())) {
-        library.showInOwnOrder();
-        markOrder();
-        mainList->reloadData();
+        followingSelection([&] { library.showInOwnOrder(); });
+        showSortIndicator();
         return;
     }
-    for (const auto& other : mainList->tableModel()->tableColumns())
-        if (other->identifier != column.identifier)
-            mainList->setIndicatorImage(QString(), other->identifier);
-    mainList->setHighlightedTableColumn(column.identifier);
-    const bool wasAscending =
-        mainList->tableModel()->indicatorImage(column.identifier) == kAscending;
-    mainList->setIndicatorImage(wasAscending ? kDescending : kAscending, column.identifier);
-    sortWithDescriptor({column.identifier.toStdString(), !wasAscending});
+    // Out of a playlist's own order, the first click on any column sorts ascending.
+    const SortDescriptor current = library.shownInOwnOrder() ? SortDescriptor{} : library.currentSort();
+    sortWithDescriptor(sortAfterClickOn(current, column.identifier.toStdString()));
 }
 
 void Controller::sortWithDescriptor(const SortDescriptor& sort) {
-    library.sortWithDescriptor(sort);
+    followingSelection([&] { library.sortWithDescriptor(sort); });
+    showSortIndicator();
+}
+
+void Controller::showSortIndicator() {
+    // A playlist in its own order shows its arrow on "i", the position.
+    const SortDescriptor sort =
+        library.shownInOwnOrder() ? SortDescriptor{"i", true} : library.currentSort();
+    const QString sorted = QString::fromStdString(sort.key);
+    // One arrow: the sorted column's, whatever showed one before.
+    for (const auto& column : mainList->tableModel()->tableColumns())
+        mainList->setIndicatorImage(
+            column->identifier == sorted ? (sort.ascending ? kAscending : kDescending) : QString(),
+            column->identifier);
+    mainList->setHighlightedTableColumn(sorted);
+}
+
+void Controller::followingSelection(const std::function<void()>& change) {
+    const QList<int> rows = mainList->selectedRows();
+    const int primary = mainList->selectedRow();
+    std::vector<int> before(rows.begin(), rows.end());
+    // The primary row goes first, so that its song keeps that role.
+    std::erase(before, primary);
+    if (primary >= 0)
+        before.insert(before.begin(), primary);
+    const SongList songs = songsAtRows(library.records(), before);
+    change();
+    const std::vector<int> after = rowsOfSongs(library.records(), songs);
     mainList->reloadData();
+    QList<int> selected;
+    for (const int row : after)
+        if (row >= 0)
+            selected.append(row);
+    mainList->selectRows(selected, after.empty() ? -1 : after.front());
 }
 
 void Controller::wireColumnClicks() {
@@ -167,12 +226,16 @@ int Controller::indentationOfRow(const MyTableView* table, int row) const {
 void Controller::setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) {
     const std::string identifier = column.identifier.toStdString();
-    if (table == mainList)
+    if (table == mainList) {
         library.setSongValue(propertyFromVariant(value), identifier, row);
-    else if (column.identifier == QLatin1String("pname"))
-        library.renamePlaylist(row, value.toString().toStdString());
-    else
+        if (row >= 0 && row < static_cast<int>(records().size()) && recorder())
+            recorder()->songValueEdited(*records()[static_cast<std::size_t>(row)], identifier);
+    } else if (identifier == "pname") {
+        if (library.renamePlaylist(row, value.toString().toStdString()) && recorder())
+            recorder()->playlistRenamed(playLists()[static_cast<std::size_t>(row)]);
+    } else {
         library.setPlayListValue(propertyFromVariant(value), identifier, row);
+    }
     table->reloadData();
 }
 

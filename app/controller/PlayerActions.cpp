@@ -22,10 +22,6 @@ void Controller::prevSong(QObject*) {
     player.prevSong();
 }
 
-void Controller::stop() {
-    player.stop();
-}
-
 void Controller::setMovieTime(QObject*) {
     player.setMovieTime();
 }
@@ -49,14 +45,7 @@ void Controller::suVolume(QObject* sender) {
 }
 
 void Controller::LaunchPlugIn(const QString& name) {
-    player.decodedFile = DecoderPlugInHost::temporaryFile();
-    decoders.LaunchPlugIn(name, player.song ? player.song->properties().fpath : std::string());
-}
-
-void Controller::wirePlayer() {
-    player.LaunchPlugIn = [this](const std::string& name) {
-        LaunchPlugIn(QString::fromStdString(name));
-    };
+    decoders.LaunchPlugIn(name, player.song() ? player.song()->properties().fpath : std::string());
 }
 
 } // namespace quavera

@@ -7,6 +7,7 @@
 #include "app/ui/MySlider.h"
 #include "app/ui/Outlets.h"
 
+#include <QLabel>
 #include <QPointer>
 
 class QAbstractButton;

@@ -27,6 +27,8 @@ void Controller::wirePlaylistEditing() {
 
 void Controller::add_list(QObject*) {
     const int row = library.addList();
+    if (recorder())
+        recorder()->playlistAdded(playLists()[static_cast<std::size_t>(row)], library.fullArray());
     sourceList->reloadData();
     sourceList->selectRow(row, false);
     sourceList->editColumn(sourceList->tableModel()->columnIndex(QStringLiteral("pname")), row,
@@ -58,6 +60,9 @@ void Controller::addToPlaylist(int sourceRow, const TrackItems& items) {
         return;
     if (sourceRow < 0) {
         const int row = library.newPlaylistFromSongs(items);
+        if (recorder())
+            recorder()->playlistAdded(playLists()[static_cast<std::size_t>(row)],
+                                      library.fullArray());
         sourceList->reloadData();
         qCDebug(playlistLog, "made playlist %d of %zu items", row, items.size());
         return;
@@ -67,6 +72,8 @@ void Controller::addToPlaylist(int sourceRow, const TrackItems& items) {
     if (sourceRow == library.shownSource() && library.shownInOwnOrder())
         mainList->reloadData();
     const PlayList& target = library.playLists()[static_cast<std::size_t>(sourceRow)];
+    if (recorder())
+        recorder()->playlistItemsChanged(target, library.fullArray());
     qCDebug(playlistLog, "added %zu items to \"%s\", which now holds %zu", items.size(),
             target.properties().pname.c_str(), target.properties().entries.size());
 }
@@ -76,6 +83,8 @@ void Controller::newPlaylistFromSelection(QObject*) {
     if (items.empty())
         return;
     const int row = library.newPlaylistFromSongs(items);
+    if (recorder())
+        recorder()->playlistAdded(playLists()[static_cast<std::size_t>(row)], library.fullArray());
     sourceList->reloadData();
     sourceList->selectRow(row, false);
     sourceList->editColumn(sourceList->tableModel()->columnIndex(QStringLiteral("pname")), row,
@@ -95,7 +104,11 @@ void Controller::deletePlaylist(int sourceRow) {
     if (Dialogs::shared().runAlert(confirm) != 0)
         return;
     const bool wasShown = sourceRow == library.shownSource();
-    library.deletePlaylist(sourceRow);
+    const PlayList deleted = library.playLists()[static_cast<std::size_t>(sourceRow)];
+    if (!library.deletePlaylist(sourceRow))
+        return;
+    if (recorder())
+        recorder()->playlistDeleted(deleted);
     sourceList->reloadData();
     if (wasShown) {
         sourceList->selectRow(std::max(sourceRow - 1, 0), false);
@@ -110,6 +123,10 @@ void Controller::moveSelectedSongs(int beforeRow) {
                                   beforeRow < 0 ? static_cast<int>(records().size()) : beforeRow);
     if (moved.empty())
         return;
+    if (recorder())
+        recorder()->playlistItemsChanged(
+            library.playLists()[static_cast<std::size_t>(library.shownSource())],
+            library.fullArray());
     mainList->reloadData();
     mainList->deselectAll();
     for (const int row : moved)
@@ -132,9 +149,14 @@ void Controller::removeRecord(const Notification&) {
         return;
     // The current song is known by its record: its position in the shown list is not
     // followed through searches and sorts, so that position may name another song.
-    if (player.song && player.song == records()[static_cast<std::size_t>(row)])
-        stop();
-    library.removeRecord(row);
+    if (player.song() && player.song() == records()[static_cast<std::size_t>(row)])
+        player.stopAndStayStopped();
+    // A removed song leaves the library, so it leaves what plays next as well.
+    if (const SongRef removed = library.removeRecord(row)) {
+        player.removeFromPlayingList({removed});
+        if (recorder())
+            recorder()->songRemoved(*removed);
+    }
     mainList->reloadData();
 }
 

@@ -28,6 +28,11 @@ void Controller::writePrefs(QObject* sender) {
                                   QString::fromLatin1(QuaveraMiniControllerLevelKey));
         return;
     }
+    if (tagOf(sender) == 2) {
+        defaults_.setObjectForKey(stateOf(sender) == 1,
+                                  QString::fromLatin1(QuaveraSongNotificationsKey));
+        return;
+    }
     defaults_.setObjectForKey(libPath->text(), QString::fromLatin1(QuaveraLibraryPathKey));
     storeMusicFolder();
     prefsWindow->close();
@@ -64,6 +69,12 @@ void Controller::storeMusicFolder() {
         defaults_.setObjectForKey(folder, key);
     if (folder.toStdString() != library.musicFolder())
         loadLibrary();
+}
+
+bool Controller::songNotificationsEnabled() const {
+    const QVariant stored =
+        defaults_.objectForKey(QString::fromLatin1(QuaveraSongNotificationsKey));
+    return !stored.isValid() || stored.toBool();
 }
 
 void Controller::resetLibraryPath(QObject*) {

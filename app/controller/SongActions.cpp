@@ -54,12 +54,18 @@ void Controller::wireSongActions() {
 }
 
 void Controller::rateSelection(int stars) {
-    library.setRating(toRows(mainList->selectedRows()), stars);
-    mainList->reloadData();
+    rateRows(toRows(mainList->selectedRows()), stars);
 }
 
 void Controller::rateByClick(int row, int xInStars) {
-    library.setRating({row}, starsAt(xInStars));
+    rateRows({row}, starsAt(xInStars));
+}
+
+void Controller::rateRows(const std::vector<int>& rows, int stars) {
+    library.setRating(rows, stars);
+    if (recorder())
+        for (const SongRef& song : library.songsAt(rows))
+            recorder()->songValueEdited(*song, key::rating);
     mainList->reloadData();
 }
 

@@ -8,7 +8,9 @@
 #include "platform/widgets/Tag.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QtGlobal>
 
@@ -46,9 +48,13 @@ void Controller::wireWindowActions() {
     }
     connect(menu.showEqualizer, &QAction::triggered, this,
             [this] { showEqualizer(menu.showEqualizer); });
+    applySoundPreferences();
     for (QSlider* band : equalizerBands())
         connect(band, &QSlider::valueChanged, this, [this, band] { eqChange(band); });
+    connect(ePreamp, &QSlider::valueChanged, this, [this] { eqChange(ePreamp); });
+    connect(eOn, &QCheckBox::toggled, this, [this] { eqChange(eOn); });
     connect(eCombo, &QComboBox::activated, this, [this] { eqChange(eCombo); });
+    connect(eSave, &QPushButton::clicked, this, [this] { saveEqualizerPreset(); });
 }
 
 bool Controller::windowShouldZoom(QWidget* window, const QRect&) {
@@ -95,11 +101,6 @@ void Controller::showColumn(QObject* sender) {
 
 void Controller::showEqualizer(QObject*) {
     bringToFront(equalizer);
-}
-
-void Controller::eqChange(QObject* sender) {
-    // The equalizer changes nothing heard; its controls only leave a trace.
-    qInfo("%d", tagOf(sender));
 }
 
 } // namespace quavera

@@ -1,8 +1,9 @@
 #pragma once
 // What the desktop's media controls (MPRIS, the media keys) read from the player and ask of
-// it. Every command is one of the player's own operations, as a button or menu would send it.
+// it. Every command is one of the player's own operations.
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +20,7 @@ struct SongInfo {
     std::optional<std::int64_t> trackID; // when the record holds a whole number
     double rating = 0;                   // 0 to 100
     std::int64_t timeMs = 0;             // the library's "time"
+    QString artPath;                     // the cached scaled cover; empty without art
 };
 
 class MediaPlayerControls {
@@ -44,12 +46,16 @@ public:
     virtual void prevSong() = 0;
     // Stops as the player does after the last song: nothing plays until asked again.
     virtual void stop() = 0;
-    // The position slider's action with the slider at time.
-    virtual void setMovieTime(std::int32_t time) = 0;
-    // The volume slider's action with the slider at volume × 100.
-    virtual void changeVolume(float volume) = 0;
+    // Moves the loaded song to time, in its units; playing or paused stays so.
+    virtual void seekTo(std::int32_t time) = 0;
+    // Stores the volume and shows it on the volume sliders (as volume × 100).
+    virtual void setVolumeLevel(float volume) = 0;
     virtual void setShuffle(bool on) = 0;
     virtual void setRepeat(bool on) = 0;
+    // Plays these local files, as the command line and "Open With" hand them over.
+    virtual void openFiles(const QStringList& paths) = 0;
+    // Whether one of the application's windows has the keyboard focus.
+    virtual bool hasFocus() const = 0;
     // Brings the window in use (main window or mini player) to the front.
     virtual void raise() = 0;
     virtual void quit() = 0;

@@ -42,7 +42,7 @@ double MprisPlayer::volume() const {
 void MprisPlayer::setVolume(double volume) {
     if (std::isnan(volume))
         return;
-    player_.changeVolume(float(std::clamp(volume, 0.0, 1.0)));
+    player_.setVolumeLevel(float(std::clamp(volume, 0.0, 1.0)));
 }
 
 qlonglong MprisPlayer::position() const {
@@ -103,10 +103,13 @@ void MprisPlayer::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position
     moveTo(Position);
 }
 
-void MprisPlayer::OpenUri(const QString&) {}
+void MprisPlayer::OpenUri(const QString& Uri) {
+    if (const auto path = mpris::localFileOfUri(Uri))
+        player_.openFiles({*path});
+}
 
 void MprisPlayer::moveTo(qlonglong microseconds) {
-    player_.setMovieTime(mpris::toMovieTime(microseconds, player_.timeScale()));
+    player_.seekTo(mpris::toMovieTime(microseconds, player_.timeScale()));
     Q_EMIT Seeked(position());
 }
 

@@ -88,7 +88,20 @@ QVariantMap metadata(const MediaPlayerControls& player) {
     map.insert(QStringLiteral("xesam:userRating"), std::clamp(song->rating / 100.0, 0.0, 1.0));
     map.insert(QStringLiteral("xesam:url"),
                QUrl::fromLocalFile(song->fpath).toString(QUrl::FullyEncoded));
+    if (!song->artPath.isEmpty())
+        map.insert(QStringLiteral("mpris:artUrl"),
+                   QUrl::fromLocalFile(song->artPath).toString(QUrl::FullyEncoded));
     return map;
+}
+
+std::optional<QString> localFileOfUri(const QString& uri) {
+    QUrl url(uri, QUrl::StrictMode);
+    if (url.host() == QLatin1String("localhost"))
+        url.setHost(QString());
+    // file://host/... names a file on another machine.
+    if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
+        return std::nullopt;
+    return url.toLocalFile();
 }
 
 QVariantMap signalledProperties(const MediaPlayerControls& player) {

@@ -33,6 +33,9 @@ bool canSeek(const MediaPlayerControls& player);
 QDBusObjectPath trackId(const std::optional<SongInfo>& song);
 QVariantMap metadata(const MediaPlayerControls& player);
 
+// The local file an OpenUri names; nothing for other schemes and other hosts.
+std::optional<QString> localFileOfUri(const QString& uri);
+
 // The Player interface's properties whose changes are signalled (Position is not).
 QVariantMap signalledProperties(const MediaPlayerControls& player);
 // The entries of after that differ from before.

@@ -27,9 +27,9 @@ public:
     bool hasTrackList() const { return false; }
     QString identity() const;
     QString desktopEntry() const;
-    // Quavera plays its library's songs and opens nothing it is handed.
-    QStringList supportedUriSchemes() const { return {}; }
-    QStringList supportedMimeTypes() const { return {}; }
+    // OpenUri takes local files of the kinds the player reads.
+    QStringList supportedUriSchemes() const { return {QStringLiteral("file")}; }
+    QStringList supportedMimeTypes() const;
 
 public Q_SLOTS:
     void Raise();

@@ -10,6 +10,23 @@ extern char** environ;
 
 namespace quavera {
 
+QString processStartTime(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray stat = file.readAll();
+    // The command name in parentheses may itself hold spaces or parentheses.
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return {};
+    const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
+    // Fields after the name start at field 3.
+    constexpr qsizetype startTimeField = 22 - 3;
+    if (fields.size() <= startTimeField)
+        return {};
+    return QString::fromLatin1(fields[startTimeField]);
+}
+
 ChildResult runAndWait(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProgram(program);

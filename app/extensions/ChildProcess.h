@@ -17,4 +17,9 @@ ChildResult runAndWait(const QString& program, const QStringList& arguments);
 // wait: it goes on after this process ends. False when it cannot be started.
 bool spawnDetached(const QString& program, const QStringList& arguments);
 
+// A running process's start time in clock ticks since boot (field 22 of
+// /proc/PID/stat): with the id it names one process even after the id is
+// reused. Empty when the process cannot be read.
+QString processStartTime(qint64 pid);
+
 } // namespace quavera

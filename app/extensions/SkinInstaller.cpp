@@ -93,7 +93,11 @@ void SkinInstaller::showAlertThatInstallIsFinished() {
     Dialogs::shared().runAlert(request);
 
     const QString relauncher = bundle_.resourcePath() + QStringLiteral("/relauncher.sh");
-    if (!startRelauncher(relauncher, {bundle_.bundlePath()})) {
+    // The script waits for this very process to end, named by id and start time.
+    const qint64 self = QCoreApplication::applicationPid();
+    const QString selfStarted = processStartTime(self);
+    if (selfStarted.isEmpty() ||
+        !startRelauncher(relauncher, {bundle_.bundlePath(), QString::number(self), selfStarted})) {
         // Ending now would leave the user with no Quavera at all.
         AlertRequest failed;
         failed.style = AlertStyle::Warning;

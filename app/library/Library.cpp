@@ -7,6 +7,8 @@
 
 #include <unordered_set>
 
+#include <utility>
+
 namespace quavera {
 
 namespace {
@@ -15,28 +17,52 @@ template <typename List> bool inRange(const List& list, int row) {
     return row >= 0 && static_cast<std::size_t>(row) < list.size();
 }
 
+PreparedLibrary mappedToMusicFolder(LibraryContent content, std::string localFolder) {
+    mapSongsToMusicFolder(content.fullArray, content.musicFolder, localFolder);
+    // Folded here, off the interface thread, so that the first search is as quick as the next.
+    for (const SongRef& song : content.fullArray) {
+        song->properties().searchFold();
+    }
+    return {std::move(content), std::move(localFolder), {}};
+}
+
 } // namespace
 
-void Library::take(LibraryContent content) {
-    mapSongsToMusicFolder(content.fullArray, content.musicFolder, musicFolder_);
-    _fullArray = std::move(content.fullArray);
-    _playLists = std::move(content.playLists);
+PreparedLibrary prepareLibrary(const LoadRequest& request) {
+    const std::string file = expandTilde(request.libPath);
+    std::string libraryKey;
+    LibraryContent content = request.read ? request.read(file, libraryKey) : readLibraryFile(file);
+    PreparedLibrary prepared = mappedToMusicFolder(std::move(content), request.musicFolder);
+    prepared.libraryKey = std::move(libraryKey);
+    return prepared;
+}
+
+LibraryContent Library::takePrepared(PreparedLibrary prepared) {
+    LibraryContent replaced;
+    replaced.fullArray = std::exchange(_fullArray, std::move(prepared.content.fullArray));
+    replaced.playLists = std::exchange(_playLists, std::move(prepared.content.playLists));
+    musicFolder_ = std::move(prepared.musicFolder);
     shownSource_ = -1;
     ownOrder_ = false;
+    return replaced;
 }
 
 LoadStatus Library::loadLibrary(std::string_view libPath) {
-    LibraryContent content = readLibraryFile(expandTilde(libPath));
-    const LoadStatus status = content.status;
-    take(std::move(content));
-    return status;
+    return takeWithStatus(prepareLibrary({std::string(libPath), musicFolder_}));
 }
 
 LoadStatus Library::loadLibraryFromData(std::string_view bytes) {
-    LibraryContent content = readLibrary(bytes);
-    const LoadStatus status = content.status;
-    take(std::move(content));
+    return takeWithStatus(mappedToMusicFolder(readLibrary(bytes), musicFolder_));
+}
+
+LoadStatus Library::takeWithStatus(PreparedLibrary prepared) {
+    const LoadStatus status = prepared.content.status;
+    takePrepared(std::move(prepared));
     return status;
+}
+
+LoadStatus Library::loadLibraryContent(LibraryContent content) {
+    return takeWithStatus(mappedToMusicFolder(std::move(content), musicFolder_));
 }
 
 void Library::showList(int sourceRow) {
@@ -105,11 +131,13 @@ void Library::refreshIfShown(int sourceRow) {
 void Library::search(std::string_view text) {
     ownOrder_ = false;
     _records = searchSongs(_fullArray, text);
+    sorter_.sort(_records, sort_, _fullArray);
 }
 
 void Library::sortWithDescriptor(const SortDescriptor& sort) {
     ownOrder_ = false;
-    sortSongs(_records, sort);
+    sort_ = sort;
+    sorter_.sort(_records, sort_, _fullArray);
 }
 
 PropertyValue Library::songValue(std::string_view identifier, int row) const {

@@ -14,12 +14,35 @@
 #include "app/library/PlayList.h"
 #include "app/library/SongList.h"
 #include "app/library/SongObj.h"
+#include "app/library/SongSort.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quavera {
+
+// What a load reads: the library file ("~" allowed) and the music folder on this computer.
+struct LoadRequest {
+    std::string libPath;
+    std::string musicFolder;
+    // Reads the file (tilde expanded) in place of the plain read, e.g. with the user's stored
+    // changes applied, and names the library it read; runs on the loading thread.
+    std::function<LibraryContent(const std::string& file, std::string& libraryKey)> read;
+};
+
+// The lists a load hands over, ready to take in one step.
+struct PreparedLibrary {
+    LibraryContent content;
+    std::string musicFolder;
+    std::string libraryKey; // set by the request's reader; empty for a plain read
+};
+
+// Everything a load does before the lists change hands: reads the file and maps the songs'
+// paths to the music folder. Touches no Library, so it may run on any thread; work that must
+// reach the new lists before they are shown belongs here.
+PreparedLibrary prepareLibrary(const LoadRequest& request);
 
 class Library {
 public:
@@ -29,6 +52,11 @@ public:
     LoadStatus loadLibrary(std::string_view libPath);
     // The same from the bytes of a library file.
     LoadStatus loadLibraryFromData(std::string_view bytes);
+    // The same from content already read (the file with the user's stored changes applied).
+    LoadStatus loadLibraryContent(LibraryContent content);
+    // Replaces the library and the playlists by prepared ones, in one step; the lists that
+    // were replaced are returned, so that the caller chooses where they are freed.
+    LibraryContent takePrepared(PreparedLibrary prepared);
     // The music folder on this computer: loads then replace the library's own "Music Folder"
     // in each song's path by it. Empty: paths stay as the file names them.
     void setMusicFolder(std::string_view localFolder) { musicFolder_ = localFolder; }
@@ -42,8 +70,8 @@ public:
     const SongList& records() const { return _records; }
 
     // Rebuilds _records from the playlist at sourceRow: the library's own list sorted by
-    // "name" ascending, any other playlist in its own order. A row that names no playlist
-    // (none selected, empty source list) gives an empty shown list.
+    // "name" ascending (which becomes the current sort), any other playlist in its own order.
+    // A row that names no playlist (none selected, empty source list) gives an empty shown list.
     void showList(int sourceRow);
     // Shows the playlist last shown in its own order again (after a sort or a search).
     void showInOwnOrder();
@@ -58,10 +86,11 @@ public:
     // folder, not a smart playlist.
     bool takesSongs(int sourceRow) const;
     // _records becomes the songs of the whole library that contain text (every song for an
-    // empty text), in library order.
+    // empty text), in the current sort.
     void search(std::string_view text);
-    // Reorders _records, stably.
+    // Reorders _records, stably, and keeps sort as the current sort.
     void sortWithDescriptor(const SortDescriptor& sort);
+    const SortDescriptor& currentSort() const { return sort_; }
 
     int numberOfRowsInSongTable() const { return static_cast<int>(_records.size()); }
     int numberOfRowsInSourceList() const { return static_cast<int>(_playLists.size()); }
@@ -76,7 +105,8 @@ public:
 
     // Playlist editing: one function per change a user makes, so that each change can be
     // kept in one place. Every change lasts until the next load.
-    // add_list: appends a new, empty "untitled playlist"; returns its row.
+    // add_list: appends a new, empty "untitled playlist" with a new persistent ID; returns its
+    // row.
     int addList();
     // Appends a playlist named name holding items; returns its row.
     int newPlaylistFromSongs(const TrackItems& items, std::string name = "untitled playlist");
@@ -103,7 +133,6 @@ public:
     SongRef removeRecord(int row);
 
 private:
-    void take(LibraryContent content);
     void refreshIfShown(int sourceRow);
     // The songs of every playlist in the folder at sourceRow, each once.
     SongList songsInFolder(int sourceRow) const;
@@ -111,10 +140,13 @@ private:
     int shownSource_ = -1;
     bool ownOrder_ = false;
     std::vector<std::size_t> shownEntries_; // per shown row in own order: its playlist entry
+    LoadStatus takeWithStatus(PreparedLibrary prepared);
 
     SongList _fullArray;
     std::vector<PlayList> _playLists;
     SongList _records;
+    SortDescriptor sort_{std::string(key::name), true};
+    SongSorter sorter_;
     std::string musicFolder_;
 };
 

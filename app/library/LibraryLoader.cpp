@@ -1,6 +1,7 @@
 #include "app/library/LibraryLoader.h"
 
 #include "app/library/PlaylistTree.h"
+#include "app/library/PersistentID.h"
 #include "app/library/UrlPath.h"
 
 #include <algorithm>
@@ -18,7 +19,22 @@ namespace {
 using plist::Kind;
 using plist::Reader;
 
-enum class TrackKey { Name, Artist, Album, Location, TotalTime, Size, TrackID, Rating, Other };
+enum class TrackKey {
+    Name,
+    Artist,
+    Album,
+    Location,
+    TotalTime,
+    Size,
+    TrackID,
+    Rating,
+    PersistentID,
+    PlayCount,
+    SkipCount,
+    PlayDateUTC,
+    DateAdded,
+    Other
+};
 
 TrackKey trackKey(std::string_view k) {
     switch (k.size()) {
@@ -47,6 +63,18 @@ TrackKey trackKey(std::string_view k) {
     case 10:
         if (k == "Total Time")
             return TrackKey::TotalTime;
+        if (k == "Play Count")
+            return TrackKey::PlayCount;
+        if (k == "Skip Count")
+            return TrackKey::SkipCount;
+        if (k == "Date Added")
+            return TrackKey::DateAdded;
+        break;
+    case 13:
+        if (k == "Persistent ID")
+            return TrackKey::PersistentID;
+        if (k == "Play Date UTC")
+            return TrackKey::PlayDateUTC;
         break;
     }
     return TrackKey::Other;
@@ -89,6 +117,35 @@ std::optional<Number> readNumber(Reader& r) {
 
 void readNumberField(Reader& r, Number& field) {
     field = readNumber(r).value_or(Number(std::int64_t{0}));
+}
+
+void readCount(Reader& r, std::int64_t& field) {
+    if (r.peek() == Kind::Integer) {
+        field = r.readInteger().value_or(0);
+    } else {
+        r.skipValue();
+    }
+}
+
+void readDate(Reader& r, std::optional<std::int64_t>& field) {
+    if (r.peek() == Kind::Date) {
+        if (auto d = r.readDate()) {
+            field = d->unixSeconds;
+        }
+    } else {
+        r.skipValue();
+    }
+}
+
+// A persistent ID that is not hexadecimal text counts as missing.
+std::uint64_t readPersistentID(Reader& r) {
+    if (r.peek() != Kind::String) {
+        r.skipValue();
+        return 0;
+    }
+    std::string text;
+    r.readString(text);
+    return parsePersistentID(text).value_or(0);
 }
 
 // A key of the optional columns, read into its typed field; any other key is skipped.
@@ -151,6 +208,21 @@ SongProperties readTrack(Reader& r) {
             break;
         case TrackKey::Rating:
             readNumberField(r, p.rating);
+            break;
+        case TrackKey::PersistentID:
+            p.history.persistentID = readPersistentID(r);
+            break;
+        case TrackKey::PlayCount:
+            readCount(r, p.history.playCount);
+            break;
+        case TrackKey::SkipCount:
+            readCount(r, p.history.skipCount);
+            break;
+        case TrackKey::PlayDateUTC:
+            readDate(r, p.history.lastPlayed);
+            break;
+        case TrackKey::DateAdded:
+            readDate(r, p.history.dateAdded);
             break;
         case TrackKey::Other:
             readColumnValue(r, k, p);
@@ -261,8 +333,8 @@ struct PlaylistPlace {
     bool folder = false;
     bool smart = false;
     bool visible = true;
-    std::string persistentID;
-    std::string parentPersistentID;
+    std::uint64_t persistentID = 0;
+    std::uint64_t parentPersistentID = 0;
 };
 
 // True when k is one of those keys (its value then read into place).
@@ -280,13 +352,8 @@ bool readPlaylistPlace(Reader& r, std::string_view k, PlaylistPlace& place) {
         place.smart = true;
         r.skipValue();
     } else if (k == "Playlist Persistent ID" || k == "Parent Persistent ID") {
-        std::string& id =
-            k == "Playlist Persistent ID" ? place.persistentID : place.parentPersistentID;
-        if (r.peek() == Kind::String) {
-            r.readString(id);
-        } else {
-            r.skipValue();
-        }
+        (k == "Playlist Persistent ID" ? place.persistentID : place.parentPersistentID) =
+            readPersistentID(r);
     } else {
         return false;
     }
@@ -346,8 +413,8 @@ void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
     p.entries = std::move(*items);
     p.folder = place.folder;
     p.smart = place.smart;
-    p.persistentID = std::move(place.persistentID);
-    p.parentPersistentID = std::move(place.parentPersistentID);
+    p.persistentID = place.persistentID;
+    p.parentPersistentID = place.parentPersistentID;
     lists.emplace_back(std::move(p));
 }
 
@@ -396,6 +463,13 @@ LibraryContent readLibrary(std::string_view bytes) {
             content.musicFolder.reset();
             if (r.peek() == Kind::String) {
                 r.readString(content.musicFolder.emplace());
+            } else {
+                r.skipValue();
+            }
+        } else if (k == "Library Persistent ID") {
+            content.libraryPersistentID.reset();
+            if (r.peek() == Kind::String) {
+                r.readString(content.libraryPersistentID.emplace());
             } else {
                 r.skipValue();
             }

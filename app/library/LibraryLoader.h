@@ -24,6 +24,8 @@ struct LibraryContent {
     std::vector<PlayList> playLists;
     // The root's "Music Folder": the URL of the folder the library's songs were kept in.
     std::optional<std::string> musicFolder;
+    // The root's "Library Persistent ID": which library this is, whatever its path.
+    std::optional<std::string> libraryPersistentID;
     LoadStatus status = LoadStatus::Loaded;
 };
 

@@ -126,6 +126,7 @@ void mapSongsToMusicFolder(SongList& songs, const std::optional<std::string>& mu
     for (const SongRef& song : songs) {
         std::string& fpath = song->properties().fpath;
         fpath = mapToMusicFolder(fpath, *folder, local);
+        song->properties().textsChanged();
     }
 }
 

@@ -45,8 +45,7 @@ std::vector<std::string> PlayListProperties::keys() const {
 
 bool PlayListProperties::operator==(const PlayListProperties& o) const {
     return img == o.img && pname == o.pname && entries == o.entries && others_ == o.others_ &&
-           folder == o.folder && smart == o.smart && depth == o.depth &&
-           persistentID == o.persistentID && parentPersistentID == o.parentPersistentID;
+           folder == o.folder && smart == o.smart && depth == o.depth;
 }
 
 void PlayList::setProperties(const PlayListProperties& properties) {

@@ -5,6 +5,7 @@
 #include "app/library/OtherValues.h"
 #include "app/library/PropertyValue.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,11 @@ public:
     Image img{std::string(image::playlist)};
     std::string pname = "untitled playlist";
     TrackItems entries;
+    // "Playlist Persistent ID" of the file (0 when it gives none); not a key of the dictionary.
+    std::uint64_t persistentID = 0;
 
+    // Compares the dictionaries and the place in the tree; the persistent IDs are not part of
+    // them.
     bool operator==(const PlayListProperties& other) const;
 
     // From the library file: a folder holds the playlists placed in it by their "Parent
@@ -35,8 +40,7 @@ public:
     bool folder = false;
     bool smart = false;
     int depth = 0;
-    std::string persistentID;
-    std::string parentPersistentID;
+    std::uint64_t parentPersistentID = 0; // 0: at the top of the tree
 
 private:
     OtherValues others_;

@@ -1,4 +1,5 @@
 #include "app/library/Library.h"
+#include "app/library/PersistentID.h"
 #include "app/library/PlaylistOrder.h"
 #include "app/library/PlaylistTree.h"
 #include "app/library/StarRating.h"
@@ -16,7 +17,8 @@ template <typename List> bool inRange(const List& list, int row) {
 } // namespace
 
 int Library::addList() {
-    _playLists.emplace_back();
+    // Its own persistent ID, so the store and an export can name it.
+    _playLists.emplace_back().properties().persistentID = newPersistentID();
     return static_cast<int>(_playLists.size()) - 1;
 }
 

@@ -1,7 +1,7 @@
 #include "app/library/PlaylistTree.h"
 
 #include <algorithm>
-#include <string>
+#include <cstdint>
 #include <unordered_map>
 
 namespace quavera {
@@ -10,7 +10,7 @@ namespace {
 
 struct Tree {
     std::vector<PlayList>& lists;
-    std::unordered_multimap<std::string, std::size_t> children; // parent ID -> rows
+    std::unordered_multimap<std::uint64_t, std::size_t> children; // parent ID -> rows
     std::vector<bool> placed;
     std::vector<PlayList> ordered;
 
@@ -26,9 +26,9 @@ struct Tree {
             placed[row] = true;
             PlayList& list = lists[row];
             list.properties().depth = depth;
-            const std::string id = list.properties().persistentID;
+            const std::uint64_t id = list.properties().persistentID;
             ordered.push_back(std::move(list));
-            if (id.empty()) {
+            if (id == 0) {
                 continue;
             }
             std::vector<std::size_t> inside;
@@ -48,17 +48,17 @@ struct Tree {
 
 void arrangeAsTree(std::vector<PlayList>& lists) {
     Tree tree{lists, {}, std::vector<bool>(lists.size(), false), {}};
-    std::unordered_map<std::string, std::size_t> byID;
+    std::unordered_map<std::uint64_t, std::size_t> byID;
     for (std::size_t row = 0; row < lists.size(); ++row) {
         const PlayListProperties& p = lists[row].properties();
-        if (!p.persistentID.empty()) {
+        if (p.persistentID != 0) {
             byID.emplace(p.persistentID, row);
         }
     }
     std::vector<bool> root(lists.size(), true);
     for (std::size_t row = 0; row < lists.size(); ++row) {
-        const std::string& parent = lists[row].properties().parentPersistentID;
-        if (!parent.empty() && byID.count(parent) && byID[parent] != row) {
+        const std::uint64_t parent = lists[row].properties().parentPersistentID;
+        if (parent != 0 && byID.count(parent) && byID[parent] != row) {
             tree.children.emplace(parent, row);
             root[row] = false;
         }

@@ -1,5 +1,7 @@
 #include "app/library/SongObj.h"
 
+#include "app/library/TextMatch.h"
+
 namespace quavera {
 
 namespace {
@@ -46,12 +48,25 @@ const std::vector<ColumnField>& columnFields() {
         {"Kind", &P::kind},
         {"Bit Rate", nullptr, &P::bitRate},
         {"Sample Rate", nullptr, &P::sampleRate},
-        {"Play Count", nullptr, &P::playCount},
-        {"Play Date UTC", nullptr, &P::playDateUTC},
-        {"Date Added", nullptr, &P::dateAdded},
         {"Comments", &P::comments},
     };
     return fields;
+}
+
+// Kept in the song's history, where the store and the player read and write them.
+constexpr std::string_view kPlayCount = "Play Count";
+constexpr std::string_view kPlayDate = "Play Date UTC";
+constexpr std::string_view kDateAdded = "Date Added";
+
+PropertyValue dateValue(const std::optional<std::int64_t>& date) {
+    return date ? PropertyValue(Number(*date)) : PropertyValue();
+}
+
+std::optional<std::int64_t> dateOf(const PropertyValue& v) {
+    const Number n = numberOf(v);
+    if (n.real() == 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(n.real());
 }
 
 const ColumnField* columnField(std::string_view k) {
@@ -68,6 +83,7 @@ const std::vector<std::string_view>& SongProperties::columnKeys() {
         std::vector<std::string_view> k;
         for (const ColumnField& field : columnFields())
             k.push_back(field.key);
+        k.insert(k.end(), {kPlayCount, kPlayDate, kDateAdded});
         return k;
     }();
     return keys;
@@ -103,6 +119,12 @@ PropertyValue SongProperties::value(std::string_view k) const {
     case SongKey::Other:
         break;
     }
+    if (k == kPlayCount)
+        return history.playCount == 0 ? PropertyValue() : PropertyValue(Number(history.playCount));
+    if (k == kPlayDate)
+        return dateValue(history.lastPlayed);
+    if (k == kDateAdded)
+        return dateValue(history.dateAdded);
     // An empty text or a zero is how a typed field holds a key the file did not give.
     if (const ColumnField* field = columnField(k)) {
         if (field->text)
@@ -114,7 +136,12 @@ PropertyValue SongProperties::value(std::string_view k) const {
 }
 
 void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
-    switch (songKey(k)) {
+    const SongKey which = songKey(k);
+    if (which == SongKey::Name || which == SongKey::Artist || which == SongKey::Album ||
+        which == SongKey::Fpath || which == SongKey::Other) {
+        textsChanged();
+    }
+    switch (which) {
     case SongKey::I:
         i = imageOf(v);
         return;
@@ -145,6 +172,14 @@ void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
     case SongKey::Other:
         break;
     }
+    if (k == kPlayCount) {
+        history.playCount = static_cast<std::int64_t>(numberOf(v).real());
+        return;
+    }
+    if (k == kPlayDate || k == kDateAdded) {
+        (k == kPlayDate ? history.lastPlayed : history.dateAdded) = dateOf(v);
+        return;
+    }
     if (const ColumnField* field = columnField(k)) {
         if (field->text)
             this->*(field->text) = textOf(v);
@@ -153,6 +188,30 @@ void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
         return;
     }
     others_.setValue(k, v);
+}
+
+const std::string& SongProperties::searchFold() const {
+    if (!searchFoldCurrent_) {
+        searchFold_.clear();
+        const auto add = [this](std::string_view text) {
+            searchFold_ += searchFoldOf(text);
+            searchFold_ += '\0';
+        };
+        add(name);
+        add(artist);
+        add(album);
+        add(fpath);
+        if (const auto* others = others_.entries()) {
+            for (const auto& [k, v] : *others) {
+                if (const auto* s = std::get_if<std::string>(&v)) {
+                    add(*s);
+                }
+            }
+        }
+        searchFold_.shrink_to_fit();
+        searchFoldCurrent_ = true;
+    }
+    return searchFold_;
 }
 
 std::vector<std::string> SongProperties::keys() const {
@@ -167,8 +226,7 @@ bool SongProperties::operator==(const SongProperties& o) const {
            rating == o.rating && others_ == o.others_ && genre == o.genre &&
            composer == o.composer && albumArtist == o.albumArtist && kind == o.kind &&
            comments == o.comments && year == o.year && trackNumber == o.trackNumber &&
-           discNumber == o.discNumber && bitRate == o.bitRate && sampleRate == o.sampleRate &&
-           playCount == o.playCount && playDateUTC == o.playDateUTC && dateAdded == o.dateAdded;
+           discNumber == o.discNumber && bitRate == o.bitRate && sampleRate == o.sampleRate;
 }
 
 void SongObj::setProperties(const SongProperties& properties) {
@@ -187,6 +245,12 @@ PropertyValue SongObj::valueForUndefinedKey(std::string_view k) const {
         return properties_.album;
     case SongKey::Fpath:
         return properties_.fpath;
+    case SongKey::Size:
+        return properties_.size;
+    case SongKey::Time:
+        return properties_.time;
+    case SongKey::TrackID:
+        return properties_.trackID;
     case SongKey::Rating:
         return Number(std::int64_t{100} - properties_.rating.intValue());
     default:

@@ -7,13 +7,27 @@
 #include "app/library/OtherValues.h"
 #include "app/library/PropertyValue.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace quavera {
+
+// What the file says about a song beyond the nine keys: which song it is and how it was played.
+// Kept beside the dictionary, not as keys of it, so the dictionary stays the nine keys.
+struct SongHistory {
+    std::uint64_t persistentID = 0;         // "Persistent ID"; 0 when the file gives none
+    std::int64_t playCount = 0;             // "Play Count"
+    std::int64_t skipCount = 0;             // "Skip Count"
+    std::optional<std::int64_t> lastPlayed; // "Play Date UTC", seconds since 1970
+    std::optional<std::int64_t> dateAdded;  // "Date Added", seconds since 1970
+    bool operator==(const SongHistory&) const = default;
+};
 
 // The dictionary of a song. A value stored under one of the nine keys takes that key's type
 // ("name", "artist", "album", "fpath": text; "size", "time", "Track ID", "rating": number;
@@ -39,12 +53,14 @@ public:
     Number time = Number(1);
     Number trackID = Number(1);
     Number rating = Number(0);
+    SongHistory history;
 
+    // Compares the dictionaries; history is not part of them.
     bool operator==(const SongProperties& other) const;
 
     // The library file's own keys shown by the optional columns, kept typed and under the
-    // file's names ("Genre", "Play Date UTC", ...; see columnKeys()). Dates are seconds
-    // since 1970 UTC, 0 for none.
+    // file's names ("Genre", "Year", ...; see columnKeys()). "Play Count", "Play Date UTC" and
+    // "Date Added" are columns too, read from and written to history.
     static const std::vector<std::string_view>& columnKeys();
     std::string genre;
     std::string composer;
@@ -56,15 +72,33 @@ public:
     Number discNumber;
     Number bitRate;
     Number sampleRate;
-    Number playCount;
-    Number playDateUTC;
-    Number dateAdded;
 
     // Keys beyond the nine, with their values.
     const OtherValues& otherValues() const { return others_; }
 
+    // Every text value in its search form (searchFoldOf), each ended by '\0'. Made at the
+    // first call and again after setValue; a text field written directly must be followed
+    // by textsChanged().
+    const std::string& searchFold() const;
+    void textsChanged() {
+        searchFoldCurrent_ = false;
+        textRanks_ = {};
+    }
+
+    // The place of "name", "artist", "album" or "fpath" (field 0 to 3) in a collation of
+    // many songs' texts, kept by sorting so that the next sort need not collate again.
+    // ranking 0: none; textsChanged() drops them.
+    struct TextRank {
+        std::uint32_t ranking = 0;
+        std::uint32_t rank = 0;
+    };
+    TextRank& textRank(std::size_t field) const { return textRanks_[field]; }
+
 private:
     OtherValues others_;
+    mutable std::string searchFold_;
+    mutable bool searchFoldCurrent_ = false;
+    mutable std::array<TextRank, 4> textRanks_{};
 };
 
 class SongObj {
@@ -80,7 +114,8 @@ public:
     void setProperties(const SongProperties& properties);
 
     // The keyed lookup that sorting reads: "name", "artist", "album", "fpath" give the stored
-    // text; "rating" gives 100 minus the stored rating; every other key gives no value.
+    // text; "time", "size", "Track ID" the stored number; "rating" 100 minus the stored
+    // rating; every other key gives no value.
     PropertyValue valueForUndefinedKey(std::string_view key) const;
 
 private:

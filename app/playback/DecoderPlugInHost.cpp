@@ -1,6 +1,7 @@
 #include "app/playback/DecoderPlugInHost.h"
 
 #include "abi/DecoderPluginAbi.h"
+#include "app/playback/PlugInStream.h"
 #include "platform/audio/UnicodePath.h"
 #include "platform/core/BundleCode.h"
 #include "platform/core/Dialogs.h"
@@ -22,30 +23,59 @@ Q_LOGGING_CATEGORY(decoderLog, "quavera.decoder")
 
 // The plug-in's entry points, found after its ABI version was checked.
 struct DecoderEntryPoints {
+    int version = 0;
     quavera_decoder_create_fn create = nullptr;
     quavera_decoder_decode_fn decode = nullptr;
     quavera_decoder_destroy_fn destroy = nullptr;
+    DecoderStreamEntry stream; // version 2 only
 };
 
+template <typename Fn> Fn symbol(void* code, const char* name) {
+    return reinterpret_cast<Fn>(dlsym(code, name));
+}
+
 bool findEntryPoints(void* code, DecoderEntryPoints* entry) {
-    auto version = reinterpret_cast<quavera_decoder_abi_version_fn>(
-        dlsym(code, QUAVERA_DECODER_ABI_VERSION_SYMBOL));
+    auto version = symbol<quavera_decoder_abi_version_fn>(code, QUAVERA_DECODER_ABI_VERSION_SYMBOL);
     if (!version) {
         qCWarning(decoderLog, "the decoder exports no ABI version");
         return false;
     }
-    if (const int found = version(); found != QUAVERA_DECODER_ABI_VERSION) {
-        qCWarning(decoderLog, "the decoder's ABI version is %d, the player's %d", found,
-                  QUAVERA_DECODER_ABI_VERSION);
+    entry->version = version();
+    if (entry->version < QUAVERA_DECODER_ABI_VERSION_WHOLE_FILE ||
+        entry->version > QUAVERA_DECODER_ABI_VERSION) {
+        qCWarning(
+            decoderLog, "the decoder's ABI version is %d; this player loads versions %d to %d",
+            entry->version, QUAVERA_DECODER_ABI_VERSION_WHOLE_FILE, QUAVERA_DECODER_ABI_VERSION);
         return false;
     }
-    entry->create =
-        reinterpret_cast<quavera_decoder_create_fn>(dlsym(code, QUAVERA_DECODER_CREATE_SYMBOL));
-    entry->decode =
-        reinterpret_cast<quavera_decoder_decode_fn>(dlsym(code, QUAVERA_DECODER_DECODE_SYMBOL));
-    entry->destroy =
-        reinterpret_cast<quavera_decoder_destroy_fn>(dlsym(code, QUAVERA_DECODER_DESTROY_SYMBOL));
+    entry->create = symbol<quavera_decoder_create_fn>(code, QUAVERA_DECODER_CREATE_SYMBOL);
+    entry->decode = symbol<quavera_decoder_decode_fn>(code, QUAVERA_DECODER_DECODE_SYMBOL);
+    entry->destroy = symbol<quavera_decoder_destroy_fn>(code, QUAVERA_DECODER_DESTROY_SYMBOL);
+    if (entry->version >= 2) {
+        DecoderStreamEntry& s = entry->stream;
+        s.create = entry->create;
+        s.destroy = entry->destroy;
+        s.open = symbol<quavera_decoder_stream_open_fn>(code, QUAVERA_DECODER_STREAM_OPEN_SYMBOL);
+        s.read = symbol<quavera_decoder_stream_read_fn>(code, QUAVERA_DECODER_STREAM_READ_SYMBOL);
+        s.seek = symbol<quavera_decoder_stream_seek_fn>(code, QUAVERA_DECODER_STREAM_SEEK_SYMBOL);
+        s.close =
+            symbol<quavera_decoder_stream_close_fn>(code, QUAVERA_DECODER_STREAM_CLOSE_SYMBOL);
+        if (!s.complete()) {
+            qCWarning(decoderLog,
+                      "the decoder claims ABI version 2 but lacks its stream functions");
+            return false;
+        }
+    }
     return entry->create && entry->decode && entry->destroy;
+}
+
+// The plug-in's code and entry points, with no alert; false when it cannot be used.
+bool loadQuietly(const QString& path, DecoderEntryPoints* entry) {
+    if (!QFileInfo::exists(path))
+        return false;
+    QString why;
+    void* code = loadBundleCode(path, &why);
+    return code && findEntryPoints(code, entry);
 }
 
 // An earlier song left in the temporary file must never play in place of this
@@ -83,6 +113,33 @@ void DecoderPlugInHost::alert(const char* title, const char* message) const {
     request.informativeText = localizedString(QString::fromLatin1(message));
     request.buttons = {localizedString(QStringLiteral("Close"))};
     Dialogs::shared().runAlert(request);
+}
+
+std::string DecoderPlugInHost::decodedFileFor(const std::string& songPath) {
+    // A plug-in that streams needs no temporary file: the movie opener reads the song
+    // through streamFor.
+    DecoderEntryPoints entry;
+    if (loadQuietly(plugInPath(QString::fromLatin1(kTtaPlugIn)), &entry) && entry.version >= 2)
+        return songPath;
+    LaunchPlugIn(QString::fromLatin1(kTtaPlugIn), songPath);
+    return temporaryFile();
+}
+
+std::unique_ptr<PcmStream> DecoderPlugInHost::streamFor(const std::string& songPath) {
+    DecoderEntryPoints entry;
+    if (!loadQuietly(plugInPath(QString::fromLatin1(kTtaPlugIn)), &entry) || entry.version < 2)
+        return nullptr;
+    const int fd = open(existingPathForm(songPath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        qCWarning(decoderLog, "cannot read %s", songPath.c_str());
+        return nullptr;
+    }
+    std::string why;
+    auto stream = PlugInStream::open(entry.stream, fd, "tta", &why);
+    close(fd); // the stream keeps its own descriptor
+    if (!stream)
+        qCWarning(decoderLog, "%s cannot be decoded: %s", songPath.c_str(), why.c_str());
+    return stream;
 }
 
 void DecoderPlugInHost::LaunchPlugIn(const QString& name, const std::string& songPath) const {

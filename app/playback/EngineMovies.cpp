@@ -1,13 +1,26 @@
 #include "app/playback/EngineMovies.h"
 
+#include "app/playback/SongDecoder.h"
 #include "platform/audio/AudioOutputFactory.h"
 #include "platform/audio/Movie.h"
+#include "platform/audio/PcmStreamReader.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace quavera {
 
 namespace {
+
+bool isTtaPath(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return false;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == "tta";
+}
 
 class EngineMovie final : public PlayerMovie {
 public:
@@ -26,6 +39,17 @@ public:
         text = movie_->userDataText(std::string(type));
         return text.empty() ? -1 : 0;
     }
+    std::string tag(const std::string& key) const override { return movie_->metadata(key); }
+    void setGain(float factor) override { movie_->setGain(factor); }
+    void setNextMovie(std::unique_ptr<PlayerMovie> next) override {
+        auto* engine = dynamic_cast<EngineMovie*>(next.get());
+        movie_->setNext(engine ? std::move(engine->movie_) : nullptr);
+    }
+    std::unique_ptr<PlayerMovie> takeNextMovie() override {
+        auto next = movie_->takeNext();
+        return next ? std::make_unique<EngineMovie>(std::move(next)) : nullptr;
+    }
+    bool handedOver() const override { return movie_->handedOver(); }
 
 private:
     std::unique_ptr<Movie> movie_;
@@ -43,13 +67,28 @@ EngineMovieOpener::~EngineMovieOpener() = default;
 
 AudioOutput& EngineMovieOpener::output() {
     std::lock_guard lock(mutex_);
-    if (!output_)
+    if (!output_) {
         output_ = createAudioOutput(setting_);
+        output_->equalizer().setSettings(equalizer_);
+    }
     return *output_;
 }
 
+void EngineMovieOpener::setEqualizer(const EqualizerSettings& settings) {
+    std::lock_guard lock(mutex_);
+    equalizer_ = settings;
+    if (output_)
+        output_->equalizer().setSettings(settings);
+}
+
 std::unique_ptr<PlayerMovie> EngineMovieOpener::open(const std::string& path) {
-    auto movie = Movie::open(path, output());
+    std::unique_ptr<Movie> movie;
+    if (decoder_ && isTtaPath(path)) {
+        if (auto stream = decoder_->streamFor(path))
+            movie = Movie::open(PcmStreamReader::open(std::move(stream)), output(), path);
+    } else {
+        movie = Movie::open(path, output());
+    }
     if (!movie)
         return nullptr;
     {

@@ -24,6 +24,18 @@ public:
     // GetUserDataText for the first item of a four-character type: 0 and the
     // text, or non-zero when the movie has no such item.
     virtual int userDataText(std::string_view type, std::string& text) const = 0;
+    // A tag by its plain name ("REPLAYGAIN_TRACK_GAIN", "iTunNORM"); "" when missing.
+    virtual std::string tag(const std::string& /*key*/) const { return {}; }
+    // The song's own level as a linear factor; set before start it applies from the first
+    // sample.
+    virtual void setGain(float /*factor*/) {}
+
+    // Gapless playback: `next` plays on from this movie's last sample. A movie layer that
+    // cannot join songs drops it, and the player starts the next song itself.
+    virtual void setNextMovie(std::unique_ptr<PlayerMovie> /*next*/) {}
+    virtual std::unique_ptr<PlayerMovie> takeNextMovie() { return nullptr; }
+    // True once the next movie plays: the player takes it and makes it the current one.
+    virtual bool handedOver() const { return false; }
 };
 
 // Opens files as movies.

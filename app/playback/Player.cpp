@@ -1,17 +1,17 @@
 #include "app/playback/Player.h"
 
+#include "app/playback/SongLoudness.h"
 #include "platform/core/ImageNames.h"
 
 #include <QObject>
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <chrono>
+#include <numeric>
 
 namespace quavera {
 
 namespace {
-
-constexpr const char* kDecoderPlugIn = "Ardelio";
 
 std::string lowercaseExtension(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -24,6 +24,16 @@ std::string lowercaseExtension(const std::string& path) {
     return extension;
 }
 
+bool isTta(const std::string& path) {
+    return lowercaseExtension(path) == "tta";
+}
+
+std::int64_t secondsSince1970() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 void Player::DeleteLater::operator()(QTimer* timer) const {
@@ -31,22 +41,32 @@ void Player::DeleteLater::operator()(QTimer* timer) const {
     timer->deleteLater();
 }
 
-Player::Player(PlayerOutlets& outlets, SongList& records, MovieOpener& movies)
-    : o_(outlets), records_(records), movies_(movies) {}
+Player::Player(PlayerOutlets& outlets, SongList& records, MovieOpener& movies, SongDecoder& decoder)
+    : o_(outlets), records_(records), movies_(movies), decoder_(decoder) {}
 
 Player::~Player() = default;
 
 int32_t Player::count() const {
-    return int32_t(records_.size());
+    return int32_t(playingList_.size());
 }
 
+// The unplayable mark stays until the song plays again.
 void Player::setStatusImage(std::string_view imageName) {
-    if (song)
-        song->properties().i = Image{std::string(imageName)};
+    if (!song_)
+        return;
+    Image& shown = song_->properties().i;
+    if (shown.name == images::unplayable && imageName != images::VolumeHigh)
+        return;
+    shown = Image{std::string(imageName)};
+}
+
+void Player::markUnplayable() {
+    if (song_)
+        song_->properties().i = Image{images::unplayable};
 }
 
 int32_t Player::indexOfSong() const {
-    const auto found = std::find(records_.begin(), records_.end(), song);
+    const auto found = std::find(records_.begin(), records_.end(), song_);
     return found == records_.end() ? -1 : int32_t(found - records_.begin());
 }
 
@@ -59,33 +79,167 @@ Player::Timer Player::schedule(int milliseconds, void (Player::*operation)()) {
     return scheduled;
 }
 
-void Player::startRecordAt(int32_t row) {
-    song = records_[size_t(row)];
-    play(song->properties().fpath, song->properties().name);
+void Player::setPlayImages(const char* imageName) {
+    o_.playButton->setImage(imageName);
+    o_.playButtonM->setImage(imageName);
+    if (std::string_view(imageName) == images::play)
+        o_.playButtonM->setAlternateImage(images::play_blue);
+}
+
+bool Player::shuffleOn() const {
+    return o_.bShuffle->state() == 1;
+}
+
+bool Player::repeatOn() const {
+    return o_.bRepeat->state() == 1;
+}
+
+// A shuffled order plays every song once; `first` leads it, or else it does
+// not start with `notFirst`, so no song plays twice in a row across a repeat.
+void Player::newOrder(int32_t first, int32_t notFirst) {
+    const int32_t n = count();
+    order_.resize(size_t(n));
+    std::iota(order_.begin(), order_.end(), 0);
+    std::shuffle(order_.begin(), order_.end(), random_);
+    if (first >= 0 && first < n)
+        std::iter_swap(order_.begin(), std::find(order_.begin(), order_.end(), first));
+    else if (n > 1 && order_.front() == notFirst)
+        std::swap(order_[0], order_[size_t(1 + random_() % uint32_t(n - 1))]);
+    place_ = 0;
+    orderShuffled_ = true;
+}
+
+void Player::ensureOrder() {
+    const int32_t n = count();
+    if (int32_t(order_.size()) == n && orderShuffled_ == shuffleOn())
+        return;
+    if (shuffleOn()) {
+        newOrder(cSR_, -1);
+        return;
+    }
+    order_.resize(size_t(n));
+    std::iota(order_.begin(), order_.end(), 0);
+    orderShuffled_ = false;
+    place_ = std::clamp(cSR_, int32_t(-1), n - 1);
+}
+
+bool Player::stepForward(bool wrap) {
+    ensureOrder();
+    const int32_t n = count();
+    if (n == 0)
+        return false;
+    if (place_ + 1 < n) {
+        ++place_;
+    } else if (!wrap && !repeatOn()) {
+        return false;
+    } else if (orderShuffled_) {
+        newOrder(-1, cSR_);
+    } else {
+        place_ = 0;
+    }
+    cSR_ = order_[size_t(place_)];
+    return true;
+}
+
+void Player::stepBack() {
+    ensureOrder();
+    const int32_t n = count();
+    if (n == 0)
+        return;
+    place_ = place_ - 1 < 0 || place_ - 1 >= n ? n - 1 : place_ - 1;
+    cSR_ = order_[size_t(place_)];
+}
+
+void Player::startFromShownList(int32_t row) {
+    playingList_ = records_;
+    cSR_ = row;
+    order_.clear();
+    ensureOrder();
+    startCurrent(true, true);
+}
+
+void Player::startCurrent(bool forward, bool wrap) {
+    const int32_t n = count();
+    for (int32_t tried = 0; tried < n; ++tried) {
+        song_ = playingList_[size_t(cSR_)];
+        if (load(song_->properties().fpath, song_->properties().name))
+            return;
+        markUnplayable();
+        o_.mainList->reloadData();
+        if (forward) {
+            if (!stepForward(wrap)) {
+                endOfList();
+                return;
+            }
+        } else {
+            stepBack();
+        }
+    }
+    nothingPlayable_ = true;
+    endOfList();
+    const std::string message = "No song of this list can be played";
+    o_.songText->setStringValue(message);
+    o_.songText->setHidden(false);
+    o_.songTextM->setStringValue(message);
+    o_.songTextM->setHidden(false);
+}
+
+std::unique_ptr<PlayerMovie> Player::openSong(const SongRef& song) {
+    const std::string& path = song->properties().fpath;
+    auto movie = movies_.open(isTta(path) ? decoder_.decodedFileFor(path) : path);
+    if (movie) {
+        const PlayerMovie& tagged = *movie;
+        const LoudnessTags tags =
+            loudnessTagsFrom([&tagged](const std::string& key) { return tagged.tag(key); });
+        movie->setGain(float(loudnessFactor(tags, loudness_)));
+    }
+    return movie;
 }
 
 void Player::play(const std::string& path, const std::string& theSongName) {
-    if (playing)
+    if (!load(path, theSongName))
+        markUnplayable();
+}
+
+bool Player::load(const std::string& path, const std::string& theSongName) {
+    countListening(false);
+    if (playing_)
         stop();
-    std::string file = path;
-    if (lowercaseExtension(path) == "tta") {
-        if (LaunchPlugIn)
-            LaunchPlugIn(kDecoderPlugIn);
-        file = decodedFile;
+    prepared_ = nullptr;
+    preparedPlace_ = -1;
+    SongRef opened = song_;
+    if (!opened || opened->properties().fpath != path) {
+        opened = std::make_shared<SongObj>();
+        opened->properties().fpath = path;
     }
-    cSong = movies_.open(file);
-    audioPlayer.setMovie(std::move(cSong));
-    audioPlayer.setVolume(volume);
-    audioPlayer.start();
-    o_.playButton->setImage(images::pausenew);
-    o_.playButtonM->setImage(images::pausenew);
+    auto movie = openSong(opened);
+    if (!movie) {
+        audioPlayer_.setMovie(nullptr);
+        playing_ = 0;
+        paused_ = 0;
+        return false;
+    }
+    audioPlayer_.setMovie(std::move(movie));
+    audioPlayer_.setVolume(volume_);
+    audioPlayer_.start();
+    setPlayImages(images::pausenew);
     for (SliderControl* position : {o_.slider, o_.sliderM}) {
         position->setHidden(false);
         position->setMaxValue(double(movieDuration()));
     }
-    paused = 0;
-    playing = 1;
-    cSR = indexOfSong();
+    paused_ = 0;
+    playing_ = 1;
+    nothingPlayable_ = false;
+    heardSong_ = song_;
+    counted_ = false;
+    showCurrentSong(theSongName);
+    timeTick_ = schedule(1000, &Player::refreshTime);
+    timer_ = schedule(100, &Player::tick);
+    prepareNext();
+    return true;
+}
+
+void Player::showCurrentSong(const std::string& theSongName) {
     o_.playButtonM->setEnabled(true);
     o_.songTextM->setStringValue(theSongName);
     o_.songTextM->setHidden(false);
@@ -94,12 +248,12 @@ void Player::play(const std::string& path, const std::string& theSongName) {
     o_.songText->setStringValue(theSongName);
     o_.songText->setHidden(false);
     o_.currentSongMI->setAttributedTitle(theSongName + " - " +
-                                         (song ? song->properties().artist : std::string()));
-    timeTick = schedule(1000, &Player::refreshTime);
+                                         (song_ ? song_->properties().artist : std::string()));
     setStatusImage(images::VolumeHigh);
     o_.mainList->reloadData();
-    timer = schedule(100, &Player::tick);
-    o_.mainList->scrollRowToVisible(indexOfSong());
+    const int32_t row = indexOfSong();
+    if (row >= 0)
+        o_.mainList->scrollRowToVisible(row);
 }
 
 void Player::playSelected(const TableControl* sender) {
@@ -109,96 +263,230 @@ void Player::playSelected(const TableControl* sender) {
         return;
     if (o_.mainList->numberOfSelectedRows() == 0)
         o_.mainList->selectRow(0, false);
-    if (song) {
+    if (song_) {
         setStatusImage({});
         o_.mainList->reloadData();
     }
     const int row = o_.mainList->selectedRow();
-    if (row >= 0 && row < count())
-        startRecordAt(row);
+    if (row >= 0 && row < int32_t(records_.size()))
+        startFromShownList(row);
 }
 
 void Player::play_pause() {
-    if (records_.empty())
-        return;
-    if (playing) {
-        audioPlayer.stop();
-        o_.playButtonM->setImage(images::play);
-        o_.playButtonM->setAlternateImage(images::play_blue);
-        o_.playButton->setImage(images::play);
-        paused = 1;
-        playing = 0;
+    if (playing_) {
+        audioPlayer_.stop();
+        setPlayImages(images::play);
+        paused_ = 1;
+        playing_ = 0;
         setStatusImage(images::VolumeLow);
         o_.mainList->reloadData();
         o_.playButton->setEnabled(true);
-    } else if (paused) {
-        audioPlayer.start();
+    } else if (paused_) {
+        audioPlayer_.start();
         setStatusImage(images::VolumeHigh);
         o_.mainList->reloadData();
         o_.playButton->setEnabled(true);
-        o_.playButtonM->setImage(images::pausenew);
-        o_.playButton->setImage(images::pausenew);
-        playing = 1;
-        paused = 0;
+        setPlayImages(images::pausenew);
+        playing_ = 1;
+        paused_ = 0;
     } else {
+        if (records_.empty())
+            return;
         if (o_.mainList->numberOfSelectedRows() == 0)
             o_.mainList->selectRow(0, false);
         const int row = o_.mainList->selectedRow();
-        if (row >= 0 && row < count())
-            startRecordAt(row);
+        if (row >= 0 && row < int32_t(records_.size()))
+            startFromShownList(row);
     }
 }
 
 void Player::stop() {
+    countListening(false);
     setStatusImage({});
     o_.mainList->reloadData();
-    audioPlayer.stop();
-    audioPlayer.setMovie(nullptr);
-    playing = 0;
-    paused = 0;
+    audioPlayer_.stop();
+    audioPlayer_.setMovie(nullptr);
+    prepared_ = nullptr;
+    preparedPlace_ = -1;
+    playing_ = 0;
+    paused_ = 0;
+}
+
+void Player::stopAndStayStopped() {
+    timer_.reset();
+    stop();
+    setPlayImages(images::play);
+}
+
+void Player::endOfList() {
+    timer_.reset();
+    playing_ = 0;
+    paused_ = 0;
+    setPlayImages(images::play);
 }
 
 void Player::nextSong() {
     setStatusImage({});
-    const uint32_t n = uint32_t(count());
-    if (n == 0)
-        return;
-    if (o_.bShuffle->state() == 1)
-        cSR = int32_t(uint32_t(std::rand()) % n);
-    else
-        cSR = int32_t(uint32_t(cSR) + 1u);
-    // Unsigned: a position past the end and a negative one both lead to the first song.
-    if (uint32_t(cSR) >= n)
-        cSR = 0;
-    startRecordAt(cSR);
+    if (playingList_.empty()) {
+        if (records_.empty())
+            return;
+        playingList_ = records_;
+        cSR_ = 0;
+        order_.clear();
+    }
+    stepForward(true);
+    startCurrent(true, true);
 }
 
 void Player::prevSong() {
     setStatusImage({});
+    if (playingList_.empty()) {
+        if (records_.empty())
+            return;
+        playingList_ = records_;
+        cSR_ = 0;
+        order_.clear();
+    }
+    stepBack();
+    startCurrent(false, true);
+}
+
+void Player::removeFromPlayingList(const SongList& removed) {
+    ensureOrder();
+    std::vector<int32_t> newIndex(playingList_.size(), -1);
+    SongList kept;
+    for (size_t i = 0; i < playingList_.size(); ++i) {
+        if (std::find(removed.begin(), removed.end(), playingList_[i]) != removed.end())
+            continue;
+        newIndex[i] = int32_t(kept.size());
+        kept.push_back(playingList_[i]);
+    }
+    std::vector<int32_t> order;
+    int32_t place = -1; // the last kept place at or before the current one
+    for (int32_t k = 0; k < int32_t(order_.size()); ++k) {
+        const int32_t index = newIndex[size_t(order_[size_t(k)])];
+        if (index < 0)
+            continue;
+        order.push_back(index);
+        if (k <= place_)
+            place = int32_t(order.size()) - 1;
+    }
+    playingList_ = std::move(kept);
+    order_ = std::move(order);
+    place_ = place;
+    cSR_ = place_ >= 0 ? order_[size_t(place_)] : -1;
+    if (audioPlayer_.movie() && prepared_)
+        audioPlayer_.movie()->takeNextMovie();
+    prepared_ = nullptr;
+    preparedPlace_ = -1;
+    if (playing_ || paused_)
+        prepareNext();
+}
+
+int32_t Player::upcomingPlace() {
+    ensureOrder();
     const int32_t n = count();
-    if (n == 0)
+    if (place_ + 1 < n)
+        return place_ + 1;
+    // A repeat of a shuffled list draws its new order only when it comes.
+    return n > 0 && repeatOn() && !orderShuffled_ ? 0 : -1;
+}
+
+void Player::prepareNext() {
+    PlayerMovie* current = audioPlayer_.movie();
+    if (!current)
         return;
-    if (o_.bShuffle->state() == 1)
-        cSR = int32_t(uint32_t(std::rand()) % uint32_t(n));
-    else
-        cSR = int32_t(uint32_t(cSR) - 1u);
-    if (cSR < 0 || cSR >= n)
-        cSR = n - 1;
-    startRecordAt(cSR);
+    if (prepared_)
+        current->takeNextMovie();
+    prepared_ = nullptr;
+    preparedPlace_ = upcomingPlace();
+    if (preparedPlace_ < 0)
+        return;
+    prepared_ = playingList_[size_t(order_[size_t(preparedPlace_)])];
+    // The decoder writes every TTA song into the same file.
+    if (isTta(prepared_->properties().fpath))
+        return;
+    if (auto next = openSong(prepared_))
+        current->setNextMovie(std::move(next));
+}
+
+void Player::followHandOver() {
+    auto next = audioPlayer_.movie()->takeNextMovie();
+    countListening(true);
+    setStatusImage({});
+    audioPlayer_.setMovie(std::move(next));
+    place_ = preparedPlace_;
+    cSR_ = order_[size_t(place_)];
+    song_ = prepared_;
+    prepared_ = nullptr;
+    preparedPlace_ = -1;
+    heardSong_ = song_;
+    counted_ = false;
+    for (SliderControl* position : {o_.slider, o_.sliderM})
+        position->setMaxValue(double(movieDuration()));
+    showCurrentSong(song_->properties().name);
+    prepareNext();
+}
+
+bool Player::songEnded() {
+    countListening(true);
+    timer_.reset();
+    stop();
+    if (stepForward(false)) {
+        startCurrent(true, false);
+        return true;
+    }
+    endOfList();
+    return false;
+}
+
+void Player::countListening(bool reachedEnd) {
+    if (counted_ || !heardSong_)
+        return;
+    counted_ = true;
+    const int32_t scale = timeScale();
+    const double heard = scale > 0 ? double(movieTime()) / scale : 0.0;
+    const double length = scale > 0 ? double(movieDuration()) / scale : 0.0;
+    SongHistory& history = heardSong_->properties().history;
+    switch (judgeListening(heard, length, reachedEnd)) {
+    case ListeningVerdict::Played:
+        ++history.playCount;
+        history.lastPlayed = secondsSince1970();
+        if (stats_)
+            stats_->songPlayed(heardSong_);
+        break;
+    case ListeningVerdict::Skipped:
+        ++history.skipCount;
+        if (stats_)
+            stats_->songSkipped(heardSong_);
+        break;
+    case ListeningVerdict::None:
+        break;
+    }
+}
+
+void Player::countIfHeardEnough() {
+    const int32_t scale = timeScale();
+    if (counted_ || !playing_ || scale <= 0)
+        return;
+    if (heardEnoughToCount(double(movieTime()) / scale, double(movieDuration()) / scale))
+        countListening(true);
 }
 
 void Player::tick() {
-    if (audioPlayer.isDone()) {
-        timer.reset();
-        stop();
-        // Only the position decides the end of the list, shuffle or not.
-        if (cSR != count() - 1) {
-            nextSong();
+    PlayerMovie* current = audioPlayer_.movie();
+    if (current && current->handedOver()) {
+        followHandOver();
+    } else if (audioPlayer_.isDone()) {
+        if (songEnded())
             return;
-        }
-        if (o_.bRepeat->state() == 1)
-            nextSong();
+    } else if (playing_ || paused_) {
+        const int32_t upcoming = upcomingPlace();
+        if (upcoming != preparedPlace_ ||
+            (upcoming >= 0 && playingList_[size_t(order_[size_t(upcoming)])] != prepared_))
+            prepareNext();
     }
+    countIfHeardEnough();
     const int32_t now = movieTime();
     o_.slider->setIntValue(now);
     o_.sliderM->setIntValue(now);

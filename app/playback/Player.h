@@ -1,27 +1,35 @@
 #pragma once
-// The player: plays the songs of the shown list one after another through the
-// movie view, with play/pause, next, previous, shuffle and repeat, a tick that
+// The player: plays the songs of the list in which playback started one after
+// another through the movie view, joining them gaplessly where the movie layer
+// can, with play/pause, next, previous, shuffle and repeat, a tick that
 // notices a song's end and moves the position sliders, and a refresh of the
-// time display; plus seeking and volume.
+// time display; plus seeking, volume, loudness and play statistics.
+// Outside code reads the state through the accessors and changes it only
+// through the operations.
 
 #include "app/library/SongObj.h"
 #include "app/playback/MovieView.h"
+#include "app/playback/PlayStats.h"
 #include "app/playback/PlayerControls.h"
+#include "app/playback/SongDecoder.h"
+#include "platform/audio/Loudness.h"
 
 #include <QTimer>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quavera {
 
 class Player {
 public:
-    // `records` is the shown list (the song table's rows); it is read at each
-    // use, never copied.
-    Player(PlayerOutlets& outlets, SongList& records, MovieOpener& movies);
+    // `records` is the shown list (the song table's rows). Starting a song from
+    // it copies it: that copy is the playing list until a song of another list
+    // starts. TTA songs are played from what `decoder` makes of them.
+    Player(PlayerOutlets& outlets, SongList& records, MovieOpener& movies, SongDecoder& decoder);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -32,9 +40,19 @@ public:
     void play(const std::string& path, const std::string& theSongName);
     void play_pause();
     void stop();
+    // Stops and stays stopped until a song is started again: the tick ends too,
+    // so the unloaded movie is not taken for a song that ended.
+    void stopAndStayStopped();
     void nextSong();
     void prevSong();
     void tick();
+    // Songs taken out of the list that plays: they no longer come next.
+    void removeFromPlayingList(const SongList& removed);
+
+    void setPlayStatsListener(PlayStatsListener* listener) { stats_ = listener; }
+    // Applies from the next song that starts.
+    void setLoudnessSettings(const LoudnessSettings& settings) { loudness_ = settings; }
+    const LoudnessSettings& loudnessSettings() const { return loudness_; }
 
     // Time, seeking and volume.
     int32_t movieTime() const;
@@ -45,6 +63,12 @@ public:
     static std::string makeTime(int32_t n);
     void refreshTime();
     void changeDirection();
+    // Moves the loaded movie to `frames` (movie time units); its state stays.
+    void seekTo(int32_t frames);
+    // Stores the volume, 0.0 to 1.0, gives it to the movie and moves both
+    // volume sliders to it.
+    void setVolumeLevel(float level);
+    // The slider actions: the operations above with the value of their slider.
     void setMovieTime();
     void setMovieTimeM();
     void changeVolume(const SliderControl& sender);
@@ -56,38 +80,95 @@ public:
     // For a visualizer: the newest played frames as interleaved stereo.
     int copyRecentSamples(float* stereoOut, int frames, int* sampleRate) const;
 
-    // Decodes the current song of a format the movie layer cannot open into
-    // `decodedFile`; set by the controller.
-    std::function<void(const std::string& plugInName)> LaunchPlugIn;
-    std::string decodedFile;
+    // The state, for the windows, the desktop's media controls and tests.
+    bool playing() const { return playing_ != 0; }
+    bool paused() const { return paused_ != 0; }
+    // The song loaded or last loaded; empty until the first song starts.
+    const SongRef& song() const { return song_; }
+    // Position of the current song in the playing list.
+    int32_t cSR() const { return cSR_; }
+    const SongList& playingList() const { return playingList_; }
+    // Set when a whole pass found no song that could be played.
+    bool foundNothingPlayable() const { return nothingPlayable_; }
+    float volume() const { return volume_; }
+    bool showsRemainingTime() const { return isDirection_ != 0; }
+    const PlayerMovie* movie() const { return audioPlayer_.movie(); }
+    // The tick (every 0.1 s) and the time display's refresh (every 1.0 s);
+    // null when not scheduled.
+    const QTimer* tickTimer() const { return timer_.get(); }
+    const QTimer* refreshTimer() const { return timeTick_.get(); }
 
+private:
     // Timers are deleted later, never inside their own timeout.
     struct DeleteLater {
         void operator()(QTimer* timer) const;
     };
     using Timer = std::unique_ptr<QTimer, DeleteLater>;
 
-    MovieView audioPlayer;
-    std::unique_ptr<PlayerMovie> cSong; // empty outside play()
-    std::uint8_t playing = 0;
-    std::uint8_t paused = 0;
-    SongRef song;
-    int32_t cSR = 0;
-    float volume = 1.0f;
-    Timer timer;                  // tick, every 0.1 s; empty when none is scheduled
-    Timer timeTick;               // refresh of the time display, every 1.0 s
-    std::uint8_t isDirection = 0; // 0 elapsed, else remaining
-
-private:
     void setStatusImage(std::string_view imageName);
-    void startRecordAt(int32_t row);
+    // Makes the shown list the playing list and starts its song at `row`.
+    void startFromShownList(int32_t row);
+    // Starts the song at the current place of the play order; an unplayable one
+    // is marked and passed over at once, `forward` or back.
+    void startCurrent(bool forward, bool wrap);
+    bool load(const std::string& path, const std::string& theSongName);
+    void showCurrentSong(const std::string& theSongName);
+    // What follows the end of the loaded song, decided in this one place; true
+    // when the tick ends here.
+    bool songEnded();
+    void endOfList();
+    void followHandOver();
+
+    // The play order: positions of the playing list, shuffled or not.
+    void ensureOrder();
+    void newOrder(int32_t first, int32_t notFirst);
+    bool shuffleOn() const;
+    bool repeatOn() const;
+    // Moves one place on and returns true, or false at the end without repeat
+    // unless `wrap`.
+    bool stepForward(bool wrap);
+    void stepBack();
+    // The place of the song that plays after the current one, or -1.
+    int32_t upcomingPlace();
+    void prepareNext();
+    void dropPrepared();
+    std::unique_ptr<PlayerMovie> openSong(const SongRef& song);
+    void markUnplayable();
+
+    void countListening(bool reachedEnd);
+    void countIfHeardEnough();
+    void applyVolume(float level, int sliderValue);
     Timer schedule(int milliseconds, void (Player::*operation)());
     int32_t indexOfSong() const;
     int32_t count() const;
+    void setPlayImages(const char* imageName);
 
     PlayerOutlets& o_;
     SongList& records_;
     MovieOpener& movies_;
+    SongDecoder& decoder_;
+
+    MovieView audioPlayer_;
+    std::uint8_t playing_ = 0;
+    std::uint8_t paused_ = 0;
+    SongRef song_;
+    int32_t cSR_ = 0;
+    float volume_ = 1.0f;
+    SongList playingList_;
+    std::vector<int32_t> order_;
+    int32_t place_ = 0; // in order_
+    bool orderShuffled_ = false;
+    std::mt19937 random_{std::random_device{}()};
+    bool nothingPlayable_ = false;
+    SongRef prepared_; // the song given to the movie layer to follow the current one
+    int32_t preparedPlace_ = -1;
+    PlayStatsListener* stats_ = nullptr;
+    SongRef heardSong_;   // the song whose listening is being measured
+    bool counted_ = true; // the current start has been counted
+    LoudnessSettings loudness_;
+    Timer timer_;                  // empty when no tick is scheduled
+    Timer timeTick_;               // empty until the first song starts
+    std::uint8_t isDirection_ = 0; // 0 elapsed, else remaining
 };
 
 } // namespace quavera

@@ -1,6 +1,9 @@
 // Time display, seeking and volume: the player's operations around the loaded movie.
 #include "app/playback/Player.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace quavera {
 
 namespace {
@@ -13,15 +16,15 @@ void setBoth(SliderControl* main, SliderControl* mini, int value) {
 } // namespace
 
 int32_t Player::movieTime() const {
-    return audioPlayer.time();
+    return audioPlayer_.time();
 }
 
 int32_t Player::movieDuration() const {
-    return audioPlayer.duration();
+    return audioPlayer_.duration();
 }
 
 int32_t Player::timeScale() const {
-    return audioPlayer.timeScale();
+    return audioPlayer_.timeScale();
 }
 
 int32_t Player::timeAsSec() const {
@@ -45,34 +48,47 @@ void Player::refreshTime() {
         o_.songTime->setStringValue("00:00");
         return;
     }
-    const int32_t seconds = isDirection == 0 ? t / s : (movieDuration() - t) / s;
+    const int32_t seconds = isDirection_ == 0 ? t / s : (movieDuration() - t) / s;
     o_.songTime->setStringValue(makeTime(seconds / 60) + ":" + makeTime(seconds % 60));
 }
 
 void Player::changeDirection() {
-    isDirection = isDirection == 0 ? 1 : 0;
+    isDirection_ = isDirection_ == 0 ? 1 : 0;
+}
+
+void Player::seekTo(int32_t frames) {
+    audioPlayer_.setTime(frames);
+    audioPlayer_.task();
 }
 
 void Player::setMovieTime() {
-    audioPlayer.setTime(o_.slider->intValue());
-    audioPlayer.task();
+    seekTo(o_.slider->intValue());
 }
 
 void Player::setMovieTimeM() {
-    audioPlayer.setTime(o_.sliderM->intValue());
-    audioPlayer.task();
+    seekTo(o_.sliderM->intValue());
 }
 
+void Player::applyVolume(float level, int sliderValue) {
+    volume_ = level;
+    audioPlayer_.setVolume(level);
+    setBoth(o_.volumeControll, o_.volumeControllM, sliderValue);
+}
+
+void Player::setVolumeLevel(float level) {
+    applyVolume(level, int(std::lround(level * 100.0f)));
+}
+
+// The sliders rest on the sender's whole value, truncated, while the volume
+// keeps the fraction.
 void Player::changeVolume(const SliderControl& sender) {
-    const float v = sender.floatValue() / 100.0f;
-    volume = v;
-    audioPlayer.setVolume(v);
-    setBoth(o_.volumeControll, o_.volumeControllM, sender.intValue());
+    applyVolume(sender.floatValue() / 100.0f, sender.intValue());
 }
 
+// Mute and Full Volume store what they set, so the sliders, the sound, the
+// next song and the desktop's media controls agree.
 void Player::suVolume(int senderTag) {
-    setBoth(o_.volumeControll, o_.volumeControllM, senderTag * 100);
-    audioPlayer.setVolume(float(senderTag));
+    setVolumeLevel(float(std::clamp(senderTag, 0, 1)));
 }
 
 std::string Player::GetField(std::string_view type, const PlayerMovie* ud) {

@@ -5,6 +5,7 @@
 #include "app/ui/MyTextField.h"
 #include "app/ui/MyWindow.h"
 #include "app/ui/Outlets.h"
+#include "app/ui/WindowPlacement.h"
 #include "platform/widgets/ImageLookup.h"
 
 #include <QHBoxLayout>
@@ -151,7 +152,6 @@ void buildMainWindow(Outlets& o) {
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setWindowTitle(QStringLiteral("Quavera"));
     window->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    window->resize(980, 600);
     o.mainWindow = window;
 
     buildStatusItem(o);
@@ -192,6 +192,7 @@ void buildMainWindow(Outlets& o) {
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 780});
     window->setCentralWidget(splitter);
+    resizeToFitScreen(window, {980, 600});
 }
 
 } // namespace quavera

@@ -155,6 +155,21 @@ void MyTableView::selectRow(int row, bool byExtendingSelection) {
     selectionModel()->setCurrentIndex(model_->index(row, 0), flags);
 }
 
+void MyTableView::selectRows(const QList<int>& rows, int primary) {
+    QItemSelection selection;
+    for (const int row : rows)
+        if (row >= 0 && row < numberOfRows())
+            selection.select(model_->index(row, 0), model_->index(row, 0));
+    if (primary >= 0 && rows.contains(primary))
+        lastSelectedRow_ = primary;
+    selectionModel()->select(selection,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (primary >= 0 && primary < numberOfRows() && rows.contains(primary)) {
+        selectionModel()->setCurrentIndex(model_->index(primary, 0), QItemSelectionModel::NoUpdate);
+        scrollRowToVisible(primary);
+    }
+}
+
 void MyTableView::deselectAll() {
     clearSelection();
 }

@@ -48,6 +48,9 @@ public:
     int numberOfSelectedRows() const;
     QList<int> selectedRows() const;
     void selectRow(int row, bool byExtendingSelection);
+    // Selects exactly rows (those that exist); primary becomes the selected row the table
+    // reports, when it is among them.
+    void selectRows(const QList<int>& rows, int primary);
     void deselectAll();
     // The row of the last mouse click, -1 when it hit no row.
     int clickedRow() const { return clickedRow_; }

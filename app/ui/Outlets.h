@@ -89,6 +89,7 @@ struct Outlets {
     // Preferences window.
     QLineEdit* libPath = nullptr;
     QCheckBox* miniPlayerLevel = nullptr;
+    QCheckBox* songNotifications = nullptr; // a desktop notice at each new song
     QPushButton* prefsOkButton = nullptr;
     QPushButton* changeLibraryButton = nullptr;
     QPushButton* resetLibraryButton = nullptr;
@@ -97,7 +98,8 @@ struct Outlets {
     QWidget* pluginsPane = nullptr; // holds the plug-in list
     MyTableView* plugTable = nullptr;
 
-    // Equalizer window: ten band sliders and the preset combo.
+    // Equalizer window: ten band sliders, the pre-amp, on/off, the preset combo
+    // and the button that saves the bands as the user's own preset.
     QSlider* e32 = nullptr;
     QSlider* e64 = nullptr;
     QSlider* e125 = nullptr;
@@ -109,6 +111,9 @@ struct Outlets {
     QSlider* e8K = nullptr;
     QSlider* e16K = nullptr;
     QComboBox* eCombo = nullptr;
+    QSlider* ePreamp = nullptr;
+    QCheckBox* eOn = nullptr;
+    QPushButton* eSave = nullptr;
     QList<QSlider*> equalizerBands() const {
         return {e32, e64, e125, e250, e500, e1K, e2K, e4K, e8K, e16K};
     }

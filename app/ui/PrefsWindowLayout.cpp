@@ -81,6 +81,10 @@ void buildPrefsWindow(Outlets& o) {
     o.miniPlayerLevel->setObjectName(QStringLiteral("miniPlayerLevel"));
     setTag(o.miniPlayerLevel, 1);
     layout->addWidget(o.miniPlayerLevel);
+    o.songNotifications = new QCheckBox(QStringLiteral("Show a notification when a song starts"));
+    o.songNotifications->setObjectName(QStringLiteral("songNotifications"));
+    setTag(o.songNotifications, 2);
+    layout->addWidget(o.songNotifications);
 
     auto* plugins = new QGroupBox(QStringLiteral("Plug-ins"));
     plugins->setLayout(new QVBoxLayout);

@@ -2,6 +2,7 @@
 
 #include "app/ui/MyWindow.h"
 #include "app/ui/Outlets.h"
+#include "app/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QEvent>
@@ -26,16 +27,18 @@ bool switchWindows(Outlets& o, QWidget* window, bool smallLevel) {
     if (title == kMainTitle) {
         o.mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
         setFloatingLevel(o.smallWindow, smallLevel);
+        moveToKeptPlace(o.smallWindow);
         bringToFront(o.smallWindow);
-        o.mainWindow->close();
+        keepPlaceAndClose(o.mainWindow);
         o.playButtonM->setEnabled(o.playButton && o.playButton->isEnabled());
         o.songTextM->setHidden(o.songText->isHidden());
         o.songTextM->setText(o.songText->text());
     } else if (title == kMiniTitle) {
         if (o.playButton)
             o.playButton->setEnabled(o.playButtonM->isEnabled());
+        moveToKeptPlace(o.mainWindow);
         bringToFront(o.mainWindow);
-        o.smallWindow->close();
+        keepPlaceAndClose(o.smallWindow);
     }
     return false;
 }

@@ -1,6 +1,7 @@
 // Starting a song: from opening an MP3 to the first decoded buffer ready to play, for our
 // movie and, as the peer, for the bare FFmpeg calls that any player makes (open, find the
 // stream, open the decoder, decode one frame). Goal: under 50 ms.
+#include "bench/support/ffmpeg_peer.h"
 #include "platform/audio/Movie.h"
 #include "platform/audio/NullOutput.h"
 #include "tests/platform/audio/AudioFixtures.h"
@@ -12,8 +13,7 @@
 #include <map>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 namespace {
@@ -71,31 +71,12 @@ void BM_MovieOpenToFirstBufferNoInfoFrame(benchmark::State& state) {
 void BM_FfmpegOpenToFirstFrame(benchmark::State& state) {
     const std::string path = songs().withInfoFrame;
     for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        AVFormatContext* format = nullptr;
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(format, nullptr) < 0) {
+        const double millis = quavera::bench::ffmpegOpenToFirstFrameMillis(path);
+        if (millis < 0) {
             state.SkipWithError("FFmpeg could not open the song");
             return;
         }
-        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
-        AVCodecContext* context = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(context, format->streams[stream]->codecpar);
-        avcodec_open2(context, codec, nullptr);
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        while (avcodec_receive_frame(context, frame) != 0 && av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == stream)
-                avcodec_send_packet(context, packet);
-            av_packet_unref(packet);
-        }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&context);
-        avformat_close_input(&format);
+        state.SetIterationTime(millis / 1000);
     }
 }
 

@@ -2,7 +2,8 @@
 // in its own process (so each peak resident size is its own) next to the peers.
 //   load FILE      parse + records, best of 3 runs
 //   libplist FILE  libplist's plist_from_xml on the same bytes, best of 3 runs
-//   ops FILE       showList of the master playlist, a 3-letter search, sort by artist
+//   ops FILE       showList of the master playlist (the first, then the median), searches,
+//                  sorts by artist and by time
 //   memory FILE    heap bytes per song, split into texts and the rest
 
 #include "app/library/Library.h"
@@ -106,6 +107,7 @@ int ops(const char* path) {
     if (library.loadLibrary(path) != quavera::LoadStatus::Loaded || library.playLists().empty()) {
         return 1;
     }
+    const double showFirst = millisecondsOf([&] { library.showList(0); });
     const double show = median(7, [&] { library.showList(0); });
     const std::size_t shown = library.records().size();
     const double search = median(7, [&] { library.search("ove"); });
@@ -117,9 +119,16 @@ int ops(const char* path) {
         sorts.push_back(millisecondsOf([&] { library.sortWithDescriptor({"artist", true}); }));
     }
     std::sort(sorts.begin(), sorts.end());
-    std::printf("songs=%zu show_ms=%.1f shown=%zu search_ms=%.1f found=%zu search_unicode_ms=%.1f "
-                "sort_artist_ms=%.1f\n",
-                library.fullArray().size(), show, shown, search, found, searchUnicode, sorts[3]);
+    const double sortTime = median(7,
+                                   [&] {
+                                       library.sortWithDescriptor({"time", true});
+                                       library.sortWithDescriptor({"time", false});
+                                   }) /
+                            2;
+    std::printf("songs=%zu show_first_ms=%.1f show_ms=%.1f shown=%zu search_ms=%.1f found=%zu "
+                "search_unicode_ms=%.1f sort_artist_ms=%.1f sort_time_ms=%.1f\n",
+                library.fullArray().size(), showFirst, show, shown, search, found, searchUnicode,
+                sorts[3], sortTime);
     return 0;
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Library load, show, search and sort figures, with Python's plistlib and libplist measured in
-# the same run on the same generated files. Usage: run_library_bench.sh BENCH GENERATOR DATA_DIR
+# the same run on the same generated files, then the user's store: the load with 10,000 stored
+# changes next to the load of the file alone, and the time of one stored change.
+# Usage: run_library_bench.sh BENCH GENERATOR STORE_BENCH DATA_DIR
 set -euo pipefail
-bench=$1 generator=$2 data=$3
+bench=$1 generator=$2 store_bench=$3 data=$4
 mkdir -p "$data"
 for n in 100000 200000; do
   [[ -s $data/library-$n.xml ]] || nice "$generator" --tracks "$n" --playlists 200 "$data/library-$n.xml"
@@ -36,16 +38,43 @@ printf '%-28s %10s %14d %10s\n' "Quavera (parse + records)" "$q_ms" $((q_kb / 10
 printf '%-28s %10s %14d %9.1fx\n' "libplist plist_from_xml" "$l_ms" $((l_kb / 1024)) "$(awk -v a="$l_ms" -v b="$q_ms" 'BEGIN{print a/b}')"
 printf '%-28s %10s %14d %9.1fx\n' "Python plistlib.load" "$p_ms" $((p_kb / 1024)) "$(awk -v a="$p_ms" -v b="$q_ms" 'BEGIN{print a/b}')"
 
-echo
-printf '%-10s %10s %12s %12s %16s %14s\n' "songs" "showList" "search ove" "search bjö" "sort by artist" "(CPU ms, median)"
+# Each size against the one half its size, measured in the same run: linear work doubles.
+declare -A ops
 for n in 100000 200000; do
-  out=$("$bench" ops "$data/library-$n.xml")
-  printf '%-10s %10s %12s %12s %16s\n' "$n" "$(field show_ms "$out")" "$(field search_ms "$out")" \
-    "$(field search_unicode_ms "$out")" "$(field sort_artist_ms "$out")"
+  ops[$n]=$("$bench" ops "$data/library-$n.xml")
 done
+echo
+printf '%-30s %12s %12s %12s\n' "CPU ms, median of 7" "100k songs" "200k songs" "200k/100k"
+row() {
+  local a b
+  a=$(field "$2" "${ops[100000]}") b=$(field "$2" "${ops[200000]}")
+  printf '%-30s %12s %12s %11.2fx\n' "$1" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN{print b/a}')"
+}
+row "showList (first, collates)" show_first_ms
+row "showList" show_ms
+row "search \"ove\"" search_ms
+row "search \"bjö\"" search_unicode_ms
+row "sort by artist" sort_artist_ms
+row "sort by time" sort_time_ms
+echo "goals: every search <= 30 ms at 100k (stretch 16 ms); each row's ratio <= 2.2x"
 
 echo
 mem=$("$bench" memory "$file")
 echo "memory of the loaded 100k library (heap bytes per song):"
 echo "  all heap $(field heap_per_song "$mem"), of it texts $(field texts_per_song "$mem"), playlists $(field playlists_per_song "$mem"), record beyond texts $(field record_per_song "$mem") (sizeof SongObj $(field sizeof_SongObj "$mem"))"
 echo "  peak resident size of the load run: $((q_kb / 1024)) MB (file mapped: $(du -m "$file" | cut -f1) MB of it)"
+
+echo
+store=$data/store-10k.sqlite
+rm -f "$store" "$store-wal" "$store-shm"
+"$store_bench" prepare "$file" "$store" >/dev/null
+loads=$("$store_bench" load "$file" "$store")
+echo "the 100k library with 10,000 stored changes (CPU ms, best of 7, alternating):"
+echo "  file alone $(field file_ms "$loads"), with the changes $(field with_changes_ms "$loads")" \
+  "(reading them $(field read_changes_ms "$loads") + applying $(field apply_ms "$loads")," \
+  "+$(field added_pct "$loads")% of the file alone); opening the store $(field open_store_ms "$loads")"
+writes=$("$store_bench" write "$data/store-writes.sqlite")
+rm -f "$data/store-writes.sqlite" "$data/store-writes.sqlite-wal" "$data/store-writes.sqlite-shm"
+echo "one stored change, committed to disk (wall ms of 200): median $(field commit_median_ms "$writes")," \
+  "worst $(field commit_worst_ms "$writes"); handing it to the writer thread: median" \
+  "$(field post_median_ms "$writes"), worst $(field post_worst_ms "$writes")"

@@ -4,6 +4,7 @@
 // usage: player_start_bench SONG.mp3 [RUNS]
 #include "app/playback/EngineMovies.h"
 #include "app/playback/Player.h"
+#include "bench/support/ffmpeg_peer.h"
 #include "platform/audio/NullOutput.h"
 #include "tests/app/playback/PlayerDoubles.h"
 
@@ -15,8 +16,6 @@
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
@@ -46,7 +45,8 @@ PlayerStart startThroughPlayer(const std::string& path) {
     SongList records{song};
     controls.mainList.rows = 1;
     EngineMovieOpener movies(std::make_unique<NullOutput>(Pacing::RealTime));
-    Player player(controls.outlets, records, movies);
+    test::RecordedDecoder decoder;
+    Player player(controls.outlets, records, movies, decoder);
     PlayerStart start;
     const auto begin = Clock::now();
     player.play_pause();
@@ -55,32 +55,6 @@ PlayerStart startThroughPlayer(const std::string& path) {
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     start.heard = millisSince(begin);
     return start;
-}
-
-double ffmpegToFirstFrame(const std::string& path) {
-    const auto begin = Clock::now();
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return -1;
-    avformat_find_stream_info(format, nullptr);
-    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(context, format->streams[stream]->codecpar);
-    avcodec_open2(context, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    while (avcodec_receive_frame(context, frame) != 0 && av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == stream)
-            avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-    }
-    const double elapsed = millisSince(begin);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
-    avformat_close_input(&format);
-    return elapsed;
 }
 
 } // namespace
@@ -99,7 +73,7 @@ int main(int argc, char** argv) {
         const PlayerStart start = startThroughPlayer(path);
         played.push_back(start.played);
         heard.push_back(start.heard);
-        peer.push_back(ffmpegToFirstFrame(path));
+        peer.push_back(bench::ffmpegOpenToFirstFrameMillis(path));
     }
     const double peerMedian = median(peer);
     std::printf("MP3 start, median of %d runs (goal: under 50 ms)\n", runs);

@@ -4,12 +4,12 @@
 #    the same application with nothing playing and against ffmpeg decoding
 #    the same song in real time into nothing (goal: under 2% of one core);
 #  - starting an MP3 (goal: under 50 ms), by player_start_bench.
-# usage: run_player_bench.sh [BUILD_DIR]   (runs itself under xvfb-run when no display)
+# usage: run_player_bench.sh [BUILD_DIR]   (runs itself on a virtual display when there is none)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
 if [[ -z ${DISPLAY:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "${BASH_SOURCE[0]}" "$build"
+  exec "$here/../../scripts/with-xvfb.sh" bash "${BASH_SOURCE[0]}" "$build"
 fi
 seconds=${QUAVERA_BENCH_SECONDS:-30}
 work=$(mktemp -d)

@@ -1,10 +1,13 @@
-// ardelio IN.tta OUT.wav: decodes a TTA file with the plug-in's codec. OUT "-"
-// writes the WAV to standard output; the lines the decoder writes to
-// standard output then go to standard error so they cannot mix with it.
+// ardelio [-j THREADS] IN.tta OUT.wav: decodes a TTA file with the plug-in's
+// codec, on as many threads as cores unless -j says otherwise (-j 1: the
+// serial decode). OUT "-" writes the WAV to standard output; the lines the
+// decoder writes to standard output then go to standard error so they
+// cannot mix with it.
 #include "controller.h"
 #include "ttaenc/tta_error.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -20,8 +23,18 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        fprintf(stderr, "usage: ardelio IN.tta OUT.wav   (OUT - for standard output)\n");
+    ttaenc::DecodeOptions options;
+    bool usage_ok = argc == 3;
+    if (argc == 5 && std::strcmp(argv[1], "-j") == 0) {
+        char* end = nullptr;
+        const unsigned long threads = std::strtoul(argv[2], &end, 10);
+        usage_ok = *end == '\0' && threads >= 1 && threads <= 256;
+        options.threads = static_cast<unsigned>(threads);
+        argv += 2;
+    }
+    if (!usage_ok) {
+        fprintf(stderr,
+                "usage: ardelio [-j THREADS] IN.tta OUT.wav   (OUT - for standard output)\n");
         return 2;
     }
     const bool to_stdout = std::strcmp(argv[2], "-") == 0;
@@ -40,7 +53,7 @@ int main(int argc, char** argv) {
         fclose(in);
         return 1;
     }
-    ardelio::Controller controller(console);
+    ardelio::Controller controller(console, options);
     int result = controller.decompress(in, out);
     fclose(in);
     if ((to_stdout ? fflush(out) : fclose(out)) != 0 && result == ttaenc::DECOMPRESS_DONE) {

@@ -145,7 +145,7 @@ int BitReader::done_buffer_read() {
     crc_from_ = p;
     frame_crc32_ = 0xFFFFFFFFu;
     frame_has_data_ = p < valid_end_;
-    return stored != crc ? 1 : 0;
+    return crc_accepts(stored, crc) ? 0 : 1;
 }
 
 ReadState BitReader::state() const {

@@ -19,4 +19,16 @@ uint32_t crc32_fold(uint32_t crc, const uint8_t* p, size_t n);
 // One table step per byte; the reference crc32_fold is tested against.
 uint32_t crc32_fold_bytewise(uint32_t crc, const uint8_t* p, size_t n);
 
+// Whether a stored header or frame CRC accepts the bytes. Fuzz builds accept
+// every value, so that mutated inputs get past the checks into the frames.
+inline bool crc_accepts(uint32_t stored, uint32_t computed) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    (void)stored;
+    (void)computed;
+    return true;
+#else
+    return stored == computed;
+#endif
+}
+
 } // namespace ttaenc

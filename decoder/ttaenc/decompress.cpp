@@ -77,9 +77,12 @@ int Decompressor::run() {
 
         const unsigned threads =
             options_.threads ? options_.threads : std::thread::hardware_concurrency();
-        if (layout_.fframes > 1 && options_.speculate_inline)
+        // Frame positions come from the seek table: without a trusted one,
+        // frames are found only by reading them in order.
+        const bool parallel = layout_.fframes > 1 && st_state_;
+        if (parallel && options_.speculate_inline)
             decode_speculative(0);
-        else if (layout_.fframes > 1 && threads >= 2)
+        else if (parallel && threads >= 2)
             decode_speculative(threads - 1);
         else
             decode_serial();

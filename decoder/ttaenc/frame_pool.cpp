@@ -71,24 +71,30 @@ void FramePool::work() {
     FrameScratch scratch;
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] {
-            return stop_ || (next_job_ < job_.layout.fframes && next_job_ < next_take_ + window_);
-        });
+        changed_.wait(lock, [this] { return stop_ || can_start(); });
         if (stop_)
             return;
-        const uint32_t f = next_job_++;
-        ready_.push_back(nullptr);
-        auto result = std::make_unique<FrameResult>();
-        if (!spare_.empty()) {
-            result->samples = std::move(spare_.back());
-            spare_.pop_back();
-        }
-        lock.unlock();
-        decode_frame_alone(job_, f, scratch, *result);
-        lock.lock();
-        ready_[f - next_take_] = std::move(result);
-        changed_.notify_all();
+        decode_next(lock, scratch);
     }
+}
+
+bool FramePool::can_start() const {
+    return next_job_ < job_.layout.fframes && next_job_ < next_take_ + window_;
+}
+
+void FramePool::decode_next(std::unique_lock<std::mutex>& lock, FrameScratch& scratch) {
+    const uint32_t f = next_job_++;
+    ready_.push_back(nullptr);
+    auto result = std::make_unique<FrameResult>();
+    if (!spare_.empty()) {
+        result->samples = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    lock.unlock();
+    decode_frame_alone(job_, f, scratch, *result);
+    lock.lock();
+    ready_[f - next_take_] = std::move(result);
+    changed_.notify_all();
 }
 
 void FramePool::recycle(std::vector<uint8_t>&& samples) {
@@ -98,21 +104,14 @@ void FramePool::recycle(std::vector<uint8_t>&& samples) {
 
 FrameResult FramePool::take() {
     std::unique_lock lock(mutex_);
-    if (ready_.empty()) {
-        // No worker has this frame: decode it here rather than wait.
-        const uint32_t f = next_job_++;
-        FrameResult result;
-        if (!spare_.empty()) {
-            result.samples = std::move(spare_.back());
-            spare_.pop_back();
-        }
-        ++next_take_;
-        lock.unlock();
-        changed_.notify_all();
-        decode_frame_alone(job_, f, own_scratch_, result);
-        return result;
+    // While the next frame is not ready, the consumer decodes one nobody has
+    // started instead of waiting, so its core does a worker's share.
+    while (ready_.empty() || ready_.front() == nullptr) {
+        if (can_start())
+            decode_next(lock, own_scratch_);
+        else
+            changed_.wait(lock);
     }
-    changed_.wait(lock, [&] { return ready_.front() != nullptr; });
     FrameResult result = std::move(*ready_.front());
     ready_.pop_front();
     ++next_take_;

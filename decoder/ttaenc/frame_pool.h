@@ -47,9 +47,11 @@ void decode_frame_alone(const FrameJob& job, uint32_t f, FrameScratch& scratch,
                         FrameResult& result);
 
 // Workers decoding frames ahead of the in-order consumer, at most `window`
-// frames past the one last taken. The consumer decodes a frame itself when no
-// worker has started it, so a busy machine never leaves it waiting for a
-// worker to be scheduled; with no workers it decodes every frame itself.
+// frames past the one last taken. While the frame it needs is not ready, the
+// consumer decodes the next frame nobody has started rather than wait, so n
+// workers and the consumer keep n + 1 cores busy, and a busy machine never
+// leaves it waiting for a worker to be scheduled; with no workers it decodes
+// every frame itself.
 class FramePool {
 public:
     FramePool(const FrameJob& job, unsigned workers, unsigned window);
@@ -64,6 +66,9 @@ public:
 
 private:
     void work();
+    bool can_start() const;
+    // Claims the next frame, decodes it with the lock released and files it.
+    void decode_next(std::unique_lock<std::mutex>& lock, FrameScratch& scratch);
 
     FrameJob job_;
     unsigned window_;

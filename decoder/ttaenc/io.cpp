@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,34 @@ FileSource::FileSource(FILE* stream) {
     size_ = slurped_.size();
     use_slurp_ = true;
     ok_ = !ferror(stream);
+}
+
+OwnedFdSource::OwnedFdSource(int fd) {
+    if (fd < 0)
+        return;
+    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        return;
+    file_ = fdopen(own, "rb");
+    if (file_ == nullptr) {
+        close(own);
+        return;
+    }
+    source_ = std::make_unique<FileSource>(file_);
+}
+
+OwnedFdSource::~OwnedFdSource() {
+    source_.reset();
+    if (file_ != nullptr)
+        fclose(file_);
+}
+
+size_t OwnedFdSource::read_at(uint64_t pos, uint8_t* dst, size_t n) const {
+    return source_ ? source_->read_at(pos, dst, n) : 0;
+}
+
+uint64_t OwnedFdSource::size() const {
+    return source_ ? source_->size() : 0;
 }
 
 size_t FileSource::read_at(uint64_t pos, uint8_t* dst, size_t n) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,23 @@ private:
     bool ok_ = false;
     std::vector<uint8_t> slurped_;
     bool use_slurp_ = false;
+};
+
+// Reads a descriptor through a duplicate of it that it owns, so the caller
+// may close its own at once.
+class OwnedFdSource final : public ByteSource {
+public:
+    explicit OwnedFdSource(int fd);
+    ~OwnedFdSource() override;
+    OwnedFdSource(const OwnedFdSource&) = delete;
+    OwnedFdSource& operator=(const OwnedFdSource&) = delete;
+    size_t read_at(uint64_t pos, uint8_t* dst, size_t n) const override;
+    uint64_t size() const override;
+    bool ok() const { return source_ && source_->ok(); }
+
+private:
+    FILE* file_ = nullptr;
+    std::unique_ptr<FileSource> source_;
 };
 
 // fwrite-like output: returns the number of whole items written.

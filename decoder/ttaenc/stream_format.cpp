@@ -11,8 +11,8 @@ TagStatus read_id3v2(const uint8_t* bytes, id3v2& tag, uint32_t& length) {
     length = 0;
     if (std::memcmp(tag.id, "ID3", 3) != 0)
         return TagStatus::absent;
-    // Syncsafe: bit 7 of the first size byte must be clear; the other bytes'
-    // bit 7 is ignored, as the reference reader does.
+    // The size is syncsafe, 7 bits per byte. A set bit 7 in the first byte
+    // marks the tag corrupted; in the other three bytes it is masked off.
     if (tag.size[0] & 0x80)
         return TagStatus::corrupted;
     length = (tag.size[0] & 0x7Fu) << 21 | (tag.size[1] & 0x7Fu) << 14 |
@@ -40,7 +40,7 @@ bool tta_id_ok(const tta_hdr& hdr) {
 }
 
 bool tta_hdr_crc_ok(const uint8_t* bytes) {
-    return get_le32(bytes + 18) == crc32(bytes, 18);
+    return crc_accepts(get_le32(bytes + 18), crc32(bytes, 18));
 }
 
 uint32_t framelen_for(uint32_t SampleRate) {

@@ -1,11 +1,23 @@
 // A sound file of any bytes: open it, decode it whole, seek about, read its tags.
 #include "platform/audio/MediaFileReader.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // FFmpeg's complaints about every broken input would cost more than the
+    // decoding; a callback, since the reader sets its own log level.
+    av_log_set_callback([](void*, int, const char*, va_list) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path =

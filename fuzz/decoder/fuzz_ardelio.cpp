@@ -1,6 +1,6 @@
 // Arbitrary bytes as a TTA file. Besides the sanitizers' checks, the decode
 // must come out the same serially and with speculative frame decoding, and
-// with the 1 MiB input block and a tiny one.
+// with an input block that holds the whole input and a tiny one.
 #include "ttaenc/decompress.h"
 #include "ttaenc/io.h"
 #include "ttaenc/stream_format.h"
@@ -27,23 +27,35 @@ Outcome decode(const uint8_t* data, size_t size, ttaenc::DecodeOptions options) 
     return {result, sink.written, std::move(console.out_text), std::move(console.err_text)};
 }
 
-// Announced output large enough that four decodes would make the run crawl.
+// Announced output large enough to make the run crawl: with the CRCs
+// ignored, a mutated header announces gigabytes that damaged frames then
+// write as silence. Frame sizes and counts that large add no paths.
 bool large(const uint8_t* data, size_t size) {
-    if (size < ttaenc::kTtaHdrSize)
+    uint32_t at = 0;
+    ttaenc::id3v2 tag{};
+    if (size >= ttaenc::kId3v2Size)
+        ttaenc::read_id3v2(data, tag, at);
+    if (size < ttaenc::kTtaHdrSize || at > size - ttaenc::kTtaHdrSize)
         return false;
-    ttaenc::tta_hdr hdr = ttaenc::parse_tta_hdr(data);
+    const ttaenc::tta_hdr hdr = ttaenc::parse_tta_hdr(data + at);
     const ttaenc::stream_layout l = ttaenc::derive_layout(hdr);
-    return uint64_t{l.num_chan} * l.framelen * l.fframes > (uint64_t{1} << 22);
+    return uint64_t{l.num_chan} * l.framelen * l.fframes > (uint64_t{1} << 20);
 }
+
+// Reads the whole input at once for any size the fuzzer makes, as the
+// 1 MiB block does for small files, without a 1 MiB buffer per decode
+// (fresh pages for each one made the run crawl).
+constexpr size_t kWholeInputBlock = size_t{1} << 16;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ttaenc::DecodeOptions serial;
-    serial.threads = ttaenc::DecodeOptions::kSerial;
-    const Outcome reference = decode(data, size, serial);
     if (large(data, size))
         return 0;
+    ttaenc::DecodeOptions serial;
+    serial.threads = ttaenc::DecodeOptions::kSerial;
+    serial.block = size <= kWholeInputBlock ? kWholeInputBlock : ttaenc::BitReader::kBlock;
+    const Outcome reference = decode(data, size, serial);
     ttaenc::DecodeOptions speculative = serial;
     speculative.speculate_inline = true;
     ttaenc::DecodeOptions small = serial;

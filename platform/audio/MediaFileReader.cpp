@@ -35,7 +35,8 @@ std::string averror(int code) {
 
 } // namespace
 
-std::unique_ptr<MediaFileReader> MediaFileReader::open(const std::string& path, std::string* error) {
+std::unique_ptr<MediaFileReader> MediaFileReader::open(const std::string& path,
+                                                       std::string* error) {
     // FFmpeg's warnings about ordinary files (a duration guessed from the bit rate ...) would
     // fill the log at every song; errors still show.
     static std::once_flag quiet;
@@ -123,10 +124,6 @@ bool MediaFileReader::openCodec(std::string& error) {
     source_ = {par->sample_rate, par->ch_layout.nb_channels};
     startOffset_ = stream->start_time == AV_NOPTS_VALUE ? 0 : streamToFrames(stream->start_time);
     return true;
-}
-
-AudioFormat MediaFileReader::preferredOutput() const {
-    return {source_.sampleRate, std::min(source_.channels, 2)};
 }
 
 const char* MediaFileReader::codecName() const {

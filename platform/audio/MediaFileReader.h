@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/AudioFormat.h"
+#include "platform/audio/SoundReader.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,33 +19,31 @@ namespace quavera {
 
 // One sound file decoded through FFmpeg into interleaved floats, one thread at a time.
 // Positions are sample frames at the file's own rate, counted from the first audible sample.
-class MediaFileReader {
+class MediaFileReader final : public SoundReader {
 public:
     // Nullptr when the file cannot be opened, holds no audio, or is TTA (which only our own
     // decoder plug-in may decode). `error` then says why.
     static std::unique_ptr<MediaFileReader> open(const std::string& path,
                                                  std::string* error = nullptr);
-    ~MediaFileReader();
+    ~MediaFileReader() override;
     MediaFileReader(const MediaFileReader&) = delete;
     MediaFileReader& operator=(const MediaFileReader&) = delete;
 
-    AudioFormat sourceFormat() const { return source_; }
-    // Rate of the file, channels capped at two: what an output is first asked for.
-    AudioFormat preferredOutput() const;
-    int64_t totalFrames() const { return total_; }
-    const char* codecName() const;
+    AudioFormat sourceFormat() const override { return source_; }
+    int64_t totalFrames() const override { return total_; }
+    const char* codecName() const override;
 
     // Changes the format that decodeNext produces (resampling or remixing as needed).
-    bool setOutputFormat(AudioFormat output);
-    AudioFormat outputFormat() const { return output_; }
+    bool setOutputFormat(AudioFormat output) override;
+    AudioFormat outputFormat() const override { return output_; }
 
     // Appends the next decoded samples to `out`; false once the stream has ended.
-    bool decodeNext(std::vector<float>& out);
+    bool decodeNext(std::vector<float>& out) override;
     // Moves to a frame exactly: decodes from before it and drops what lies before.
-    void seek(int64_t frame);
+    void seek(int64_t frame) override;
     // A text tag of the file ("title", "artist", ...); "" when missing. Read once at open, so
     // any thread may ask.
-    std::string metadata(const std::string& key) const;
+    std::string metadata(const std::string& key) const override;
 
 private:
     MediaFileReader() = default;

@@ -36,13 +36,20 @@ std::unique_ptr<Movie> Movie::open(const std::string& path, AudioOutput& output)
     auto reader = MediaFileReader::open(existing, &error);
     if (!reader)
         return nullptr;
+    return open(std::move(reader), output, existing);
+}
+
+std::unique_ptr<Movie> Movie::open(std::unique_ptr<SoundReader> reader, AudioOutput& output,
+                                   std::string path) {
+    if (!reader)
+        return nullptr;
     const AudioFormat format = output.negotiate(reader->preferredOutput());
     if (format != reader->outputFormat() && !reader->setOutputFormat(format))
         return nullptr;
-    return std::unique_ptr<Movie>(new Movie(std::move(reader), output, format, existing));
+    return std::unique_ptr<Movie>(new Movie(std::move(reader), output, format, std::move(path)));
 }
 
-Movie::Movie(std::unique_ptr<MediaFileReader> reader, AudioOutput& output, AudioFormat format,
+Movie::Movie(std::unique_ptr<SoundReader> reader, AudioOutput& output, AudioFormat format,
              std::string path)
     : reader_(std::move(reader)), output_(output), format_(format),
       sourceRate_(reader_->sourceFormat().sampleRate), path_(std::move(path)),

@@ -14,7 +14,7 @@
 
 namespace quavera {
 
-class MediaFileReader;
+class SoundReader;
 
 // One opened sound file, playing through a shared output: the movie of the player. Times
 // are sample frames of the file, the time scale is its sample rate. A worker thread decodes
@@ -25,6 +25,9 @@ public:
     // Nullptr when the file cannot be opened as sound, or is TTA (the Ardelio plug-in's).
     // A path that does not exist is tried in its other Unicode normalisation (NFC/NFD).
     static std::unique_ptr<Movie> open(const std::string& path, AudioOutput& output);
+    // A movie over a reader of another kind (a decoder plug-in's stream); `path` names it.
+    static std::unique_ptr<Movie> open(std::unique_ptr<SoundReader> reader, AudioOutput& output,
+                                       std::string path);
     ~Movie() override;
     Movie(const Movie&) = delete;
     Movie& operator=(const Movie&) = delete;
@@ -79,7 +82,7 @@ public:
     const char* codecName() const;
 
 private:
-    Movie(std::unique_ptr<MediaFileReader> reader, AudioOutput& output, AudioFormat format,
+    Movie(std::unique_ptr<SoundReader> reader, AudioOutput& output, AudioFormat format,
           std::string path);
     Rendered render(float* out, int frames) override;
     Rendered renderLocked(float* out, int frames);
@@ -91,7 +94,7 @@ private:
     bool pushPendingLocked();
     void decodeLoop();
 
-    std::unique_ptr<MediaFileReader> reader_; // the worker's alone after open
+    std::unique_ptr<SoundReader> reader_; // the worker's alone after open
     AudioOutput& output_;
     const AudioFormat format_; // what the output plays
     const int sourceRate_;

@@ -12,6 +12,8 @@ inline constexpr const char* next = "next";
 inline constexpr const char* previous = "previous";
 inline constexpr const char* VolumeHigh = "VolumeHigh";
 inline constexpr const char* VolumeLow = "VolumeLow";
+// Marks a song whose file could not be played.
+inline constexpr const char* unplayable = "unplayable";
 inline constexpr const char* onestar = "onestar";
 inline constexpr const char* twostar = "twostar";
 inline constexpr const char* threestar = "threestar";

@@ -407,6 +407,48 @@ TEST(Speculation, MatchesTheSerialDecode) {
     }
 }
 
+// The parallel decode against the serial reference over the shapes a file
+// can take: frame counts odd and even, one frame, a short last frame,
+// every sample width, many channels, floating point.
+TEST(Speculation, MatchesTheSerialDecodeInEveryLayout) {
+    struct Case {
+        const char* name;
+        Format format;
+        uint32_t samples;
+    } cases[] = {
+        {"one frame", {1, 2, 16, kRate}, kFramelen},
+        {"one short frame", {1, 2, 16, kRate}, 300},
+        {"two frames", {1, 2, 16, kRate}, 2 * kFramelen},
+        {"three frames, short last", {1, 2, 16, kRate}, 2 * kFramelen + 1},
+        {"five frames, mono 8-bit", {1, 1, 8, kRate}, 5 * kFramelen},
+        {"seven frames, 24-bit", {1, 2, 24, kRate}, 6 * kFramelen + 4000},
+        {"three frames, six channels", {1, 6, 16, kRate}, 3 * kFramelen - 9},
+        {"four frames, eight channels 24-bit", {1, 8, 24, kRate}, 4 * kFramelen},
+        {"three frames, float stereo", {3, 2, 32, kRate}, 2 * kFramelen + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto samples = c.format.AudioFormat == 3
+                                 ? make_float_signal(c.format.NumChannels, c.samples)
+                                 : make_signal(Signal::speechlike, c.format.NumChannels, c.samples,
+                                               c.format.BitsPerSample);
+        const auto tta = ttaencoder::encode(c.format, samples);
+        ttaenc::DecodeOptions serial;
+        serial.threads = ttaenc::DecodeOptions::kSerial;
+        const Decoded expected = run_decode(tta.bytes, serial);
+        ASSERT_EQ(expected.wav, expected_wav(c.format, samples));
+        for (unsigned threads : {0u, 2u, 3u, 5u}) {
+            ttaenc::DecodeOptions parallel;
+            parallel.threads = threads;
+            const Decoded d = run_decode(tta.bytes, parallel);
+            EXPECT_EQ(d.result, expected.result) << threads;
+            EXPECT_EQ(d.wav, expected.wav) << threads;
+            EXPECT_EQ(d.out, expected.out) << threads;
+            EXPECT_EQ(d.err, expected.err) << threads;
+        }
+    }
+}
+
 TEST(Speculation, SmallBlocksReadTheSameBytes) {
     // Frame CRCs and codes straddle block edges at every offset.
     const Format f{1, 1, 16, kRate};

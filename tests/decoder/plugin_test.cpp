@@ -281,7 +281,20 @@ TEST(Tool, StandardOutputCarriesOnlyTheWav) {
     EXPECT_NE(r.err.find("Decode:  wrote "), std::string::npos);
 }
 
+TEST(Tool, AnyThreadCountWritesTheSameWav) {
+    Scratch s;
+    Fixture fx;
+    ttaencoder::write_file(s.path("in.tta"), fx.tta);
+    for (const char* threads : {"1", "2", "3"}) {
+        const ToolRun r = run_tool({"-j", threads, s.path("in.tta"), "-"}, s);
+        EXPECT_EQ(r.status, 0) << threads;
+        EXPECT_EQ(std::vector<uint8_t>(r.out.begin(), r.out.end()), fx.wav) << threads;
+    }
+}
+
 TEST(Tool, ExitStatus) {
+    const std::string kUsage =
+        "usage: ardelio [-j THREADS] IN.tta OUT.wav   (OUT - for standard output)\n";
     Scratch s;
     ttaencoder::write_file(s.path("bad.tta"), std::vector<uint8_t>(64, 'x'));
     struct Case {
@@ -305,7 +318,13 @@ TEST(Tool, ExitStatus) {
          1,
          "Error:   can't write to output file\n" + kSep + "\n\n",
          kErase},
-        {"usage", {"one"}, 2, "", "usage: ardelio IN.tta OUT.wav   (OUT - for standard output)\n"},
+        {"usage", {"one"}, 2, "", kUsage},
+        {"thread count not a number",
+         {"-j", "x", s.path("bad.tta"), s.path("o.wav")},
+         2,
+         "",
+         kUsage},
+        {"no threads", {"-j", "0", s.path("bad.tta"), s.path("o.wav")}, 2, "", kUsage},
     };
     for (const auto& c : cases) {
         const ToolRun r = run_tool(c.args, s);

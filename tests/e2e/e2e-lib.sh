@@ -1,17 +1,19 @@
 # Helpers for end-to-end tests that drive the built application on an X
-# display (run the test under xvfb-run). Source this file.
+# display (run the test under scripts/with-xvfb.sh). Source this file.
 set -euo pipefail
 
 : "${QUAVERA_BUILD:?set QUAVERA_BUILD to the build folder}"
 QUAVERA_EXE=$QUAVERA_BUILD/Quavera.app/Quavera
 E2E_TMP=$(mktemp -d)
 APP_PID=
+WM_PID=
 
 e2e_cleanup() {
   if [[ -n $APP_PID ]] && kill -0 "$APP_PID" 2>/dev/null; then
     kill -TERM "$APP_PID" 2>/dev/null || true
     wait "$APP_PID" 2>/dev/null || true
   fi
+  [[ -z $WM_PID ]] || kill "$WM_PID" 2>/dev/null || true
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -21,7 +23,15 @@ fail() {
   exit 1
 }
 
-# Starts Quavera on the given library file with private settings; extra
+# Starts a real window manager on the test display, for frames and maximize
+# requests; it ends with the test.
+start_window_manager() {
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  WM_PID=$!
+  sleep 1
+}
+
+# Starts Quavera on the given library file with private settings and library store; extra
 # environment assignments may follow (e.g. QUAVERA_AUDIO=file:...).
 start_quavera() {
   local library=$1
@@ -30,10 +40,18 @@ start_quavera() {
   local escaped=${library//\\/\\\\}
   escaped=${escaped//\"/\\\"}
   printf '[General]\nQuaveraLibraryPath="%s"\n' "$escaped" >"$E2E_TMP/config/Quavera/Quavera.conf"
-  # A real window on the test display, whatever the caller set for Qt.
-  env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$E2E_TMP/config" XDG_RUNTIME_DIR="$E2E_TMP" "$@" \
-    "$QUAVERA_EXE" >"$E2E_TMP/app.log" 2>&1 &
+  "${QUAVERA_ENV[@]}" "$@" "$QUAVERA_EXE" >"$E2E_TMP/app.log" 2>&1 &
   APP_PID=$!
+}
+
+# The test's private directories (settings, cover cache, the one-instance
+# guard) and a real window on the test display, whatever the caller set for Qt.
+# A command run in the background through it has its own process id in $!.
+QUAVERA_ENV=(env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$E2E_TMP/config"
+  XDG_DATA_HOME="$E2E_TMP/data" XDG_CACHE_HOME="$E2E_TMP/cache" XDG_RUNTIME_DIR="$E2E_TMP")
+# quavera_env [NAME=VALUE...] COMMAND...: runs COMMAND there.
+quavera_env() {
+  "${QUAVERA_ENV[@]}" "$@"
 }
 
 # Waits until a window with exactly this title is mapped; prints its id.

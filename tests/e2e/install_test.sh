@@ -18,6 +18,9 @@ expected=(
   "$prefix/lib/quavera/Visualizers/Spectrum.bundle/Info.txt"
   "$prefix/bin/ardelio" "$prefix/bin/quavera-library"
   "$prefix/share/icons/hicolor/scalable/apps/quavera.svg"
+  "$prefix/share/metainfo/org.quavera.Quavera.metainfo.xml"
+  "$prefix/share/man/man1/quavera.1.gz" "$prefix/share/man/man1/ardelio.1.gz"
+  "$prefix/share/man/man1/quavera-library.1.gz"
 )
 for size in 16 32 48 64 128 256; do
   expected+=("$prefix/share/icons/hicolor/${size}x${size}/apps/quavera.png")
@@ -35,7 +38,11 @@ done
 
 entry="$prefix/share/applications/quavera.desktop"
 desktop-file-validate "$entry" || fail "the installed desktop entry is not valid"
-grep -qxF "Exec=\"$prefix/bin/quavera\"" "$entry" || fail "Exec does not name the launcher: $(grep ^Exec "$entry")"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.quavera.Quavera.metainfo.xml" ||
+  fail "the installed AppStream description is not valid"
+"$prefix/bin/quavera" --version | grep -qxF "Quavera $(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$QUAVERA_BUILD/CMakeCache.txt")" ||
+  fail "quavera --version does not name the built version"
+grep -qxF "Exec=\"$prefix/bin/quavera\" %U" "$entry" || fail "Exec does not name the launcher: $(grep ^Exec "$entry")"
 grep -qxF "TryExec=$prefix/bin/quavera" "$entry" || fail "TryExec does not name the launcher"
 
 # Start it the way the desktop would, by the launcher the entry names.

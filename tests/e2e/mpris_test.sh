@@ -12,6 +12,9 @@ get() { "${bus[@]}" org.freedesktop.DBus.Properties.Get "string:$1" "string:$2";
 status() { get $player PlaybackStatus | awk '{print $2}'; }
 title() { get $player Metadata | sed -n 's/.*xesam:title *variant *\(.*[^ ]\) *)$/\1/p'; }
 position() { get $player Position | awk '{print $3}'; }
+art_url() { get $player Metadata | sed -n 's/.*mpris:artUrl *variant *\(.*[^ ]\) *)$/\1/p'; }
+# pixel FILE X Y: the colour there as "R,G,B".
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 call() { "${bus[@]}" "$player.$1" "${@:2}" >/dev/null || fail "$1 failed"; }
 
 # wait_for WHAT EXPECTED: polls the function WHAT until it prints EXPECTED.
@@ -28,6 +31,8 @@ wait_for() {
 make_tone "$E2E_TMP/a.wav" 8.0 330
 make_tone "$E2E_TMP/b.wav" 1.0 440
 make_tone "$E2E_TMP/c.wav" 0.8 550
+# The songs' folder image: red on the left, blue on the right.
+convert -size 40x40 xc:red -fill blue -draw 'rectangle 20,0,39,39' "$E2E_TMP/cover.png"
 library=$(make_library "$E2E_TMP" "Alpha=$E2E_TMP/a.wav" "Bravo=$E2E_TMP/b.wav" \
   "Charlie=$E2E_TMP/c.wav")
 heard=$E2E_TMP/heard.wav
@@ -67,6 +72,13 @@ wait_for status Stopped
 python3 "$(dirname "$0")/heard_tail.py" "$heard" 0.5 "$E2E_TMP/b.wav" "$E2E_TMP/c.wav" ||
   fail "the last two songs were not written at half volume"
 
+# The art of the last song played is the cached copy of its cover.
+url=$(art_url)
+[[ $url == file://"$E2E_TMP"/cache/quavera/* ]] || fail "artUrl '$url' names no file in the cover cache"
+art=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(urllib.parse.urlparse(sys.argv[1]).path))' "$url")
+[[ $(pixel "$art" 5 20) == 255,0,0 && $(pixel "$art" 34 20) == 0,0,255 ]] ||
+  fail "the art at $art is not the song's cover: $(pixel "$art" 5 20) $(pixel "$art" 34 20)"
+
 grep -q 'string "PlaybackStatus"' "$E2E_TMP/signals.log" || fail "no PropertiesChanged for the state"
 grep -q 'member=Seeked' "$E2E_TMP/signals.log" || fail "no Seeked signal"
 
@@ -93,6 +105,12 @@ done
 [[ $(title) != "$first" ]] || fail "the next key did not move on from $first"
 xdotool key XF86AudioPlay
 wait_for status Paused
+
+# OpenUri plays the file it names.
+make_tone "$E2E_TMP/delta one.wav" 5.0 660
+call OpenUri "string:file://$E2E_TMP/delta%20one.wav"
+wait_for title "delta one"
+wait_for status Playing
 
 "${bus[@]}" org.mpris.MediaPlayer2.Quit >/dev/null || fail "Quit failed"
 for _ in $(seq 1 50); do

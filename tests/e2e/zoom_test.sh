@@ -3,10 +3,7 @@
 # to the other one, and the main window comes back at its own size.
 source "$(dirname "$0")/e2e-lib.sh"
 
-openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-WM_PID=$!
-trap 'kill "$WM_PID" 2>/dev/null || true; e2e_cleanup' EXIT
-sleep 1
+start_window_manager
 
 size_of() {
   local WIDTH HEIGHT X Y SCREEN WINDOW

@@ -3,13 +3,20 @@
 #include "app/ui/MyWindow.h"
 #include "platform/core/NotificationNames.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QWidget>
 
 namespace quavera::test {
 
 void ControllerFixture::SetUp() {
     ASSERT_TRUE(dir.isValid());
+    // The library store and any settings stay in this test's folder, never the user's.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     defaults = std::make_unique<Defaults>(defaultsPath());
 }
 
@@ -19,6 +26,12 @@ void ControllerFixture::start() {
     controller->awakeFromNib();
 }
 
+void ControllerFixture::restart() {
+    stop();
+    start();
+    finishLaunching();
+}
+
 void ControllerFixture::launchWithLibrary(const std::string& xml) {
     QFile file(libraryPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -26,11 +39,29 @@ void ControllerFixture::launchWithLibrary(const std::string& xml) {
     file.close();
     defaults->setObjectForKey(libraryPath(), QStringLiteral("QuaveraLibraryPath"));
     start();
+    finishLaunching();
+}
+
+void ControllerFixture::finishLaunching() {
     NotificationCenter::defaultCenter().post(
         notifications::NSApplicationWillFinishLaunchingNotification);
+    waitForLibrary();
+}
+
+void waitForLibrary(Controller& controller) {
+    QTimer wake; // so that the deadline is seen even when nothing else happens
+    wake.start(100);
+    QDeadlineTimer deadline(60000);
+    while (controller.isLoadingLibrary() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_FALSE(controller.isLoadingLibrary()) << "the library did not arrive";
 }
 
 void ControllerFixture::TearDown() {
+    stop();
+}
+
+void ControllerFixture::stop() {
     if (controller) {
         // The interface description's top-level windows are the controller's to free.
         delete controller->mainWindow;

@@ -11,6 +11,10 @@
 
 namespace quavera::test {
 
+// Runs the event loop until the controller's library load has been handed over; fails the
+// test when it has not arrived within a minute.
+void waitForLibrary(Controller& controller);
+
 // A controller woken on a freshly built interface, with its own defaults file
 // and scripted dialogs.
 class ControllerFixture : public ::testing::Test {
@@ -21,8 +25,15 @@ protected:
     void start();
     QString defaultsPath() const { return dir.filePath(QStringLiteral("defaults.conf")); }
     // Writes xml as the library file, stores its path as the library preference, starts the
-    // controller and lets launching finish, which loads the library.
+    // controller and lets launching finish, which loads the library, and waits for it.
     void launchWithLibrary(const std::string& xml);
+    // Lets launching finish and waits for the library it loads.
+    void finishLaunching();
+    void waitForLibrary() { test::waitForLibrary(*controller); }
+    // Ends the controller as quitting does and starts a new one on the same folder, defaults
+    // and library store, letting launching finish.
+    void restart();
+    void stop();
     QString libraryPath() const { return dir.filePath(QStringLiteral("Library.xml")); }
 
     QTemporaryDir dir;

@@ -1,5 +1,7 @@
 #include "library_generator.h"
 
+#include "quavera/plist/Parse.h"
+
 #include <array>
 #include <string_view>
 #include <vector>
@@ -72,23 +74,7 @@ public:
             flush();
         }
     }
-    void escaped(std::string_view s) {
-        for (const char c : s) {
-            switch (c) {
-            case '&':
-                buf_ += "&amp;";
-                break;
-            case '<':
-                buf_ += "&lt;";
-                break;
-            case '>':
-                buf_ += "&gt;";
-                break;
-            default:
-                buf_.push_back(c);
-            }
-        }
-    }
+    void escaped(std::string_view s) { raw(quavera::plist::escapeXml(s)); }
     void key(std::string_view indent, std::string_view k) {
         raw(indent);
         raw("<key>");

@@ -1,21 +1,29 @@
-// quavera-library: what Quavera reads from an iTunes library file, as JSON.
+// quavera-library: the library Quavera shows for an iTunes library file, as JSON.
 //   dump FILE               songs and playlists
 //   show FILE ROW           the song list shown for source row ROW
 //   search FILE TEXT        the songs a search for TEXT shows
-//   sort FILE KEY asc|desc  the library sorted by KEY
+//   sort FILE KEY asc|desc  the library sorted by KEY, as the song table sorts
 //   add PATH...             the songs in the files and folders given, as they are added
-// The option --music-folder DIR maps the library's own music folder to DIR, as the
-// application does with the preference "Music folder on this computer".
+//   export FILE OUT.xml     the library as an iTunes library property list
+// The library shown is the file with this user's stored changes for it (the store under
+// $XDG_DATA_HOME/quavera); the option --file-only shows the file alone. The option
+// --music-folder DIR maps the library's own music folder to DIR, as the application does with
+// the preference "Music folder on this computer".
 // A file that gives the empty library prints the empty lists (exit 0); a usage error exits 2.
 
 #include "app/library/Library.h"
+#include "app/library/LibraryExport.h"
 #include "app/library/cli/AddCommand.h"
 #include "app/library/cli/JsonOutput.h"
+#include "app/store/StorePath.h"
+#include "app/store/StoredLibrary.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,7 +34,9 @@ int usage() {
                "       quavera-library show [--music-folder DIR] FILE ROW\n"
                "       quavera-library search [--music-folder DIR] FILE TEXT\n"
                "       quavera-library sort [--music-folder DIR] FILE KEY asc|desc\n"
-               "       quavera-library add PATH...\n",
+               "       quavera-library add PATH...\n"
+               "       quavera-library export [--music-folder DIR] FILE OUT.xml\n"
+               "  --file-only: the file alone, without this user's stored changes\n",
                stderr);
     return 2;
 }
@@ -66,6 +76,34 @@ bool takeMusicFolderOption(int& argc, char** argv, std::string_view& musicFolder
     return true;
 }
 
+// Takes every flag out of the arguments, wherever it stands; true when there was one.
+bool takeFlag(int& argc, char** argv, std::string_view flag) {
+    bool found = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == flag) {
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            --i;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// The user's store, when there is one; a tool that only reads never makes one.
+std::unique_ptr<quavera::store::LibraryStore> openExistingStore() {
+    const std::string path = quavera::store::defaultStorePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return nullptr;
+    }
+    quavera::store::OpenOutcome outcome = quavera::store::LibraryStore::open(path);
+    if (!outcome.message.empty()) {
+        std::fprintf(stderr, "quavera-library: %s\n", outcome.message.c_str());
+    }
+    return std::move(outcome.store);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +111,7 @@ int main(int argc, char** argv) {
         return quavera::cli::addCommand(argc - 2, argv + 2);
     }
     std::string_view musicFolder;
+    const bool fileOnly = takeFlag(argc, argv, "--file-only");
     if (!takeMusicFolderOption(argc, argv, musicFolder)) {
         return usage();
     }
@@ -81,7 +120,8 @@ int main(int argc, char** argv) {
     }
     const std::string_view command = argv[1];
     const int expectedArgs = command == "dump" ? 3 : command == "sort" ? 5 : 4;
-    if ((command != "dump" && command != "show" && command != "search" && command != "sort") ||
+    if ((command != "dump" && command != "show" && command != "search" && command != "sort" &&
+         command != "export") ||
         argc != expectedArgs) {
         return usage();
     }
@@ -104,9 +144,22 @@ int main(int argc, char** argv) {
 
     quavera::Library library;
     library.setMusicFolder(musicFolder);
-    if (const char* problem = statusText(library.loadLibrary(argv[2]))) {
+    const auto store = fileOnly ? nullptr : openExistingStore();
+    quavera::store::ShownLibrary shown =
+        quavera::store::readLibraryWithChanges(quavera::expandTilde(argv[2]), store.get());
+    const auto libraryPersistentID = shown.content.libraryPersistentID;
+    if (const char* problem = statusText(library.loadLibraryContent(std::move(shown.content)))) {
         // The empty library is the loader's documented outcome; say why on the side.
         std::fprintf(stderr, "quavera-library: %s: %s; the library is empty\n", argv[2], problem);
+    }
+    if (command == "export") {
+        const std::string error = quavera::exportLibrary(
+            {library.fullArray(), library.playLists(), libraryPersistentID}, argv[3]);
+        if (!error.empty()) {
+            std::fprintf(stderr, "quavera-library: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
     }
     if (command == "dump") {
         print(quavera::cli::libraryJson(library.fullArray(), library.playLists()));
@@ -117,8 +170,8 @@ int main(int argc, char** argv) {
         library.search(argv[3]);
         print(quavera::cli::songsJson(library.records()));
     } else {
-        library.search("");
         library.sortWithDescriptor({argv[3], ascending});
+        library.search("");
         print(quavera::cli::songsJson(library.records()));
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -1,3 +1,21 @@
+// The property-list reader takes whole documents from outside (a library file anyone may have
+// written or damaged), so it checks every byte and gives up on the first fault.
+//
+// Accepted around the root value: a UTF-8 byte-order mark, the XML declaration and other
+// processing instructions, comments, one document type (internal subset included, not read),
+// and an optional <plist> element with any attributes.
+// Accepted inside: the plist elements only; attributes on start tags (ignored); white space,
+// comments and processing instructions between elements; in texts the five named entities,
+// decimal and hexadecimal character references, CDATA sections and comments; a carriage return,
+// alone or before a line feed, reads as one line feed.
+//
+// Rejected, failing the whole read: bytes that are not valid UTF-8 anywhere in the document;
+// an unterminated comment, processing instruction, CDATA section, document type or tag; a tag
+// without a name, or an attribute without a name, '=' or quoted value, or with '<' in its value;
+// attributes on end tags; element names outside the plist set; end tags that do not match;
+// anything but <key> where a dictionary key belongs; unknown entities and references to code
+// points XML forbids; <true/> or <false/> holding text; nesting deeper than maxDepth; anything
+// but comments and white space after the root value.
 #include "quavera/plist/Reader.h"
 
 #include "Text.h"
@@ -27,6 +45,104 @@ constexpr std::array<bool, 256> nameChars() {
 bool isNameChar(char c) {
     static constexpr auto table = nameChars();
     return table[static_cast<unsigned char>(c)];
+}
+
+std::size_t skipSpaces(std::string_view text, std::size_t i) {
+    while (i < text.size() && isSpace(text[i])) {
+        ++i;
+    }
+    return i;
+}
+
+std::size_t skipName(std::string_view text, std::size_t i) {
+    while (i < text.size() && isNameChar(text[i])) {
+        ++i;
+    }
+    return i;
+}
+
+// An attribute at i: name = "value" or 'value', with no '<' in the value. Returns the offset
+// past its closing quote, or npos when it is malformed.
+std::size_t attributeEnd(std::string_view text, std::size_t i) {
+    const std::size_t nameEnd = skipName(text, i);
+    if (nameEnd == i) {
+        return std::string_view::npos;
+    }
+    i = skipSpaces(text, nameEnd);
+    if (i >= text.size() || text[i] != '=') {
+        return std::string_view::npos;
+    }
+    i = skipSpaces(text, i + 1);
+    if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) {
+        return std::string_view::npos;
+    }
+    const std::size_t close = text.find(text[i], i + 1);
+    if (close == std::string_view::npos ||
+        text.substr(i, close - i).find('<') != std::string_view::npos) {
+        return std::string_view::npos;
+    }
+    return close + 1;
+}
+
+// A document type starting at at ("<!DOCTYPE"): returns the offset past its '>', skipping an
+// internal subset in brackets, or npos when it never ends.
+std::size_t doctypeEnd(std::string_view text, std::size_t at) {
+    int brackets = 0;
+    for (std::size_t i = at + 9; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            --brackets;
+        } else if (c == '>' && brackets <= 0) {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Offset of the first character at or after i that plain text cannot hold as it is: markup,
+// a reference or a carriage return.
+std::size_t plainRunEnd(std::string_view text, std::size_t i) {
+    while (i < text.size() && text[i] != '<' && text[i] != '&' && text[i] != '\r') {
+        ++i;
+    }
+    return i;
+}
+
+constexpr std::size_t kNotText = std::string_view::npos;
+
+// The text that the markup at rest[0] ('&', '\r' or '<') stands for, appended to out. Returns
+// the bytes it takes (0 when it is malformed), or kNotText at a tag, which ends the text.
+std::size_t appendTextMarkup(std::string_view rest, std::string& out) {
+    if (rest[0] == '&') {
+        return detail::decodeReference(rest, out);
+    }
+    if (rest[0] == '\r') {
+        out.push_back('\n');
+        return rest.starts_with("\r\n") ? 2 : 1;
+    }
+    if (rest.starts_with("<![CDATA[")) {
+        const std::size_t close = rest.find("]]>", 9);
+        if (close == std::string_view::npos) {
+            return 0;
+        }
+        out.append(rest.substr(9, close - 9));
+        return close + 3;
+    }
+    if (rest.starts_with("<!--")) {
+        const std::size_t close = rest.find("-->", 4);
+        return close == std::string_view::npos ? 0 : close + 3;
+    }
+    return kNotText;
+}
+
+// A leaf whose text may not parse: kept when it does, left out of its container when not.
+template <typename T> void keepIfParsed(std::optional<T>&& parsed, Value& out, bool& present) {
+    present = parsed.has_value();
+    if (present) {
+        out = Value(std::move(*parsed));
+    }
 }
 
 // True when text at pos is exactly "</name>".
@@ -174,17 +290,13 @@ bool Reader::scanTag(std::size_t at, Tag& tag) {
         ++i;
     }
     const std::size_t nameStart = i;
-    while (i < n && isNameChar(doc_[i])) {
-        ++i;
-    }
+    i = skipName(doc_, i);
     if (i == nameStart) {
         return fail();
     }
     tag.name = doc_.substr(nameStart, i - nameStart);
     for (;;) {
-        while (i < n && isSpace(doc_[i])) {
-            ++i;
-        }
+        i = skipSpaces(doc_, i);
         if (i >= n) {
             return fail();
         }
@@ -203,33 +315,10 @@ bool Reader::scanTag(std::size_t at, Tag& tag) {
             tag.end = i + 2;
             return true;
         }
-        // An attribute: name = "value" or 'value'.
-        const std::size_t attrStart = i;
-        while (i < n && isNameChar(doc_[i])) {
-            ++i;
-        }
-        if (i == attrStart) {
+        i = attributeEnd(doc_, i);
+        if (i == std::string_view::npos) {
             return fail();
         }
-        while (i < n && isSpace(doc_[i])) {
-            ++i;
-        }
-        if (i >= n || doc_[i] != '=') {
-            return fail();
-        }
-        ++i;
-        while (i < n && isSpace(doc_[i])) {
-            ++i;
-        }
-        if (i >= n || (doc_[i] != '"' && doc_[i] != '\'')) {
-            return fail();
-        }
-        const std::size_t close = doc_.find(doc_[i], i + 1);
-        if (close == std::string_view::npos ||
-            doc_.substr(i, close - i).find('<') != std::string_view::npos) {
-            return fail();
-        }
-        i = close + 1;
     }
 }
 
@@ -246,23 +335,11 @@ bool Reader::start() {
         return false;
     }
     if (doc_.substr(pos_).starts_with("<!DOCTYPE")) {
-        // The document type may carry an internal subset in brackets.
-        int brackets = 0;
-        std::size_t i = pos_ + 9;
-        for (; i < doc_.size(); ++i) {
-            const char c = doc_[i];
-            if (c == '[') {
-                ++brackets;
-            } else if (c == ']') {
-                --brackets;
-            } else if (c == '>' && brackets <= 0) {
-                break;
-            }
-        }
-        if (i >= doc_.size()) {
+        const std::size_t end = doctypeEnd(doc_, pos_);
+        if (end == std::string_view::npos) {
             return fail();
         }
-        pos_ = i + 1;
+        pos_ = end;
         if (!skipMisc()) {
             return false;
         }
@@ -353,72 +430,41 @@ bool Reader::readText(std::string_view elementName, bool selfClosing, std::strin
     if (selfClosing) {
         return true;
     }
-    const char* const begin = doc_.data();
-    const char* const end = begin + doc_.size();
-    const char* p = begin + pos_;
     // Almost every text is plain characters up to its end tag.
-    {
-        const char* q = p;
-        while (q < end && *q != '<' && *q != '&' && *q != '\r') {
-            ++q;
+    std::size_t at = plainRunEnd(doc_, pos_);
+    if (at < doc_.size() && doc_[at] == '<' && isEndTag(doc_, at, elementName)) {
+        if (text) {
+            out.assign(doc_.substr(pos_, at - pos_));
         }
-        const std::size_t at = static_cast<std::size_t>(q - begin);
-        if (q < end && *q == '<' && isEndTag(doc_, at, elementName)) {
-            if (text) {
-                out.assign(p, static_cast<std::size_t>(q - p));
-            }
-            pos_ = at + elementName.size() + 3;
-            return true;
-        }
+        pos_ = at + elementName.size() + 3;
+        return true;
     }
-    const char* run = p;
-    while (p < end) {
-        const char c = *p;
-        if (c != '<' && c != '&' && c != '\r') {
-            ++p;
-            continue;
-        }
-        out.append(run, p);
-        const std::string_view rest(p, static_cast<std::size_t>(end - p));
-        if (c == '&') {
-            const std::size_t used = detail::decodeReference(rest, out);
-            if (used == 0) {
-                pos_ = static_cast<std::size_t>(p - begin);
-                return fail();
-            }
-            p += used;
-        } else if (c == '\r') {
-            // XML reads a carriage return, alone or before a line feed, as one line feed.
-            out.push_back('\n');
-            p += rest.starts_with("\r\n") ? 2 : 1;
-        } else if (rest.starts_with("<![CDATA[")) {
-            const std::size_t close = rest.find("]]>", 9);
-            if (close == std::string_view::npos) {
-                return fail();
-            }
-            out.append(rest.substr(9, close - 9));
-            p += close + 3;
-        } else if (rest.starts_with("<!--")) {
-            const std::size_t close = rest.find("-->", 4);
-            if (close == std::string_view::npos) {
-                return fail();
-            }
-            p += close + 3;
-        } else {
-            pos_ = static_cast<std::size_t>(p - begin);
+    std::size_t run = pos_;
+    while (at < doc_.size()) {
+        out.append(doc_.substr(run, at - run));
+        const std::size_t used = appendTextMarkup(doc_.substr(at), out);
+        if (used == kNotText) {
+            pos_ = at;
             return consumeEnd(elementName) || fail();
         }
-        run = p;
+        if (used == 0) {
+            pos_ = at;
+            return fail();
+        }
+        run = at + used;
+        at = plainRunEnd(doc_, run);
     }
     pos_ = doc_.size();
     return fail();
 }
 
-bool Reader::enterDict() {
+bool Reader::enterContainer(Kind kind) {
     bool selfClosing = false;
-    if (!consumeStart(Kind::Dict, selfClosing)) {
+    if (!consumeStart(kind, selfClosing)) {
         return false;
     }
+    // Nesting is bounded so that a hostile document cannot exhaust the stack of a recursive
+    // caller (readValue and skipValue recurse).
     if (++depth_ > maxDepth) {
         return fail();
     }
@@ -426,16 +472,12 @@ bool Reader::enterDict() {
     return true;
 }
 
+bool Reader::enterDict() {
+    return enterContainer(Kind::Dict);
+}
+
 bool Reader::enterArray() {
-    bool selfClosing = false;
-    if (!consumeStart(Kind::Array, selfClosing)) {
-        return false;
-    }
-    if (++depth_ > maxDepth) {
-        return fail();
-    }
-    pendingEmpty_ = selfClosing;
-    return true;
+    return enterContainer(Kind::Array);
 }
 
 // At the position of the next member: either the container's end tag (consumed, more = false)
@@ -652,38 +694,18 @@ bool Reader::readValue(Value& out, bool& present) {
         out = Value(b);
         return true;
     }
-    case Kind::Integer: {
-        const auto v = readInteger();
-        present = v.has_value();
-        if (present) {
-            out = Value(*v);
-        }
+    case Kind::Integer:
+        keepIfParsed(readInteger(), out, present);
         return ok();
-    }
-    case Kind::Real: {
-        const auto v = readReal();
-        present = v.has_value();
-        if (present) {
-            out = Value(*v);
-        }
+    case Kind::Real:
+        keepIfParsed(readReal(), out, present);
         return ok();
-    }
-    case Kind::Date: {
-        const auto v = readDate();
-        present = v.has_value();
-        if (present) {
-            out = Value(*v);
-        }
+    case Kind::Date:
+        keepIfParsed(readDate(), out, present);
         return ok();
-    }
-    case Kind::Data: {
-        auto v = readData();
-        present = v.has_value();
-        if (present) {
-            out = Value(std::move(*v));
-        }
+    case Kind::Data:
+        keepIfParsed(readData(), out, present);
         return ok();
-    }
     default:
         return fail();
     }

@@ -5,8 +5,12 @@
 #include "tests/support/LibraryXml.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QToolButton>
@@ -43,13 +47,37 @@ protected:
             names << QString::fromStdString(song->properties().name);
         return names;
     }
+    QStringList selectedNames() const {
+        QStringList names;
+        for (const int row : controller->mainList->selectedRows())
+            names << QString::fromStdString(
+                controller->records()[static_cast<std::size_t>(row)]->properties().name);
+        return names;
+    }
+    // "column=indicator" for every column that shows one.
+    QStringList sortIndicators() const {
+        QStringList shown;
+        for (const auto& column : controller->mainList->tableModel()->tableColumns())
+            if (!indicator(column->identifier).isEmpty())
+                shown << column->identifier + "=" + indicator(column->identifier);
+        return shown;
+    }
     void clickHeader(const char* identifier) {
         const int column =
             controller->mainList->tableModel()->columnIndex(QLatin1String(identifier));
         Q_EMIT controller->mainList->horizontalHeader()->sectionClicked(column);
     }
-    QString indicator(const char* identifier) const {
-        return controller->mainList->tableModel()->indicatorImage(QLatin1String(identifier));
+    // Writes a library file next to the launched one and loads it, without waiting.
+    void startLoading(const std::string& name, const std::string& bytes) {
+        QFile file(dir.filePath(QString::fromStdString(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        file.close();
+        controller->libPath->setText(file.fileName());
+        controller->loadLibrary();
+    }
+    QString indicator(const QString& identifier) const {
+        return controller->mainList->tableModel()->indicatorImage(identifier);
     }
 };
 
@@ -75,6 +103,7 @@ TEST_F(LibraryActions, LoadingAnotherLibraryShowsItsSongsEvenWithTheFirstRowSele
     other.close();
     dialogs.openAnswers.push_back(QStringList{other.fileName()});
     controller->changeLabraryPath(nullptr);
+    waitForLibrary();
     EXPECT_EQ(controller->sourceList->selectedRow(), 0);
     EXPECT_EQ(shownNames(), QStringList{"Durian"});
 }
@@ -83,8 +112,7 @@ TEST_F(LibraryActions, AMissingLibraryGivesEmptyListsButEnabledButtons) {
     defaults->setObjectForKey(dir.filePath(QStringLiteral("none.xml")),
                               QStringLiteral("QuaveraLibraryPath"));
     start();
-    NotificationCenter::defaultCenter().post(
-        notifications::NSApplicationWillFinishLaunchingNotification);
+    finishLaunching();
     EXPECT_EQ(controller->sourceList->numberOfRows(), 0);
     EXPECT_EQ(controller->sourceList->selectedRow(), -1);
     EXPECT_TRUE(controller->playButton->isEnabled());
@@ -94,9 +122,9 @@ TEST_F(LibraryActions, PlaylistRowsShowTheirSongsAndSongSelectionNeverRebuilds) 
     launch();
     controller->sourceList->selectRow(1, false);
     EXPECT_EQ(shownNames(), (QStringList{"cherry", "cherry", "banana"})); // its own order
-    controller->search(nullptr); // whole library, library order
+    controller->search(nullptr); // whole library, in the current sort
     controller->mainList->selectRow(1, false);
-    EXPECT_EQ(shownNames(), (QStringList{"banana", "Apple", "cherry"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"}));
 }
 
 TEST_F(LibraryActions, CellsShowStarsFileNamesAndFormattedNumbers) {
@@ -114,13 +142,13 @@ TEST_F(LibraryActions, CellsShowStarsFileNamesAndFormattedNumbers) {
 TEST_F(LibraryActions, HeaderClicksAlternateAndMoveTheIndicatorAndHighlight) {
     launch();
     clickHeader("artist");
-    EXPECT_EQ(shownNames(), (QStringList{"cherry", "banana", "Apple"})); // Beta, Zed, alpha
+    EXPECT_EQ(shownNames(), (QStringList{"Apple", "cherry", "banana"})); // alpha, Beta, Zed
     EXPECT_EQ(indicator("artist"), QStringLiteral("NSAscendingSortIndicator"));
     EXPECT_TRUE(indicator("name").isEmpty());
     EXPECT_EQ(controller->mainList->tableModel()->highlightedTableColumn(),
               QStringLiteral("artist"));
     clickHeader("artist");
-    EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"}));
+    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "Apple"}));
     EXPECT_EQ(indicator("artist"), QStringLiteral("NSDescendingSortIndicator"));
     clickHeader("rating");
     EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"})); // 100, 60, 0
@@ -140,7 +168,44 @@ TEST_F(LibraryActions, SearchFieldSearchesTheWholeLibraryIncludingFolders) {
     controller->searchField->setText(QStringLiteral("folder one"));
     EXPECT_EQ(shownNames(), QStringList{"banana"});
     controller->searchField->setText(QString());
-    EXPECT_EQ(shownNames(), (QStringList{"banana", "Apple", "cherry"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"}));
+}
+
+TEST_F(LibraryActions, SearchResultsComeInTheCurrentSortUnderOneIndicator) {
+    launch();
+    clickHeader("time"); // every song lasts 65 s: the order stays
+    clickHeader("artist");
+    clickHeader("artist");
+    controller->searchField->setText(QStringLiteral("a"));
+    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "Apple"})); // Zed, Beta, alpha
+    controller->searchField->setText(QString());
+    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "Apple"}));
+    EXPECT_EQ(sortIndicators(), (QStringList{"artist=NSDescendingSortIndicator"}));
+    controller->sourceList->selectRow(1, false);
+    EXPECT_EQ(sortIndicators(), (QStringList{"name=NSAscendingSortIndicator"}));
+    EXPECT_EQ(controller->mainList->tableModel()->highlightedTableColumn(), QStringLiteral("name"));
+}
+
+TEST_F(LibraryActions, TheSelectionFollowsTheSongs) {
+    launch(); // Apple, banana, cherry
+    controller->mainList->selectRow(0, false);
+    controller->mainList->selectRow(1, true); // Apple and banana, banana last
+    clickHeader("artist");                    // Apple (alpha), cherry (Beta), banana (Zed)
+    EXPECT_EQ(selectedNames(), (QStringList{"Apple", "banana"}));
+    EXPECT_EQ(controller->mainList->selectedRow(), 2);
+    controller->searchField->setText(QStringLiteral("folder one")); // banana alone
+    EXPECT_EQ(selectedNames(), QStringList{"banana"});
+    EXPECT_EQ(controller->mainList->selectedRow(), 0);
+    controller->searchField->setText(QString());
+    EXPECT_EQ(selectedNames(), QStringList{"banana"});
+    EXPECT_EQ(controller->mainList->selectedRow(), 2);
+    controller->mainList->selectRow(1, false);   // cherry
+    controller->sourceList->selectRow(1, false); // Mix: banana, cherry, cherry
+    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "cherry"}));
+    EXPECT_EQ(controller->mainList->selectedRows(), QList<int>{1});
+    controller->sourceList->selectRow(0, false);
+    EXPECT_EQ(selectedNames(), QStringList{"cherry"});
+    EXPECT_EQ(controller->mainList->selectedRow(), 2);
 }
 
 TEST_F(LibraryActions, EditingAPlaylistNameStoresItAtOnce) {
@@ -150,6 +215,97 @@ TEST_F(LibraryActions, EditingAPlaylistNameStoresItAtOnce) {
     ASSERT_TRUE(model->setData(model->index(1, pname), QStringLiteral("Renamed"), Qt::EditRole));
     EXPECT_EQ(controller->playLists()[1].properties().pname, "Renamed");
     EXPECT_EQ(model->index(1, pname).data().toString(), QStringLiteral("Renamed"));
+}
+
+struct UnusableLibrary {
+    const char* name;
+    std::string bytes; // empty: no file is written
+};
+
+class LibraryReplacedByNothing : public LibraryActions,
+                                 public ::testing::WithParamInterface<UnusableLibrary> {};
+
+TEST_P(LibraryReplacedByNothing, EmptiesTheSongTableAndLeavesNothingToPlay) {
+    launch();
+    ASSERT_EQ(controller->mainList->numberOfRows(), 3);
+    const UnusableLibrary& unusable = GetParam();
+    if (unusable.bytes.empty()) {
+        controller->libPath->setText(dir.filePath(QStringLiteral("none.xml")));
+        controller->loadLibrary();
+    } else {
+        startLoading("Unusable.xml", unusable.bytes);
+    }
+    waitForLibrary();
+    EXPECT_EQ(controller->sourceList->numberOfRows(), 0);
+    EXPECT_TRUE(controller->records().empty());
+    EXPECT_EQ(controller->mainList->numberOfRows(), 0);
+    controller->play_pause(nullptr);
+    EXPECT_FALSE(controller->player.song());
+}
+
+std::string truncatedLibrary() {
+    const std::string whole =
+        LibraryXml()
+            .addTrack(track(9, "Fig", "Delta", "file://localhost/music/f.mp3"))
+            .addPlaylist(kv("Master", "<true/>") + playlist("Library", {9}))
+            .str();
+    return whole.substr(0, whole.size() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LibraryReplacedByNothing,
+    ::testing::Values(
+        UnusableLibrary{"Missing", ""}, UnusableLibrary{"Truncated", truncatedLibrary()},
+        UnusableLibrary{"Malformed", "<?xml version=\"1.0\"?><plist><dict><key>Tracks</key>"
+                                     "<oops/></dict></plist>"},
+        UnusableLibrary{"NotADictionary",
+                        "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"}),
+    [](const ::testing::TestParamInfo<UnusableLibrary>& info) { return info.param.name; });
+
+TEST_F(LibraryActions, TheWindowWaitsForNothingWhileTheLibraryLoads) {
+    defaults->setObjectForKey(libraryPath(), QStringLiteral("QuaveraLibraryPath"));
+    QFile file(libraryPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(
+        LibraryXml()
+            .addTrack(ratedTrack(1, "banana", "Zed", "file://localhost/music/b.mp3", 60))
+            .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1}))
+            .str()));
+    file.close();
+    start();
+    NotificationCenter::defaultCenter().post(
+        notifications::NSApplicationWillFinishLaunchingNotification);
+    // Launching returned before the file was read: nothing has changed hands yet.
+    EXPECT_TRUE(controller->isLoadingLibrary());
+    EXPECT_EQ(controller->sourceList->numberOfRows(), 0);
+    EXPECT_EQ(qobject_cast<QLabel*>(controller->screenLogo)->text(), QStringLiteral("Loading…"));
+    waitForLibrary();
+    EXPECT_EQ(controller->sourceList->selectedRow(), 0);
+    EXPECT_EQ(shownNames(), QStringList{"banana"});
+    EXPECT_TRUE(controller->playButton->isEnabled());
+    EXPECT_NE(qobject_cast<QLabel*>(controller->screenLogo)->text(), QStringLiteral("Loading…"));
+}
+
+TEST_F(LibraryActions, ANewerLoadSupersedesOneStillRunning) {
+    launch();
+    startLoading("Older.xml",
+                 LibraryXml()
+                     .addTrack(ratedTrack(5, "Older", "Eta", "file://localhost/music/o.mp3", 0))
+                     .addPlaylist(kv("Master", "<true/>") + playlist("Older Library", {5}))
+                     .str());
+    startLoading("Newer.xml",
+                 LibraryXml()
+                     .addTrack(ratedTrack(6, "Newer", "Theta", "file://localhost/music/n.mp3", 0))
+                     .addPlaylist(kv("Master", "<true/>") + playlist("Newer Library", {6}))
+                     .str());
+    waitForLibrary();
+    EXPECT_EQ(shownNames(), QStringList{"Newer"});
+    // Whenever the older result comes back, it is dropped.
+    QDeadlineTimer settle(300);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(shownNames(), QStringList{"Newer"});
+    EXPECT_EQ(controller->playLists().size(), 1u);
 }
 
 } // namespace quavera::test

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QDataStream>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -24,11 +26,33 @@ namespace {
 const char* const kNames[] = {"Hotel",   "Alpha",   "Golf", "Bravo",
                               "Foxtrot", "Charlie", "Echo", "Delta"};
 
-std::string eightSongsAndFive() {
+// Ten seconds of silence, 8 kHz mono 16-bit: long enough to be playing through a test.
+void writeSilentWav(const QString& path) {
+    const quint32 rate = 8000, bytes = rate * 2 * 10;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + bytes);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << rate << quint32(rate * 2) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << bytes;
+    wav.append(QByteArray(int(bytes), '\0'));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(wav);
+}
+
+std::string eightSongsAndFive(const QString& folder) {
     LibraryXml xml;
-    for (int id = 1; id <= 8; ++id)
-        xml.addTrack(track(id, kNames[id - 1], "Artist",
-                           "file://localhost/Music/" + std::string(kNames[id - 1]) + ".mp3"));
+    for (int id = 1; id <= 8; ++id) {
+        const QString path =
+            folder + QLatin1Char('/') + QLatin1String(kNames[id - 1]) + QLatin1String(".wav");
+        writeSilentWav(path);
+        xml.addTrack(track(id, kNames[id - 1], "Artist", "file://" + path.toStdString()));
+    }
     xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4, 5, 6, 7, 8}));
     xml.addPlaylist(playlist("Five", {1, 3, 5, 7, 8}));
     return xml.str();
@@ -42,10 +66,9 @@ class PlaylistEditing : public ControllerFixture {
 protected:
     void SetUp() override {
         ControllerFixture::SetUp();
-        // The songs' files do not exist and play as nothing, which is all the player
-        // needs here.
+        // Silent songs heard by nobody: all the player needs here.
         qputenv("QUAVERA_AUDIO", "null");
-        launchWithLibrary(eightSongsAndFive());
+        launchWithLibrary(eightSongsAndFive(dir.path()));
         controller->mainWindow->show();
         controller->mainWindow->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->mainWindow));
@@ -88,8 +111,8 @@ protected:
         ASSERT_TRUE(dropText(sources, session.drags[0].request.text, at));
     }
     std::string playingName() const {
-        const SongRef& song = controller->player.song;
-        return controller->player.playing && song ? song->properties().name : std::string();
+        const SongRef& song = controller->player.song();
+        return controller->player.playing() && song ? song->properties().name : std::string();
     }
     void removeSelectedSong() {
         NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
@@ -303,7 +326,9 @@ TEST_F(PlaylistEditing, ConfirmedRemovalAsksOnceAndTakesTheSongFromEveryList) {
     showSource(1);
     EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Foxtrot", "Echo", "Delta"}));
 
-    controller->loadLibrary(); // the file still holds it
+    // The file still holds it; the user's store keeps it out.
+    controller->loadLibrary();
+    waitForLibrary();
     showSource(1);
     EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Golf", "Foxtrot", "Echo", "Delta"}));
 }
@@ -350,12 +375,12 @@ TEST_F(PlaylistEditing, RemovingThePlayingSongStopsItFirstAlsoUnderASearch) {
     selectSongs({2});
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     ASSERT_EQ(playingName(), "Charlie");
-    const SongRef charlie = controller->player.song;
+    const SongRef charlie = controller->player.song();
     controller->searchField->setText(QStringLiteral("charlie")); // now row 0; cSR stays 2
     selectSongs({0});
     removeSelectedSong();
-    EXPECT_EQ(controller->player.playing, 0);
-    EXPECT_EQ(controller->player.paused, 0);
+    EXPECT_FALSE(controller->player.playing());
+    EXPECT_FALSE(controller->player.paused());
     EXPECT_TRUE(charlie->properties().i.empty());
     EXPECT_FALSE(inLibrary("Charlie"));
     EXPECT_TRUE(shownNames().isEmpty());
@@ -365,22 +390,22 @@ TEST_F(PlaylistEditing, RemovingAnotherSongKeepsThePlayingOneAlsoAtItsOldRow) {
     selectSongs({2});
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     QTest::keyClick(controller->mainList, Qt::Key_Space); // paused
-    ASSERT_EQ(controller->player.cSR, 2);
-    controller->search(nullptr); // the whole library, library order
-    ASSERT_EQ(shownNames().at(2), QStringLiteral("Golf"));
+    ASSERT_EQ(controller->player.cSR(), 2);
+    controller->sortWithDescriptor({"name", false}); // Hotel, Golf, Foxtrot, ...
+    ASSERT_EQ(shownNames().at(2), QStringLiteral("Foxtrot"));
     selectSongs({2});
     removeSelectedSong();
-    EXPECT_EQ(controller->player.paused, 1);
-    EXPECT_EQ(controller->player.song->properties().name, "Charlie");
-    EXPECT_EQ(controller->player.song->properties().i.name, "VolumeLow");
-    EXPECT_FALSE(inLibrary("Golf"));
+    EXPECT_TRUE(controller->player.paused());
+    EXPECT_EQ(controller->player.song()->properties().name, "Charlie");
+    EXPECT_EQ(controller->player.song()->properties().i.name, "VolumeLow");
+    EXPECT_FALSE(inLibrary("Foxtrot"));
 }
 
 TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
     dialogs.alertAnswers = {1, 1}; // Cancel both removals
     for (MyTableView* table : {controller->mainList, controller->sourceList}) {
         SCOPED_TRACE(table->objectName().toStdString());
-        controller->stop();
+        controller->player.stopAndStayStopped();
         selectSongs({1});
         QTest::keyClick(table, Qt::Key_Return);
         EXPECT_EQ(playingName(), "Bravo");
@@ -389,7 +414,7 @@ TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
         QTest::keyClick(table, Qt::Key_Left);
         EXPECT_EQ(playingName(), "Bravo");
         QTest::keyClick(table, Qt::Key_Space);
-        EXPECT_EQ(controller->player.paused, 1);
+        EXPECT_TRUE(controller->player.paused());
         QTest::keyClick(table, Qt::Key_Space);
         EXPECT_EQ(playingName(), "Bravo");
         QTest::keyClick(table, Qt::Key_Backspace);

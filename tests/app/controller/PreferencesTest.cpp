@@ -16,7 +16,7 @@ TEST_F(Preferences, FirstStartWithEmptyDefaults) {
     EXPECT_EQ(controller->smallLevel, 0);
     EXPECT_FALSE(controller->miniPlayerLevel->isChecked());
     EXPECT_EQ(controller->libPath->text(), kDefaultPath);
-    EXPECT_FLOAT_EQ(controller->player.volume, 1.0f);
+    EXPECT_FLOAT_EQ(controller->player.volume(), 1.0f);
 }
 
 TEST_F(Preferences, StoredLibraryPathAndMiniPlayerLevelAreReadBack) {

@@ -7,6 +7,10 @@
 #include "tests/support/ControllerFixture.h"
 #include "tests/support/LibraryXml.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
@@ -20,6 +24,8 @@ protected:
     void SetUp() override {
         ControllerFixture::SetUp();
         qputenv("QUAVERA_AUDIO", "null");
+        // Cover art is cached in the test's own folder.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
         const std::string sound = AudioFixtures::shared().file("wav");
         ASSERT_FALSE(sound.empty());
         const std::string location = "file://localhost" + sound;
@@ -35,6 +41,7 @@ protected:
         defaults->setObjectForKey(library, QStringLiteral("QuaveraLibraryPath"));
         start();
         controller->loadLibrary();
+        waitForLibrary();
         ASSERT_EQ(controller->records().size(), 2u);
         controls = std::make_unique<ControllerMediaControls>(*controller);
     }
@@ -81,16 +88,19 @@ TEST_F(ControllerMediaControlsTest, StopHoldsUntilPlayIsAskedAgain) {
     EXPECT_EQ(controls->playbackState(), PlaybackState::Playing);
 }
 
-TEST_F(ControllerMediaControlsTest, SeekingGoesThroughThePositionSlider) {
+TEST_F(ControllerMediaControlsTest, SeekingMovesTheSongAndTheSlidersFollowAtTheNextTick) {
     controls->play_pause();
     controls->play_pause();
-    controls->setMovieTime(44100);
-    EXPECT_EQ(controller->slider->intValue(), 44100);
+    controls->seekTo(44100);
     EXPECT_EQ(controls->movieTime(), 44100);
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Paused);
+    controller->player.tick();
+    EXPECT_EQ(controller->slider->intValue(), 44100);
+    EXPECT_EQ(controller->sliderM->intValue(), 44100);
 }
 
-TEST_F(ControllerMediaControlsTest, VolumeGoesThroughTheVolumeSlider) {
-    controls->changeVolume(0.5f);
+TEST_F(ControllerMediaControlsTest, VolumeLevelIsStoredAndBothVolumeSlidersShowIt) {
+    controls->setVolumeLevel(0.5f);
     EXPECT_FLOAT_EQ(controls->volume(), 0.5f);
     EXPECT_EQ(controller->volumeControll->value(), 50);
     EXPECT_EQ(controller->volumeControllM->value(), 50);
@@ -105,6 +115,34 @@ TEST_F(ControllerMediaControlsTest, ShuffleAndRepeatAreTheButtons) {
     EXPECT_TRUE(controls->repeat());
     controls->setRepeat(false);
     EXPECT_FALSE(controller->bRepeat->isChecked());
+}
+
+TEST_F(ControllerMediaControlsTest, OpenedFilesPlayWithTheirCachedArt) {
+    const QString folder = dir.filePath(QStringLiteral("handed over"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString song = folder + QStringLiteral("/first song.wav");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(AudioFixtures::shared().file("wav")), song));
+    // The folder's image: red on the left, blue on the right.
+    QImage cover(40, 40, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    QPainter(&cover).fillRect(20, 0, 20, 40, Qt::blue);
+    ASSERT_TRUE(cover.save(folder + QStringLiteral("/cover.png")));
+
+    controls->openFiles({song, folder + QStringLiteral("/missing.wav")});
+    ASSERT_EQ(controller->records().size(), 1u) << "an unreadable file is skipped";
+    EXPECT_EQ(controls->playbackState(), PlaybackState::Playing);
+    const auto playing = controls->currentSong();
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(playing->fpath, song);
+    EXPECT_EQ(playing->name, QStringLiteral("first song"));
+
+    ASSERT_FALSE(playing->artPath.isEmpty());
+    EXPECT_TRUE(playing->artPath.startsWith(dir.filePath(QStringLiteral("cache/quavera/"))))
+        << playing->artPath.toStdString();
+    const QImage art(playing->artPath);
+    ASSERT_EQ(art.size(), QSize(40, 40));
+    EXPECT_EQ(art.pixelColor(5, 20), QColor(Qt::red));
+    EXPECT_EQ(art.pixelColor(34, 20), QColor(Qt::blue));
 }
 
 TEST_F(ControllerMediaControlsTest, RaiseShowsTheWindowInUse) {

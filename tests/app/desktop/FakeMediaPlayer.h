@@ -19,6 +19,7 @@ public:
     float vol = 1.0f;
     bool shuffleOn = false;
     bool repeatOn = false;
+    bool focused = false;
     std::vector<std::string> calls;
 
     // A song of 200 s at 44100 units per second, 10 s in, in the given state.
@@ -30,7 +31,8 @@ public:
                         QStringLiteral("/music/a b.mp3"),
                         17,
                         80,
-                        230000};
+                        230000,
+                        QString()};
         scale = 44100;
         duration = 200 * 44100;
         time = 10 * 44100;
@@ -50,12 +52,12 @@ public:
     void nextSong() override { calls.push_back("nextSong"); }
     void prevSong() override { calls.push_back("prevSong"); }
     void stop() override { calls.push_back("stop"); }
-    void setMovieTime(std::int32_t t) override {
-        calls.push_back("setMovieTime " + std::to_string(t));
+    void seekTo(std::int32_t t) override {
+        calls.push_back("seekTo " + std::to_string(t));
         time = t;
     }
-    void changeVolume(float v) override {
-        calls.push_back("changeVolume " + std::to_string(v));
+    void setVolumeLevel(float v) override {
+        calls.push_back("setVolumeLevel " + std::to_string(v));
         vol = v;
     }
     void setShuffle(bool on) override {
@@ -66,6 +68,10 @@ public:
         calls.push_back(on ? "setRepeat on" : "setRepeat off");
         repeatOn = on;
     }
+    void openFiles(const QStringList& paths) override {
+        calls.push_back("openFiles " + paths.join(QLatin1Char('|')).toStdString());
+    }
+    bool hasFocus() const override { return focused; }
     void raise() override { calls.push_back("raise"); }
     void quit() override { calls.push_back("quit"); }
 };

@@ -93,7 +93,7 @@ TEST_F(MprisOnTheBus, MethodsReachThePlayersOperations) {
             << method;
     call(kPlayer, QStringLiteral("Seek"), {qlonglong(-4000000)});
     EXPECT_EQ(player.calls, (Calls{"play_pause", "nextSong", "prevSong", "stop",
-                                   "setMovieTime " + std::to_string(6 * 44100)}));
+                                   "seekTo " + std::to_string(6 * 44100)}));
 }
 
 TEST_F(MprisOnTheBus, PropertiesHaveTheTypesTheInterfacePrescribes) {
@@ -111,11 +111,33 @@ TEST_F(MprisOnTheBus, PropertiesHaveTheTypesTheInterfacePrescribes) {
     EXPECT_EQ(m.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Dancing Queen"));
 }
 
+TEST_F(MprisOnTheBus, ArtUrlNamesTheCachedCover) {
+    player.loadSong(PlaybackState::Playing);
+    EXPECT_FALSE(metadata().contains(QStringLiteral("mpris:artUrl"))) << "no art, no URL";
+    player.song->artPath = QStringLiteral("/cache/quavera/ab cd.png");
+    EXPECT_EQ(metadata().value(QStringLiteral("mpris:artUrl")).toString(),
+              QStringLiteral("file:///cache/quavera/ab%20cd.png"));
+}
+
+TEST_F(MprisOnTheBus, OpenUriPlaysALocalFile) {
+    EXPECT_EQ(get(kRoot, QStringLiteral("SupportedUriSchemes")).toStringList(),
+              QStringList{QStringLiteral("file")});
+    EXPECT_TRUE(get(kRoot, QStringLiteral("SupportedMimeTypes"))
+                    .toStringList()
+                    .contains(QStringLiteral("audio/x-tta")));
+    for (const char* uri : {"file:///music/a%20b.mp3", "https://example.com/c.mp3",
+                            "file://elsewhere/d.mp3", "not a uri", "file://localhost/music/e.mp3"})
+        EXPECT_EQ(call(kPlayer, QStringLiteral("OpenUri"), {QString::fromLatin1(uri)}).type(),
+                  QDBusMessage::ReplyMessage)
+            << uri;
+    EXPECT_EQ(player.calls, (Calls{"openFiles /music/a b.mp3", "openFiles /music/e.mp3"}));
+}
+
 TEST_F(MprisOnTheBus, SettingPropertiesGoesThroughTheControls) {
     set(QStringLiteral("Volume"), 0.5);
     set(QStringLiteral("Shuffle"), true);
     set(QStringLiteral("LoopStatus"), QStringLiteral("Playlist"));
-    EXPECT_EQ(player.calls, (Calls{"changeVolume 0.500000", "setShuffle on", "setRepeat on"}));
+    EXPECT_EQ(player.calls, (Calls{"setVolumeLevel 0.500000", "setShuffle on", "setRepeat on"}));
 }
 
 TEST_F(MprisOnTheBus, ChangesAreAnnouncedAndSeeksToo) {

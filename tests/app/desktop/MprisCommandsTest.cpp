@@ -56,7 +56,7 @@ TEST_F(MprisCommands, SeekMovesThePositionAndSaysWhereItLanded) {
     player.loadSong(PlaybackState::Playing);
     QSignalSpy seeked(mpris, &MprisPlayer::Seeked);
     mpris->Seek(5000000);
-    EXPECT_EQ(player.calls, Calls{"setMovieTime " + std::to_string(15 * 44100)});
+    EXPECT_EQ(player.calls, Calls{"seekTo " + std::to_string(15 * 44100)});
     ASSERT_EQ(seeked.count(), 1);
     EXPECT_EQ(seeked.at(0).at(0).toLongLong(), 15000000);
     EXPECT_EQ(mpris->position(), 15000000);
@@ -65,14 +65,14 @@ TEST_F(MprisCommands, SeekMovesThePositionAndSaysWhereItLanded) {
 TEST_F(MprisCommands, SeekBeforeTheStartGoesToTheStartAndPastTheEndToTheNextSong) {
     player.loadSong(PlaybackState::Paused);
     mpris->Seek(-60000000);
-    EXPECT_EQ(player.calls, Calls{"setMovieTime 0"});
+    EXPECT_EQ(player.calls, Calls{"seekTo 0"});
     player.calls.clear();
     mpris->Seek(200000001);
     EXPECT_EQ(player.calls, Calls{"nextSong"});
     player.calls.clear();
     mpris->Seek(std::numeric_limits<qlonglong>::max());
     mpris->Seek(std::numeric_limits<qlonglong>::min());
-    EXPECT_EQ(player.calls, (Calls{"nextSong", "setMovieTime 0"}));
+    EXPECT_EQ(player.calls, (Calls{"nextSong", "seekTo 0"}));
 }
 
 TEST_F(MprisCommands, NothingSeeksWithoutALoadedSong) {
@@ -92,7 +92,7 @@ TEST_F(MprisCommands, SetPositionHoldsOnlyForTheCurrentSongAndItsLength) {
     mpris->SetPosition(current, 200000001);
     EXPECT_TRUE(player.calls.empty());
     mpris->SetPosition(current, 100500000);
-    EXPECT_EQ(player.calls, Calls{"setMovieTime " + std::to_string(100 * 44100 + 22050)});
+    EXPECT_EQ(player.calls, Calls{"seekTo " + std::to_string(100 * 44100 + 22050)});
 }
 
 TEST_F(MprisCommands, VolumeIsClampedAndGoesThroughTheVolumeAction) {
@@ -100,8 +100,8 @@ TEST_F(MprisCommands, VolumeIsClampedAndGoesThroughTheVolumeAction) {
     mpris->setVolume(1.7);
     mpris->setVolume(-0.2);
     mpris->setVolume(std::nan(""));
-    EXPECT_EQ(player.calls,
-              (Calls{"changeVolume 0.500000", "changeVolume 1.000000", "changeVolume 0.000000"}));
+    EXPECT_EQ(player.calls, (Calls{"setVolumeLevel 0.500000", "setVolumeLevel 1.000000",
+                                   "setVolumeLevel 0.000000"}));
 }
 
 TEST_F(MprisCommands, LoopStatusAndShuffleFollowTheButtons) {

@@ -33,6 +33,7 @@ protected:
     void launch() {
         start();
         controller->finishLaunch({});
+        waitForLibrary();
     }
     std::string songPath() const {
         return controller->library.fullArray().at(0)->properties().fpath;
@@ -60,11 +61,13 @@ TEST_F(MusicFolderPreference, ConfirmingStoresItAndReloadsTheLibrary) {
     controller->prefsWindow->show();
     controller->musicFolder->setText(QStringLiteral("/srv/music"));
     controller->prefsOkButton->click();
+    waitForLibrary();
     EXPECT_EQ(stored().toString(), QStringLiteral("/srv/music"));
     EXPECT_EQ(songPath(), "/srv/music/Music/a b.mp3");
 
     controller->musicFolder->clear();
     controller->prefsOkButton->click();
+    waitForLibrary();
     EXPECT_FALSE(stored().isValid());
     EXPECT_EQ(songPath(), kWindowsPath);
 }
@@ -73,6 +76,7 @@ TEST_F(MusicFolderPreference, ChoosingAFolderAppliesItBeforeItIsStored) {
     launch();
     dialogs.openAnswers.push_back(QStringList{QStringLiteral("/media/ann/Music")});
     controller->chooseMusicFolderButton->click();
+    waitForLibrary();
     ASSERT_EQ(dialogs.openPanels.size(), 1u);
     EXPECT_TRUE(dialogs.openPanels[0].canChooseDirectories);
     EXPECT_FALSE(dialogs.openPanels[0].allowsMultipleSelection);
@@ -85,6 +89,7 @@ TEST_F(MusicFolderPreference, CancellingThePanelChangesNothing) {
     defaults->setObjectForKey(QStringLiteral("/srv/music"), kMusicFolderKey);
     launch();
     controller->chooseMusicFolderButton->click();
+    waitForLibrary();
     EXPECT_EQ(controller->musicFolder->text(), QStringLiteral("/srv/music"));
     EXPECT_EQ(songPath(), "/srv/music/Music/a b.mp3");
 }

@@ -6,12 +6,26 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QTest>
+#include <sstream>
 #include <unistd.h>
 
 using namespace quavera;
 using namespace quavera::test;
 
 namespace {
+
+// Field 22 of /proc/self/stat, counted after the parenthesized command name.
+QByteArray startTimeOfThisProcess() {
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    std::istringstream fields(line.mid(line.lastIndexOf(')') + 1).toStdString());
+    std::string field;
+    for (int number = 3; number <= 22; ++number)
+        fields >> field;
+    return QByteArray::fromStdString(field);
+}
 
 const QColor kOld(Qt::gray);
 const QColor kSkin(Qt::red);
@@ -138,12 +152,16 @@ TEST_F(SkinInstallerTest, ContinueThenRestartStartsTheRelauncherBeforeTheEnd) {
                                         "skin. Quavera will automatically restart.");
     EXPECT_EQ(finished.buttons, QStringList{"Restart Quavera"});
 
+    // The script is told which process to wait for: this one, by id and start time.
+    const QByteArray pid = QByteArray::number(getpid());
+    const QByteArray started = startTimeOfThisProcess();
     EXPECT_EQ(events, (QStringList{"relauncher " + stand.resource("relauncher.sh") + " " +
-                                       stand.bundlePath(),
+                                       stand.bundlePath() + " " + pid + " " + started,
                                    "terminate"}));
     EXPECT_TRUE(replaced("play.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(record); }, 10000));
-    EXPECT_EQ(readFile(record), QFile::encodeName(stand.bundlePath()) + "\n");
+    EXPECT_EQ(readFile(record),
+              QFile::encodeName(stand.bundlePath()) + "\n" + pid + "\n" + started + "\n");
 }
 
 TEST_F(SkinInstallerTest, SkinWithoutImagesStillRestarts) {

@@ -105,9 +105,27 @@ TEST_F(LibraryTool, SearchAndSort) {
     EXPECT_EQ(names(json(run("search " + quoted() + " ABBA").out)),
               (QStringList{"Alpha", "alpha"}));
     EXPECT_EQ(names(json(run("sort " + quoted() + " artist asc").out)),
-              (QStringList{"alpha", "b \"quoted\"", "Alpha"}));
+              (QStringList{"Alpha", "alpha", "b \"quoted\""}));
     EXPECT_EQ(names(json(run("sort " + quoted() + " rating desc").out)),
               (QStringList{"Alpha", "alpha", "b \"quoted\""}));
+}
+
+TEST_F(LibraryTool, SortsAsPeopleRead) {
+    const auto timed = [](int id, const char* name, int ms) {
+        return track(id, name, "Artist") + kv("Total Time", integer(ms));
+    };
+    std::ofstream(file()) << LibraryXml()
+                                 .addTrack(timed(1, "apple", 100000))
+                                 .addTrack(timed(2, "10 Songs", 9000))
+                                 .addTrack(timed(3, "Apple", 5000))
+                                 .addTrack(timed(4, "2 Songs", 61000))
+                                 .str();
+    EXPECT_EQ(names(json(run("sort " + quoted() + " name asc").out)),
+              (QStringList{"2 Songs", "10 Songs", "apple", "Apple"}));
+    EXPECT_EQ(names(json(run("sort " + quoted() + " name desc").out)),
+              (QStringList{"apple", "Apple", "10 Songs", "2 Songs"}));
+    EXPECT_EQ(names(json(run("sort " + quoted() + " time asc").out)),
+              (QStringList{"Apple", "10 Songs", "2 Songs", "apple"}));
 }
 
 TEST_F(LibraryTool, UnreadableFileGivesEmptyListsAndSuccess) {

@@ -66,7 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
                       p.fpath = "/a.mp3";
                       p.rating = Number(100);
                       p.name = "Z";
-                      p.playCount = Number(3);
                       p.kind = "MPEG audio file";
                   })},
         TrackCase{"NonNumericIntegersAreMissing",
@@ -81,7 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
                   expected([](SongProperties& p) {
                       p.size = Number(1234.5);
                       p.name = "R";
-                      p.dateAdded = Number(std::int64_t{1072915200});
                   })},
         TrackCase{"EntitiesAndCharacterReferences",
                   kv("Name", "<string>Rock &amp; Roll &#x2764; &lt;live&gt;</string>") +

@@ -39,6 +39,21 @@ std::string loadedPath(const char* musicFolderUrl, const char* location, const c
     return library.fullArray().at(0)->properties().fpath;
 }
 
+TEST(MovedLibrarySearch, FindsSongsByTheirPathOnThisComputer) {
+    Library library;
+    library.setMusicFolder("/home/ann/M\xC3\xBAsica");
+    ASSERT_EQ(library.loadLibraryFromData(
+                  LibraryXml()
+                      .addRoot(kv("Music Folder", str("file:///Users/ann/Music/")))
+                      .addTrack(track(1, "Song", "Artist", "file:///Users/ann/Music/a.mp3"))
+                      .str()),
+              LoadStatus::Loaded);
+    library.search("M\xC3\x9Asica/A.MP3");
+    EXPECT_EQ(library.records().size(), 1u);
+    library.search("users/ann");
+    EXPECT_TRUE(library.records().empty());
+}
+
 TEST_P(MovedLibrary, SongPathFollowsTheMusicFolder) {
     const MovedCase& c = GetParam();
     EXPECT_EQ(loadedPath(c.musicFolder, c.location, c.local), c.expected);

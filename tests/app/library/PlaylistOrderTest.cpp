@@ -189,9 +189,9 @@ TEST(ColumnKeys, TheLoaderKeepsTheFilesOwnKeysTyped) {
     EXPECT_EQ(p.kind, "AAC audio file");
     EXPECT_EQ(p.bitRate, Number(256));
     EXPECT_EQ(p.sampleRate, Number(44100));
-    EXPECT_EQ(p.playCount, Number(7));
-    EXPECT_EQ(p.playDateUTC, Number(std::int64_t{1234567890}));
-    EXPECT_EQ(p.dateAdded, Number(std::int64_t{1000000000}));
+    EXPECT_EQ(p.value("Play Count"), PropertyValue(Number(7)));
+    EXPECT_EQ(p.value("Play Date UTC"), PropertyValue(Number(std::int64_t{1234567890})));
+    EXPECT_EQ(p.value("Date Added"), PropertyValue(Number(std::int64_t{1000000000})));
     EXPECT_EQ(p.comments, "take 2");
     EXPECT_EQ(p.value("Genre"), PropertyValue(std::string("Jazz")));
     EXPECT_EQ(p.value("Equalizer"), PropertyValue(std::monostate{}));

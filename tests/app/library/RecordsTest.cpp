@@ -68,6 +68,9 @@ TEST_P(KeyedLookup, AnswersAsSortingReadsIt) {
     p.album = "B";
     p.fpath = "/x/y.mp3";
     p.rating = Number(80);
+    p.time = Number(65000);
+    p.size = Number(std::int64_t{4096});
+    p.trackID = Number(7);
     EXPECT_EQ(song.valueForUndefinedKey(GetParam().key), GetParam().expected);
 }
 
@@ -77,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(SongObj, KeyedLookup,
                                          LookupCase{"Album", "album", std::string("B")},
                                          LookupCase{"Fpath", "fpath", std::string("/x/y.mp3")},
                                          LookupCase{"RatingIsInverted", "rating", Number(20)},
-                                         LookupCase{"TimeHasNoValue", "time", std::monostate{}},
-                                         LookupCase{"SizeHasNoValue", "size", std::monostate{}},
-                                         LookupCase{"TrackIDHasNoValue", "Track ID",
-                                                    std::monostate{}},
+                                         LookupCase{"TimeIsItsNumber", "time", Number(65000)},
+                                         LookupCase{"SizeIsItsNumber", "size",
+                                                    Number(std::int64_t{4096})},
+                                         LookupCase{"TrackIDIsItsNumber", "Track ID", Number(7)},
                                          LookupCase{"ImageHasNoValue", "i", std::monostate{}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

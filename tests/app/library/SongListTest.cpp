@@ -1,6 +1,7 @@
 #include "app/library/SongList.h"
 
 #include "app/library/Library.h"
+#include "app/library/SongSort.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(ShowList, TheLibrarysOwnListIsShownByNameAPlaylistInItsOwnOrder) {
     mix.properties().entries = ids({3, 1, 2, 1});
     library.playLists() = {all, mix};
     library.showList(0);
-    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"C", "a", "b"}));
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"a", "b", "C"}));
     EXPECT_FALSE(library.shownInOwnOrder());
     library.showList(1);
     EXPECT_EQ(names(library.records()), (std::vector<std::string>{"C", "b", "a", "b"}));
@@ -159,13 +160,13 @@ TEST_P(Search, FindsSongsContainingTheText) {
 INSTANTIATE_TEST_SUITE_P(
     Library, Search,
     testing::Values(
-        SearchCase{"EmptyTextGivesLibraryOrder",
+        SearchCase{"EmptyTextGivesTheLibraryInTheCurrentSort",
                    "",
-                   {"Blue Train", "So What", "Ελληνικά", "Погода", "J\xC3\xB3ga", "Straße"}},
+                   {"Blue Train", "J\xC3\xB3ga", "So What", "Straße", "Ελληνικά", "Погода"}},
         SearchCase{"LowerCase", "blue", {"Blue Train"}},
         SearchCase{"UpperCase", "BLUE", {"Blue Train"}},
         SearchCase{"FolderName", "jazz", {"Blue Train", "So What"}},
-        SearchCase{"Extension", ".m4a", {"So What", "J\xC3\xB3ga"}},
+        SearchCase{"Extension", ".m4a", {"J\xC3\xB3ga", "So What"}},
         SearchCase{"SongListedOnceForSeveralMatches", "what", {"So What"}},
         SearchCase{"NumbersNeverMatch", "1234", {}}, SearchCase{"RatingNeverMatches", "80", {}},
         SearchCase{"GreekIgnoringCase", "ΕΛΛΗΝ", {"Ελληνικά"}},
@@ -186,6 +187,45 @@ TEST(SearchKeepsResult, UntilTheNextSearch) {
     EXPECT_EQ(library.records().size(), 1u);
     library.search("");
     EXPECT_EQ(library.records().size(), 2u);
+}
+
+TEST(SearchKeepsResult, InTheCurrentSort) {
+    Library library;
+    library.fullArray() = {song(1, "c", "Mono Band"), song(2, "b", "Abba"),
+                           song(3, "a", "Zed Band")};
+    library.sortWithDescriptor({"artist", false});
+    library.search("");
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"a", "c", "b"}));
+    library.search("band");
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"a", "c"}));
+    library.sortWithDescriptor({"name", true});
+    library.search("band");
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"a", "c"}));
+    library.sortWithDescriptor({"artist", true});
+    library.search("band");
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"c", "a"}));
+}
+
+TEST(SearchFolding, CellEditsKeepTheFoldedTextsCurrent) {
+    Library library;
+    library.fullArray() = {song(1, "Blue Train"), song(2, "So What")};
+    library.search("blue");
+    ASSERT_EQ(names(library.records()), (std::vector<std::string>{"Blue Train"}));
+    library.setSongValue(std::string("Red Train"), "name", 0);
+    library.search("blue");
+    EXPECT_TRUE(library.records().empty());
+    library.search("RED");
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"Red Train"}));
+    library.search("");
+    library.setSongValue(
+        std::string("Gr\xC3\xBC\xC3\x9F aus \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"), "comment",
+        1);
+    library.search("GR\xC3\x9C\xC3\x9F"); // upper-case Ü, then ß
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"So What"}));
+    library.search("grUSS"); // u without its diaeresis is another letter
+    EXPECT_TRUE(library.records().empty());
+    library.search("\xCE\x91\xCE\x98\xCE\x89\xCE\x9D"); // upper-case Greek
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"So What"}));
 }
 
 TEST(SearchOtherKeys, TextStoredUnderAnotherKeyMatches) {
@@ -222,18 +262,18 @@ TEST_P(Sort, OrdersTheShownList) {
 INSTANTIATE_TEST_SUITE_P(
     Library, Sort,
     testing::Values(
-        SortCase{"NameUpperCaseFirst",
+        SortCase{"NameIgnoringCaseEqualsKeepTheirOrder",
                  {"name", true},
-                 {"Alpha", "Beta", "E\xCC\x81te", "\xC3\x89t\xC3\xA9", "alpha", "beta"}},
-        SortCase{"NameDescending",
+                 {"Alpha", "alpha", "beta", "Beta", "E\xCC\x81te", "\xC3\x89t\xC3\xA9"}},
+        SortCase{"NameDescendingEqualsKeepTheirOrder",
                  {"name", false},
-                 {"beta", "alpha", "\xC3\x89t\xC3\xA9", "E\xCC\x81te", "Beta", "Alpha"}},
+                 {"\xC3\x89t\xC3\xA9", "E\xCC\x81te", "beta", "Beta", "Alpha", "alpha"}},
         SortCase{"ArtistStableForEqualArtists",
                  {"artist", true},
-                 {"alpha", "beta", "\xC3\x89t\xC3\xA9", "Alpha", "E\xCC\x81te", "Beta"}},
+                 {"Alpha", "alpha", "E\xCC\x81te", "beta", "Beta", "\xC3\x89t\xC3\xA9"}},
         SortCase{"ArtistDescendingKeepsEqualsInOrder",
                  {"artist", false},
-                 {"Beta", "Alpha", "E\xCC\x81te", "beta", "\xC3\x89t\xC3\xA9", "alpha"}},
+                 {"beta", "Beta", "\xC3\x89t\xC3\xA9", "Alpha", "alpha", "E\xCC\x81te"}},
         SortCase{"RatingBestFirstUnratedLast",
                  {"rating", true},
                  {"Alpha", "Beta", "\xC3\x89t\xC3\xA9", "beta", "E\xCC\x81te", "alpha"}},
@@ -243,12 +283,74 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"FpathByWholePath",
                  {"fpath", true},
                  {"Alpha", "Beta", "\xC3\x89t\xC3\xA9", "E\xCC\x81te", "alpha", "beta"}},
-        SortCase{"TimeHasNoValueKeepsOrder",
+        SortCase{"EqualTimesKeepOrder",
                  {"time", true},
                  {"beta", "Alpha", "alpha", "Beta", "\xC3\x89t\xC3\xA9", "E\xCC\x81te"}},
         SortCase{"UnknownKeyKeepsOrder",
                  {"bogus", false},
                  {"beta", "Alpha", "alpha", "Beta", "\xC3\x89t\xC3\xA9", "E\xCC\x81te"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- sorting as people read: numbers by value, digits in texts by value
+
+SongRef measured(std::string name, std::int64_t time, Number size, std::int64_t id) {
+    auto s = song(id, std::move(name));
+    s->properties().time = Number(time);
+    s->properties().size = size;
+    return s;
+}
+
+class SortAsRead : public testing::TestWithParam<SortCase> {};
+
+TEST_P(SortAsRead, OrdersTheShownList) {
+    SongList records = {
+        measured("10 Songs", 65000, Number(2e9), 10),
+        measured("apple", 9000, Number(std::int64_t{300}), 9),
+        measured("Young The Giant", 120000, Number(std::int64_t{5000000}), 100),
+        measured("2 Songs", 9000, Number(std::int64_t{300}), 2),
+        measured("Apple", 200, Number(1.5), 50),
+        measured("fun.", 65000, Number(2e9), 11),
+    };
+    sortSongs(records, GetParam().sort);
+    EXPECT_EQ(names(records), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Library, SortAsRead,
+    testing::Values(SortCase{"DigitsByValueAndCaseTogether",
+                             {"name", true},
+                             {"2 Songs", "10 Songs", "apple", "Apple", "fun.", "Young The Giant"}},
+                    SortCase{"NameDescending",
+                             {"name", false},
+                             {"Young The Giant", "fun.", "apple", "Apple", "10 Songs", "2 Songs"}},
+                    SortCase{"TimeByValue",
+                             {"time", true},
+                             {"Apple", "apple", "2 Songs", "10 Songs", "fun.", "Young The Giant"}},
+                    SortCase{"TimeDescendingEqualsKeepTheirOrder",
+                             {"time", false},
+                             {"Young The Giant", "10 Songs", "fun.", "apple", "2 Songs", "Apple"}},
+                    SortCase{"SizeByValueIntegersAndReals",
+                             {"size", true},
+                             {"Apple", "apple", "2 Songs", "Young The Giant", "10 Songs", "fun."}},
+                    SortCase{"TrackIDByValue",
+                             {"Track ID", true},
+                             {"2 Songs", "apple", "10 Songs", "fun.", "Apple", "Young The Giant"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SortAsRead, SongsWithoutAValueComeLast) {
+    SongList records = {song(1, "a"), song(2, "b"), song(3, "c")};
+    records[0]->properties().setValue("Year", Number(1999));
+    records[2]->properties().setValue("Year", Number(1970));
+    sortSongs(records, {"Year", true});
+    EXPECT_EQ(names(records), (std::vector<std::string>{"c", "a", "b"}));
+    sortSongs(records, {"Year", false});
+    EXPECT_EQ(names(records), (std::vector<std::string>{"a", "c", "b"}));
+}
+
+TEST(SortAfterClick, TogglesOnlyAnAscendingColumn) {
+    EXPECT_EQ(sortAfterClickOn({"name", true}, "name"), (SortDescriptor{"name", false}));
+    EXPECT_EQ(sortAfterClickOn({"name", false}, "name"), (SortDescriptor{"name", true}));
+    EXPECT_EQ(sortAfterClickOn({"name", true}, "time"), (SortDescriptor{"time", true}));
+}
 
 } // namespace

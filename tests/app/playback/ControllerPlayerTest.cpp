@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -51,11 +52,12 @@ protected:
         defaults->setObjectForKey(library.fileName(), QStringLiteral("QuaveraLibraryPath"));
         start();
         controller->loadLibrary();
+        waitForLibrary();
         ASSERT_EQ(controller->records().size(), 3u);
     }
     Player& player() { return controller->player; }
     std::string playing() const {
-        return controller->player.song ? controller->player.song->properties().name : "";
+        return controller->player.song() ? controller->player.song()->properties().name : "";
     }
     QPoint rowCentre(int row) const {
         MyTableView* table = controller->mainList;
@@ -66,7 +68,7 @@ protected:
 TEST_F(ControllerPlayer, ReturnPlaysTheSelectedSong) {
     controller->mainList->selectRow(1, false);
     QTest::keyClick(controller->mainList, Qt::Key_Return);
-    EXPECT_EQ(player().playing, 1);
+    EXPECT_TRUE(player().playing());
     EXPECT_EQ(playing(), "Song 2");
     EXPECT_EQ(controller->songText->text(), QStringLiteral("Song 2"));
     EXPECT_EQ(controller->songTextM->text(), QStringLiteral("Song 2"));
@@ -88,7 +90,7 @@ TEST_F(ControllerPlayer, KeysOfTheTableDriveThePlayer) {
     QTest::keyClick(table, Qt::Key_Left);
     EXPECT_EQ(playing(), "Song 1");
     QTest::keyClick(table, Qt::Key_Space);
-    EXPECT_EQ(player().paused, 1);
+    EXPECT_TRUE(player().paused());
     EXPECT_EQ(controller->playButtonM->property("quaveraAlternateImage").toString(),
               QStringLiteral("play_blue"));
 }
@@ -97,7 +99,7 @@ TEST_F(ControllerPlayer, DoubleClickPlaysTheClickedRowAndBelowTheRowsDoesNothing
     MyTableView* table = controller->mainList;
     const QPoint below(rowCentre(2).x(), table->viewport()->height() - 2);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, below);
-    EXPECT_EQ(player().playing, 0);
+    EXPECT_FALSE(player().playing());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rowCentre(2));
     EXPECT_EQ(playing(), "Song 3");
     EXPECT_EQ(controller->records()[2]->properties().i.name, "VolumeHigh");
@@ -105,12 +107,13 @@ TEST_F(ControllerPlayer, DoubleClickPlaysTheClickedRowAndBelowTheRowsDoesNothing
 
 TEST_F(ControllerPlayer, VolumeSliderOfEitherWindowMovesBoth) {
     controller->volumeControllM->setValue(37); // as the user moves it
-    EXPECT_FLOAT_EQ(player().volume, 0.37f);
+    EXPECT_FLOAT_EQ(player().volume(), 0.37f);
     EXPECT_EQ(controller->volumeControll->value(), 37);
     controller->menu.fullVolume->trigger();
     EXPECT_EQ(controller->volumeControll->value(), 100);
     EXPECT_EQ(controller->volumeControllM->value(), 100);
-    EXPECT_FLOAT_EQ(player().volume, 0.37f);
+    // Full Volume is what plays from now on, as the sliders show.
+    EXPECT_FLOAT_EQ(player().volume(), 1.0f);
     controller->menu.muteVolume->trigger();
     EXPECT_EQ(controller->volumeControllM->value(), 0);
 }
@@ -132,28 +135,48 @@ TEST_F(ControllerPlayer, PositionSliderSeeksWhenLetGo) {
 TEST_F(ControllerPlayer, ClickOnTheTimeDisplaySwitchesToRemainingTime) {
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     QTest::keyClick(controller->mainList, Qt::Key_Space);
-    player().audioPlayer.setTime(0); // paused at the very start
+    player().seekTo(0); // paused at the very start
     QTest::mouseClick(controller->songTime, Qt::LeftButton);
-    EXPECT_EQ(player().isDirection, 1);
+    EXPECT_TRUE(player().showsRemainingTime());
     player().refreshTime();
     EXPECT_EQ(controller->songTime->text(), QStringLiteral("00:03"));
 }
 
-TEST_F(ControllerPlayer, RemovingThePlayingRowStopsFirst) {
+// Removing the current song, playing or paused, stops the player, and it stays
+// stopped through the ticks that follow until the user plays again.
+class RemovingTheCurrentRow : public ControllerPlayer, public ::testing::WithParamInterface<bool> {
+protected:
+    bool pausedFirst() const { return GetParam(); }
+};
+
+TEST_P(RemovingTheCurrentRow, StopsAndStaysStopped) {
     controller->mainList->selectRow(0, false);
     QTest::keyClick(controller->mainList, Qt::Key_Return);
-    const SongRef removed = player().song;
+    if (pausedFirst())
+        QTest::keyClick(controller->mainList, Qt::Key_Space);
+    const SongRef removed = player().song();
     dialogs.alertAnswers.push_back(0); // OK
-    QTest::keyClick(controller->mainList, Qt::Key_Backspace);
-    EXPECT_EQ(player().playing, 0);
-    EXPECT_EQ(player().audioPlayer.movie(), nullptr);
+    QTest::keyClick(controller->mainList, Qt::Key_Delete);
+    ASSERT_EQ(controller->records().size(), 2u);
+    EXPECT_FALSE(player().playing());
+    EXPECT_FALSE(player().paused());
+    EXPECT_EQ(player().movie(), nullptr);
     EXPECT_EQ(removed->properties().i.name, "");
-    EXPECT_EQ(controller->records().size(), 2u);
-    // The tick goes on, finds no movie and moves on from the old position.
-    EXPECT_NE(player().timer, nullptr);
-    player().tick();
-    EXPECT_EQ(playing(), "Song 3");
+    EXPECT_EQ(player().tickTimer(), nullptr);
+    QTest::qWait(350); // three ticks and more
+    EXPECT_FALSE(player().playing());
+    EXPECT_EQ(player().movie(), nullptr);
+    EXPECT_EQ(player().song(), removed);
+
+    QTest::keyClick(controller->mainList, Qt::Key_Space);
+    EXPECT_TRUE(player().playing());
+    EXPECT_NE(player().tickTimer(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(, RemovingTheCurrentRow, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WhilePaused" : "WhilePlaying";
+                         });
 
 TEST_F(ControllerPlayer, TtaSongPlaysThroughTheDecoderPlugIn) {
     const QByteArray savedTempDir = qgetenv("QUAVERA_TEMP_DIR");
@@ -164,9 +187,9 @@ TEST_F(ControllerPlayer, TtaSongPlaysThroughTheDecoderPlugIn) {
     controller->records()[0]->properties().fpath = tta;
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     EXPECT_TRUE(dialogs.alerts.empty());
-    EXPECT_EQ(player().decodedFile,
-              dir.filePath(QStringLiteral("private/qvttf.wav")).toStdString());
-    ASSERT_NE(player().audioPlayer.movie(), nullptr);
+    // Ardelio streams the song: nothing is decoded into a temporary file first.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("private/qvttf.wav"))));
+    ASSERT_NE(player().movie(), nullptr);
     EXPECT_EQ(player().movieDuration(), 3 * 44100);
     if (savedTempDir.isNull())
         qunsetenv("QUAVERA_TEMP_DIR");

@@ -4,8 +4,11 @@
 
 #include "app/playback/EngineMovies.h"
 #include "platform/audio/FileOutput.h"
+#include "platform/audio/Movie.h"
+#include "platform/audio/PcmStreamReader.h"
 #include "tests/app/playback/PlayerTestFixture.h"
 #include "tests/platform/audio/AudioFixtures.h"
+#include "tests/platform/audio/CutAlbum.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -156,25 +159,93 @@ TEST_F(PlugInHost, SongCutShortKeepsWhatWasDecoded) {
     EXPECT_EQ(maxDifference(got, 0, original, 0, 46080), 0.0f);
 }
 
+TEST_F(PlugInHost, AStreamingPlugInLeavesNoTemporaryFile) {
+    makeSong("song", "0.5", 440);
+    writeStale();
+    DecoderPlugInHost host = builtHost();
+    EXPECT_EQ(host.decodedFileFor(file("song.tta")), file("song.tta"));
+    EXPECT_EQ(fs::file_size(decoded()), std::string("an earlier song").size());
+    EXPECT_TRUE(dialogs.alerts.empty());
+}
+
+TEST_F(PlugInHost, AVersionOnePlugInStillDecodesIntoTheTemporaryFile) {
+    qputenv(DecoderPlugInHost::kFolderVariable, WHOLE_FILE_DECODERS);
+    const std::string wav = makeSong("song", "0.8", 440);
+    DecoderPlugInHost host = scratchHost();
+    EXPECT_EQ(host.streamFor(file("song.tta")), nullptr);
+    EXPECT_EQ(host.decodedFileFor(file("song.tta")), decoded());
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(readWav(decoded()).samples.data, readWav(wav).samples.data);
+}
+
+TEST_F(PlugInHost, TwoTtaSongsStreamAtOnce) {
+    const std::string first = makeSong("first", "1.2", 330);
+    const std::string second = makeSong("second", "0.7", 550);
+    DecoderPlugInHost host = builtHost();
+    auto a = PcmStreamReader::open(host.streamFor(file("first.tta")));
+    auto b = PcmStreamReader::open(host.streamFor(file("second.tta")));
+    ASSERT_TRUE(a && b);
+    std::vector<float> gotA, gotB;
+    bool moreA = true, moreB = true;
+    while (moreA || moreB) {
+        if (moreA)
+            moreA = a->decodeNext(gotA);
+        if (moreB)
+            moreB = b->decodeNext(gotB);
+    }
+    EXPECT_EQ(gotA, readWav(first).samples.data);
+    EXPECT_EQ(gotB, readWav(second).samples.data);
+}
+
+TEST_F(PlugInHost, DamagedTtaGivesNoStream) {
+    makeSong("song", "0.5", 440);
+    {
+        std::fstream f(file("song.tta"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(8);
+        f.put('\x7f'); // inside the header: its checksum no longer matches
+    }
+    DecoderPlugInHost host = builtHost();
+    EXPECT_EQ(host.streamFor(file("song.tta")), nullptr);
+    EXPECT_EQ(host.streamFor(file("absent.tta")), nullptr);
+}
+
+TEST_F(PlugInHost, TtaThenFlacJoinGaplesslyThroughTheFileOutput) {
+    const CutAlbum album = makeCutAlbum(file("album"), 3 * 44100 + 333, {100000}, {"wav", "flac"});
+    ASSERT_TRUE(album.valid);
+    ASSERT_EQ(runTool({TTA_ENCODER, album.songs[0], file("first.tta")}), 0);
+    const std::string heard = file("heard.wav");
+    {
+        FileOutput output(heard, Pacing::AsFastAsAsked);
+        DecoderPlugInHost host = builtHost();
+        auto first = Movie::open(PcmStreamReader::open(host.streamFor(file("first.tta"))), output,
+                                 file("first.tta"));
+        auto second = Movie::open(album.songs[1], output);
+        ASSERT_TRUE(first && second);
+        first->setNext(std::move(second));
+        first->start();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!first->handedOver() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(first->handedOver());
+        Movie* next = first->next();
+        while (!next->isDone() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(next->isDone());
+    }
+    EXPECT_EQ(readWav(heard).samples.data, readWav(album.source).samples.data);
+}
+
 // The player's side: which file it opens after the host has run.
 class PlayerWithPlugIns : public PlugInHost {
 protected:
-    void launchWith(const DecoderPlugInHost& host) {
-        player.LaunchPlugIn = [this, &host](const std::string& name) {
-            player.decodedFile = DecoderPlugInHost::temporaryFile();
-            host.LaunchPlugIn(QString::fromStdString(name), player.song->properties().fpath);
-        };
-    }
-
     RecordedOutlets c;
     SongList records;
     TestMovieOpener movies;
-    Player player{c.outlets, records, movies};
 };
 
 TEST_F(PlayerWithPlugIns, AfterTheAlertThePlayerOpensTheTemporaryFile) {
-    const DecoderPlugInHost host = scratchHost();
-    launchWith(host);
+    DecoderPlugInHost host = scratchHost();
+    Player player{c.outlets, records, movies, host};
     auto song = std::make_shared<SongObj>();
     song->properties().fpath = file("song.tta");
     records = {song};
@@ -182,7 +253,7 @@ TEST_F(PlayerWithPlugIns, AfterTheAlertThePlayerOpensTheTemporaryFile) {
     player.play_pause();
     expectAlert("Can't launch decompressor", "Decompressor not fount");
     EXPECT_EQ(movies.opened, std::vector<std::string>{decoded()});
-    EXPECT_EQ(player.playing, 1);
+    EXPECT_TRUE(player.playing());
 }
 
 TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
@@ -195,19 +266,16 @@ TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
         SongList shown{song};
         c.mainList.rows = 1;
         EngineMovieOpener engine(std::make_unique<FileOutput>(heard, Pacing::AsFastAsAsked));
-        Player player(c.outlets, shown, engine);
-        const DecoderPlugInHost host = builtHost();
-        player.LaunchPlugIn = [&](const std::string& name) {
-            player.decodedFile = DecoderPlugInHost::temporaryFile();
-            host.LaunchPlugIn(QString::fromStdString(name), song->properties().fpath);
-        };
+        DecoderPlugInHost host = builtHost();
+        engine.setSongDecoder(&host);
+        Player player(c.outlets, shown, engine, host);
         player.play_pause();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (player.playing && std::chrono::steady_clock::now() < deadline) {
+        while (player.playing() && std::chrono::steady_clock::now() < deadline) {
             player.tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        EXPECT_EQ(player.playing, 0);
+        EXPECT_FALSE(player.playing());
     }
     EXPECT_EQ(readWav(heard).samples.data, readWav(wav).samples.data);
 }

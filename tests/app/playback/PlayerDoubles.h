@@ -4,6 +4,7 @@
 
 #include "app/playback/MovieLayer.h"
 #include "app/playback/PlayerControls.h"
+#include "app/playback/SongDecoder.h"
 
 #include <map>
 #include <set>
@@ -100,6 +101,10 @@ struct TestMovie : PlayerMovie {
     std::vector<int32_t> seeks;
     int tasks = 0;
     std::map<std::string, std::string> userData;
+    std::map<std::string, std::string> tags;
+    float gain = 1.0f;
+    std::unique_ptr<PlayerMovie> nextOne; // what the player prepared to follow
+    bool handed = false;                  // set by the test: the next one plays now
 
     void start() override { running = true; }
     void stop() override { running = false; }
@@ -120,13 +125,22 @@ struct TestMovie : PlayerMovie {
         text = found->second;
         return 0;
     }
+    std::string tag(const std::string& key) const override {
+        const auto found = tags.find(key);
+        return found == tags.end() ? std::string() : found->second;
+    }
+    void setGain(float factor) override { gain = factor; }
+    void setNextMovie(std::unique_ptr<PlayerMovie> next) override { nextOne = std::move(next); }
+    std::unique_ptr<PlayerMovie> takeNextMovie() override { return std::move(nextOne); }
+    bool handedOver() const override { return handed; }
 };
 
 // Opens every path as a ten-second movie at 44.1 kHz, except those listed as
 // unopenable; remembers what was opened.
 struct TestMovieOpener : MovieOpener {
     std::set<std::string> unopenable;
-    std::map<std::string, int32_t> lengths; // by path, in seconds
+    std::map<std::string, int32_t> lengths;                         // by path, in seconds
+    std::map<std::string, std::map<std::string, std::string>> tags; // by path
     std::vector<std::string> opened;
 
     std::unique_ptr<PlayerMovie> open(const std::string& path) override {
@@ -138,11 +152,23 @@ struct TestMovieOpener : MovieOpener {
         movie->scale = 44100;
         const auto length = lengths.find(path);
         movie->length = (length == lengths.end() ? 10 : length->second) * movie->scale;
+        if (const auto tagged = tags.find(path); tagged != tags.end())
+            movie->tags = tagged->second;
         return movie;
     }
     int copyRecentSamples(float*, int, int* sampleRate) const override {
         *sampleRate = 44100;
         return 0;
+    }
+};
+
+// Names one file for every song it is asked to decode, and remembers the songs.
+struct RecordedDecoder : SongDecoder {
+    std::string file = "/private/qvttf.wav";
+    std::vector<std::string> decoded;
+    std::string decodedFileFor(const std::string& songPath) override {
+        decoded.push_back(songPath);
+        return file;
     }
 };
 

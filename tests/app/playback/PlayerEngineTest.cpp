@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace quavera::test {
@@ -49,7 +50,7 @@ protected:
     }
     void makePlayer(std::unique_ptr<AudioOutput> output) {
         movies = std::make_unique<EngineMovieOpener>(std::move(output));
-        player = std::make_unique<Player>(c.outlets, records, *movies);
+        player = std::make_unique<Player>(c.outlets, records, *movies, decoder);
     }
     void makeFilePlayer() {
         makePlayer(std::make_unique<FileOutput>(heard(), Pacing::AsFastAsAsked));
@@ -58,11 +59,11 @@ protected:
     // Ticks as the timer would until the player stops of itself.
     void playOut() {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (player->playing && std::chrono::steady_clock::now() < deadline) {
+        while (player->playing() && std::chrono::steady_clock::now() < deadline) {
             player->tick();
             std::this_thread::sleep_for(2ms);
         }
-        EXPECT_EQ(player->playing, 0) << "the list did not play out";
+        EXPECT_FALSE(player->playing()) << "the list did not play out";
     }
     Samples heardSamples() {
         player.reset();
@@ -83,6 +84,7 @@ protected:
     RecordedOutlets c;
     SongList records;
     std::unique_ptr<EngineMovieOpener> movies;
+    RecordedDecoder decoder;
     std::unique_ptr<Player> player;
 };
 
@@ -92,8 +94,8 @@ TEST_F(PlayerEngine, ListPlaysOutSongAfterSongAndStopsAfterTheLast) {
     makeFilePlayer();
     player->play_pause();
     playOut();
-    EXPECT_EQ(player->timer, nullptr);
-    EXPECT_EQ(player->song, records[2]);
+    EXPECT_EQ(player->tickTimer(), nullptr);
+    EXPECT_EQ(player->song(), records[2]);
     EXPECT_EQ(c.songText.text, "Three");
     const Samples expected = joined(files);
     const Samples got = heardSamples();
@@ -115,7 +117,7 @@ TEST_F(PlayerEngine, StoredVolumeIsHeard) {
     const std::string file = makeSong(4);
     show({songAt(file, "Four")});
     makeFilePlayer();
-    player->volume = 0.5f;
+    player->setVolumeLevel(0.5f);
     player->play_pause();
     playOut();
     Samples expected = decodeAll(file);
@@ -138,7 +140,7 @@ TEST_F(PlayerEngine, TimeAndDurationInSampleFramesAndSeekingTakesEffectAtOnce) {
     EXPECT_EQ(player->movieTime(), 8820);
     player->tick();
     EXPECT_EQ(c.sliderM.value, 8820);
-    EXPECT_EQ(player->paused, 1);
+    EXPECT_TRUE(player->paused());
 }
 
 TEST_F(PlayerEngine, GetFieldReadsTheOpenFilesTags) {
@@ -146,7 +148,7 @@ TEST_F(PlayerEngine, GetFieldReadsTheOpenFilesTags) {
     show({songAt(file, "Six")});
     makePlayer(std::make_unique<NullOutput>(Pacing::RealTime));
     player->play_pause();
-    const PlayerMovie* movie = player->audioPlayer.movie();
+    const PlayerMovie* movie = player->movie();
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(Player::GetField("\xC2\xA9nam", movie), "Morning Light");
     EXPECT_EQ(Player::GetField("\xC2\xA9"
@@ -157,6 +159,63 @@ TEST_F(PlayerEngine, GetFieldReadsTheOpenFilesTags) {
                                "alb",
                                movie),
               "");
+}
+
+TEST_F(PlayerEngine, ReplayGainOfMinus6dBHalvesTheSamples) {
+    const std::string file = makeSong(7, "flac", {"REPLAYGAIN_TRACK_GAIN=-6.02 dB"});
+    show({songAt(file, "Seven")});
+    makeFilePlayer();
+    player->play_pause();
+    playOut();
+    const Samples expected = decodeAll(file);
+    const Samples got = heardSamples();
+    ASSERT_EQ(got.frames(), expected.frames());
+    for (size_t i = 0; i < got.data.size(); ++i)
+        ASSERT_NEAR(got.data[i], expected.data[i] * 0.5f, 1e-4f) << "sample " << i;
+}
+
+struct HeardOrder : PlayStatsListener {
+    std::vector<std::string> played;
+    void songPlayed(const SongRef& song) override { played.push_back(song->properties().fpath); }
+    void songSkipped(const SongRef&) override {}
+};
+
+TEST_F(PlayerEngine, ShuffledListIsHeardOnceEachSongAfterSong) {
+    std::vector<std::string> files;
+    SongList songs;
+    for (int i = 0; i < 4; ++i) {
+        files.push_back(makeSong(10 + i));
+        songs.push_back(songAt(files.back(), "Song " + std::to_string(i)));
+    }
+    show(songs);
+    makeFilePlayer();
+    HeardOrder order;
+    player->setPlayStatsListener(&order);
+    c.bShuffle.on = 1;
+    player->play_pause();
+    playOut();
+    ASSERT_EQ(order.played.size(), 4u);
+    EXPECT_EQ(std::set<std::string>(order.played.begin(), order.played.end()).size(), 4u);
+    EXPECT_EQ(heardSamples().data, joined(order.played).data);
+}
+
+TEST_F(PlayerEngine, ListKeepsPlayingFromWhereItStartedAfterTheShownListChanges) {
+    const std::vector<std::string> files{makeSong(20), makeSong(21), makeSong(22)};
+    show({songAt(files[0], "A"), songAt(files[1], "B"), songAt(files[2], "C")});
+    makeFilePlayer();
+    player->play_pause();
+    show({songAt(makeSong(23), "Other")});
+    playOut();
+    EXPECT_EQ(heardSamples().data, joined(files).data);
+}
+
+TEST_F(PlayerEngine, ListOfMissingFilesStopsAfterOnePass) {
+    show({songAt(path("gone1.wav"), "Gone 1"), songAt(path("gone2.wav"), "Gone 2")});
+    makeFilePlayer();
+    player->play_pause();
+    EXPECT_FALSE(player->playing());
+    EXPECT_TRUE(player->foundNothingPlayable());
+    EXPECT_EQ(c.songText.text, "No song of this list can be played");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // layer; the tick is called directly.
 #include "tests/app/playback/PlayerTestFixture.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace quavera::test {
 
@@ -11,18 +11,18 @@ namespace {
 using PlayerStart = PlayerFixture;
 
 TEST_F(PlayerStart, StartsStoppedAtPositionZero) {
-    EXPECT_EQ(player.playing, 0);
-    EXPECT_EQ(player.paused, 0);
-    EXPECT_EQ(player.cSR, 0);
-    EXPECT_EQ(player.song, nullptr);
-    EXPECT_EQ(player.timer, nullptr);
-    EXPECT_EQ(player.timeTick, nullptr);
-    EXPECT_FLOAT_EQ(player.volume, 1.0f);
+    EXPECT_FALSE(player.playing());
+    EXPECT_FALSE(player.paused());
+    EXPECT_EQ(player.cSR(), 0);
+    EXPECT_EQ(player.song(), nullptr);
+    EXPECT_EQ(player.tickTimer(), nullptr);
+    EXPECT_EQ(player.refreshTimer(), nullptr);
+    EXPECT_FLOAT_EQ(player.volume(), 1.0f);
 }
 
 TEST_F(PlayerStart, StartingASongUpdatesBothWindowsAndSchedulesTimers) {
     records[1]->properties().artist = "Mira Sol";
-    player.volume = 0.5f;
+    player.setVolumeLevel(0.5f);
     c.mainList.selectRow(1, false);
     player.playSelected(nullptr);
 
@@ -30,10 +30,9 @@ TEST_F(PlayerStart, StartingASongUpdatesBothWindowsAndSchedulesTimers) {
     EXPECT_EQ(movie()->path, "/music/song1.mp3");
     EXPECT_TRUE(movie()->running);
     EXPECT_FLOAT_EQ(movie()->volume, 0.5f);
-    EXPECT_EQ(player.cSong, nullptr);
-    EXPECT_EQ(player.playing, 1);
-    EXPECT_EQ(player.paused, 0);
-    EXPECT_EQ(player.cSR, 1);
+    EXPECT_TRUE(player.playing());
+    EXPECT_FALSE(player.paused());
+    EXPECT_EQ(player.cSR(), 1);
     EXPECT_EQ(c.playButton.image, "pausenew");
     EXPECT_EQ(c.playButtonM.image, "pausenew");
     EXPECT_TRUE(c.playButton.enabled);
@@ -51,42 +50,41 @@ TEST_F(PlayerStart, StartingASongUpdatesBothWindowsAndSchedulesTimers) {
     EXPECT_EQ(iOf(records[1]), "VolumeHigh");
     EXPECT_EQ(c.mainList.scrolledTo, 1);
     EXPECT_EQ(c.mainList.selection, std::vector<int>{1}); // the selection is left alone
-    ASSERT_NE(player.timer, nullptr);
-    EXPECT_EQ(player.timer->interval(), 100);
-    EXPECT_TRUE(player.timer->isActive());
-    ASSERT_NE(player.timeTick, nullptr);
-    EXPECT_EQ(player.timeTick->interval(), 1000);
+    ASSERT_NE(player.tickTimer(), nullptr);
+    EXPECT_EQ(player.tickTimer()->interval(), 100);
+    EXPECT_TRUE(player.tickTimer()->isActive());
+    ASSERT_NE(player.refreshTimer(), nullptr);
+    EXPECT_EQ(player.refreshTimer()->interval(), 1000);
 }
 
 TEST_F(PlayerStart, EachSongReplacesBothTimers) {
     player.nextSong();
-    const QTimer* firstTick = player.timer.get();
-    const QTimer* firstRefresh = player.timeTick.get();
+    const QTimer* firstTick = player.tickTimer();
+    const QTimer* firstRefresh = player.refreshTimer();
     player.nextSong();
-    EXPECT_NE(player.timer.get(), firstTick);
-    EXPECT_NE(player.timeTick.get(), firstRefresh);
-    EXPECT_TRUE(player.timer->isActive());
+    EXPECT_NE(player.tickTimer(), firstTick);
+    EXPECT_NE(player.refreshTimer(), firstRefresh);
+    EXPECT_TRUE(player.tickTimer()->isActive());
 }
 
-TEST_F(PlayerStart, RecordListedTwiceCountsAtItsFirstRow) {
+TEST_F(PlayerStart, RecordListedTwiceScrollsToItsFirstRowAndPlaysOnFromItsOwn) {
     show({records[0], records[1], records[2], records[1]});
     c.mainList.selectRow(3, false);
     player.playSelected(nullptr);
-    EXPECT_EQ(player.song, records[3]);
-    EXPECT_EQ(player.cSR, 1);
+    EXPECT_EQ(player.song(), records[3]);
+    EXPECT_EQ(player.cSR(), 3);
     EXPECT_EQ(c.mainList.scrolledTo, 1);
 }
 
-TEST_F(PlayerStart, FileThatCannotBeOpenedStillPlaysAndIsPassedOverAtTheNextTick) {
+TEST_F(PlayerStart, FileThatCannotBeOpenedIsMarkedAndPassedOverAtOnce) {
     movies.unopenable.insert("/music/song0.mp3");
     player.play_pause();
-    EXPECT_EQ(player.playing, 1);
-    EXPECT_EQ(movie(), nullptr);
-    EXPECT_EQ(c.songText.text, "Song 0");
-    EXPECT_EQ(c.slider.maximum, 0.0);
-    player.tick();
+    EXPECT_TRUE(player.playing());
     EXPECT_EQ(playingName(), "Song 1");
-    EXPECT_EQ(player.playing, 1);
+    EXPECT_EQ(c.songText.text, "Song 1");
+    EXPECT_EQ(iOf(records[0]), "unplayable");
+    endSong();
+    EXPECT_EQ(iOf(records[0]), "unplayable"); // until it plays again
 }
 
 using PlayerSelection = PlayerFixture;
@@ -94,7 +92,7 @@ using PlayerSelection = PlayerFixture;
 TEST_F(PlayerSelection, DoubleClickOnNoRowDoesNothing) {
     c.mainList.clicked = -1;
     player.playSelected(&c.mainList);
-    EXPECT_EQ(player.playing, 0);
+    EXPECT_FALSE(player.playing());
     EXPECT_TRUE(movies.opened.empty());
 }
 
@@ -134,7 +132,7 @@ TEST_F(PlayerSelection, EmptyListDoesNothing) {
     showSongs(0);
     player.playSelected(nullptr);
     player.play_pause();
-    EXPECT_EQ(player.playing, 0);
+    EXPECT_FALSE(player.playing());
     EXPECT_TRUE(movies.opened.empty());
 }
 
@@ -144,8 +142,8 @@ TEST_F(PlayerPause, PauseHaltsAndResumeGoesOnWithTheSameMovie) {
     player.play_pause();
     TestMovie* const first = movie();
     player.play_pause();
-    EXPECT_EQ(player.playing, 0);
-    EXPECT_EQ(player.paused, 1);
+    EXPECT_FALSE(player.playing());
+    EXPECT_TRUE(player.paused());
     EXPECT_FALSE(first->running);
     EXPECT_EQ(c.playButton.image, "play");
     EXPECT_EQ(c.playButtonM.image, "play");
@@ -155,12 +153,12 @@ TEST_F(PlayerPause, PauseHaltsAndResumeGoesOnWithTheSameMovie) {
     player.play_pause();
     EXPECT_EQ(movie(), first);
     EXPECT_TRUE(first->running);
-    EXPECT_EQ(player.playing, 1);
-    EXPECT_EQ(player.paused, 0);
+    EXPECT_TRUE(player.playing());
+    EXPECT_FALSE(player.paused());
     EXPECT_EQ(c.playButton.image, "pausenew");
     EXPECT_EQ(c.playButtonM.image, "pausenew");
     EXPECT_EQ(iOf(records[0]), "VolumeHigh");
-    EXPECT_EQ(movies.opened.size(), 1u);
+    EXPECT_EQ(std::count(movies.opened.begin(), movies.opened.end(), "/music/song0.mp3"), 1);
 }
 
 TEST_F(PlayerPause, NextAfterPauseClearsVolumeLowAndPlays) {
@@ -169,31 +167,52 @@ TEST_F(PlayerPause, NextAfterPauseClearsVolumeLowAndPlays) {
     player.nextSong();
     EXPECT_EQ(iOf(records[0]), "");
     EXPECT_EQ(iOf(records[1]), "VolumeHigh");
-    EXPECT_EQ(player.playing, 1);
-    EXPECT_EQ(player.paused, 0);
+    EXPECT_TRUE(player.playing());
+    EXPECT_FALSE(player.paused());
 }
 
-TEST_F(PlayerPause, EmptyListIgnoresPlayPauseWhilePlayingOrPaused) {
+TEST_F(PlayerPause, EmptyShownListStillPausesAndResumesThePlayingSong) {
     player.play_pause();
     showSongs(0);
     player.play_pause();
-    EXPECT_EQ(player.playing, 1);
+    EXPECT_TRUE(player.paused());
+    EXPECT_FALSE(movie()->running);
+    player.play_pause();
+    EXPECT_TRUE(player.playing());
     EXPECT_TRUE(movie()->running);
 }
 
 TEST_F(PlayerPause, StopUnloadsTheMovieAndKeepsEverythingElse) {
     player.nextSong();
     player.stop();
-    EXPECT_EQ(player.playing, 0);
-    EXPECT_EQ(player.paused, 0);
+    EXPECT_FALSE(player.playing());
+    EXPECT_FALSE(player.paused());
     EXPECT_EQ(movie(), nullptr);
     EXPECT_EQ(iOf(records[1]), "");
-    EXPECT_EQ(player.song, records[1]);
-    EXPECT_EQ(player.cSR, 1);
-    EXPECT_NE(player.timer, nullptr);
-    EXPECT_NE(player.timeTick, nullptr);
+    EXPECT_EQ(player.song(), records[1]);
+    EXPECT_EQ(player.cSR(), 1);
+    EXPECT_NE(player.tickTimer(), nullptr);
+    EXPECT_NE(player.refreshTimer(), nullptr);
     EXPECT_EQ(c.playButton.image, "pausenew");
     EXPECT_EQ(c.songText.text, "Song 1");
+}
+
+TEST_F(PlayerPause, StopAndStayStoppedAlsoEndsTheTick) {
+    for (const bool pausedFirst : {false, true}) {
+        player.nextSong();
+        if (pausedFirst)
+            player.play_pause();
+        player.stopAndStayStopped();
+        EXPECT_FALSE(player.playing()) << pausedFirst;
+        EXPECT_FALSE(player.paused()) << pausedFirst;
+        EXPECT_EQ(movie(), nullptr) << pausedFirst;
+        EXPECT_EQ(player.tickTimer(), nullptr) << pausedFirst;
+        EXPECT_EQ(player.song(), records[1]) << pausedFirst;
+        EXPECT_EQ(iOf(records[1]), "") << pausedFirst;
+        player.play_pause(); // the selected row plays again
+        EXPECT_TRUE(player.playing()) << pausedFirst;
+        EXPECT_NE(player.tickTimer(), nullptr) << pausedFirst;
+    }
 }
 
 // Next and previous in sequence: where each lands from a given position.
@@ -219,9 +238,9 @@ TEST_P(PlayerSteps, LandsOnTheExpectedRow) {
         player.playSelected(nullptr);
     }
     step.next ? player.nextSong() : player.prevSong();
-    EXPECT_EQ(player.cSR, step.expected);
-    EXPECT_EQ(player.song, records[size_t(step.expected)]);
-    EXPECT_EQ(player.playing, 1);
+    EXPECT_EQ(player.cSR(), step.expected);
+    EXPECT_EQ(player.song(), records[size_t(step.expected)]);
+    EXPECT_TRUE(player.playing());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -240,46 +259,18 @@ TEST_F(PlayerFixture, NextWrapsWithRepeatOnToo) {
     c.mainList.selectRow(2, false);
     player.playSelected(nullptr);
     player.nextSong();
-    EXPECT_EQ(player.cSR, 0);
+    EXPECT_EQ(player.cSR(), 0);
 }
 
-TEST_F(PlayerFixture, PositionPastTheEndOfAShorterList) {
-    c.mainList.selectRow(2, false);
-    player.playSelected(nullptr);
-    showSongs(2); // the list shrank under the playing song
-    player.nextSong();
-    EXPECT_EQ(player.cSR, 0);
-    c.mainList.selectRow(1, false);
-    player.playSelected(nullptr);
-    showSongs(1);
-    player.cSR = 5;
-    player.prevSong();
-    EXPECT_EQ(player.cSR, 0); // the last of one
-}
-
-TEST_F(PlayerFixture, NextAndPreviousOnAnEmptyListOnlyClearTheIcon) {
+TEST_F(PlayerFixture, NextAndPreviousWithAnEmptyShownListStayInThePlayingList) {
     player.play_pause();
-    const SongRef current = player.song;
+    const SongList started = records;
     showSongs(0);
     player.nextSong();
-    EXPECT_EQ(iOf(current), "");
-    EXPECT_EQ(player.song, current);
-    current->properties().i = Image{"VolumeHigh"};
+    EXPECT_EQ(player.song(), started[1]);
     player.prevSong();
-    EXPECT_EQ(iOf(current), "");
-}
-
-TEST_F(PlayerFixture, ShuffleDrawsFromRand) {
-    showSongs(7);
-    c.bShuffle.on = 1;
-    std::srand(1234);
-    const int first = int(unsigned(std::rand()) % 7u);
-    const int second = int(unsigned(std::rand()) % 7u);
-    std::srand(1234);
-    player.nextSong();
-    EXPECT_EQ(player.cSR, first);
-    player.prevSong();
-    EXPECT_EQ(player.cSR, second);
+    EXPECT_EQ(player.song(), started[0]);
+    EXPECT_EQ(iOf(started[1]), "");
 }
 
 using PlayerTick = PlayerFixture;
@@ -292,7 +283,7 @@ TEST_F(PlayerTick, OrdinaryTickMovesBothSlidersAndNeverReloadsTheTable) {
     EXPECT_EQ(c.slider.value, 12345);
     EXPECT_EQ(c.sliderM.value, 12345);
     EXPECT_EQ(c.mainList.reloads, reloads);
-    EXPECT_EQ(player.playing, 1);
+    EXPECT_TRUE(player.playing());
 }
 
 TEST_F(PlayerTick, EndOfASongStartsTheNext) {
@@ -301,7 +292,7 @@ TEST_F(PlayerTick, EndOfASongStartsTheNext) {
     EXPECT_EQ(playingName(), "Song 1");
     EXPECT_EQ(iOf(records[0]), "");
     EXPECT_EQ(iOf(records[1]), "VolumeHigh");
-    EXPECT_NE(player.timer, nullptr);
+    EXPECT_NE(player.tickTimer(), nullptr);
 }
 
 TEST_F(PlayerTick, EndOfTheLastSongStopsWithRepeatOff) {
@@ -309,12 +300,12 @@ TEST_F(PlayerTick, EndOfTheLastSongStopsWithRepeatOff) {
     player.playSelected(nullptr);
     c.slider.value = 999;
     endSong();
-    EXPECT_EQ(player.playing, 0);
-    EXPECT_EQ(player.paused, 0);
-    EXPECT_EQ(player.timer, nullptr);
-    EXPECT_NE(player.timeTick, nullptr); // the refresh goes on
-    EXPECT_EQ(c.playButton.image, "pausenew");
-    EXPECT_EQ(c.playButtonM.image, "pausenew");
+    EXPECT_FALSE(player.playing());
+    EXPECT_FALSE(player.paused());
+    EXPECT_EQ(player.tickTimer(), nullptr);
+    EXPECT_NE(player.refreshTimer(), nullptr); // the refresh goes on
+    EXPECT_EQ(c.playButton.image, "play");
+    EXPECT_EQ(c.playButtonM.image, "play");
     EXPECT_EQ(c.songText.text, "Song 2");
     EXPECT_EQ(c.songTextM.text, "Song 2");
     EXPECT_EQ(c.slider.value, 0); // what the empty movie view reports
@@ -332,8 +323,8 @@ TEST_F(PlayerTick, EndOfTheLastSongWithRepeatOnStartsTheFirst) {
     player.playSelected(nullptr);
     endSong();
     EXPECT_EQ(playingName(), "Song 0");
-    EXPECT_EQ(player.playing, 1);
-    EXPECT_NE(player.timer, nullptr);
+    EXPECT_TRUE(player.playing());
+    EXPECT_NE(player.tickTimer(), nullptr);
 }
 
 TEST_F(PlayerTick, OneSongListWithRepeatPlaysOverAndOver) {
@@ -342,66 +333,31 @@ TEST_F(PlayerTick, OneSongListWithRepeatPlaysOverAndOver) {
     player.play_pause();
     for (int round = 0; round < 3; ++round) {
         endSong();
-        EXPECT_EQ(player.playing, 1);
+        EXPECT_TRUE(player.playing());
         EXPECT_EQ(movie()->time(), 0);
         EXPECT_FALSE(movie()->done);
+        EXPECT_EQ(playingName(), "Song 0");
     }
-    EXPECT_EQ(movies.opened.size(), 4u);
-}
-
-TEST_F(PlayerTick, ShuffleWithRepeatOffStopsWhenTheLastRowEnds) {
-    showSongs(4);
-    c.bShuffle.on = 1;
-    std::srand(99);
-    player.play_pause(); // row 0
-    int plays = 1;
-    while (player.playing && plays < 1000) {
-        const int32_t at = player.cSR;
-        endSong();
-        if (at == 3) {
-            EXPECT_EQ(player.playing, 0);
-            break;
-        }
-        EXPECT_EQ(player.playing, 1);
-        ++plays;
-    }
-    EXPECT_EQ(player.playing, 0);
-}
-
-TEST_F(PlayerTick, ListSwitchedWhilePlayingGoesOnFromTheOldPositionInTheNewList) {
-    c.mainList.selectRow(1, false);
-    player.playSelected(nullptr);
-    const SongList other{makeSong(10), makeSong(11), makeSong(12), makeSong(13)};
-    show(other);
-    EXPECT_EQ(player.playing, 1); // not interrupted
-    endSong();
-    EXPECT_EQ(playingName(), "Song 12");
-
-    show({makeSong(20), makeSong(21)});
-    endSong(); // position 2 is past the end of two songs: the first plays
-    EXPECT_EQ(playingName(), "Song 20");
 }
 
 TEST_F(PlayerTick, TickAfterAStopWhileTheTimerRunsMovesOn) {
-    // Removing the current row stops the player; the tick still runs and the
-    // empty movie view reports the end.
+    // A plain stop leaves the tick running, and the empty movie view reports the end.
     player.play_pause();
     player.stop();
     player.tick();
     EXPECT_EQ(playingName(), "Song 1");
 }
 
-TEST_F(PlayerTick, TtaSongsGoThroughTheDecoderPlugIn) {
-    std::vector<std::string> launched;
-    player.LaunchPlugIn = [&](const std::string& name) { launched.push_back(name); };
-    player.decodedFile = "/private/qvttf.wav";
+TEST_F(PlayerTick, TtaSongsGoThroughTheDecoder) {
     show({makeSong(0, "TTA"), makeSong(1, "tta"), makeSong(2, "tta.mp3")});
     player.play_pause();
     player.nextSong();
     player.nextSong();
-    EXPECT_EQ(launched, (std::vector<std::string>{"Ardelio", "Ardelio"}));
-    EXPECT_EQ(movies.opened, (std::vector<std::string>{"/private/qvttf.wav", "/private/qvttf.wav",
-                                                       "/music/song2.tta.mp3"}));
+    EXPECT_EQ(decoder.decoded, (std::vector<std::string>{"/music/song0.TTA", "/music/song1.tta"}));
+    // Only the other song is opened ahead: every TTA song is decoded into one file.
+    EXPECT_EQ(movies.opened,
+              (std::vector<std::string>{"/private/qvttf.wav", "/private/qvttf.wav",
+                                        "/music/song2.tta.mp3", "/music/song2.tta.mp3"}));
 }
 
 } // namespace

@@ -33,7 +33,10 @@ protected:
         c.mainList.selection.clear();
     }
 
-    TestMovie* movie() const { return static_cast<TestMovie*>(player.audioPlayer.movie()); }
+    // The loaded movie is the test's own, which the test drives.
+    TestMovie* movie() const {
+        return const_cast<TestMovie*>(static_cast<const TestMovie*>(player.movie()));
+    }
     // The loaded movie reaches its end and the next tick notices.
     void endSong() {
         ASSERT_NE(movie(), nullptr);
@@ -41,12 +44,15 @@ protected:
         player.tick();
     }
     std::string iOf(const SongRef& song) const { return song->properties().i.name; }
-    std::string playingName() const { return player.song ? player.song->properties().name : ""; }
+    std::string playingName() const {
+        return player.song() ? player.song()->properties().name : "";
+    }
 
     RecordedOutlets c;
     SongList records;
     TestMovieOpener movies;
-    Player player{c.outlets, records, movies};
+    RecordedDecoder decoder;
+    Player player{c.outlets, records, movies, decoder};
 };
 
 } // namespace quavera::test

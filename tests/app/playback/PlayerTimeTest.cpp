@@ -106,7 +106,7 @@ TEST_F(PlayerTime, MiniPlayerSliderSeeksAndTheMainSliderFollowsAtTheNextTick) {
     EXPECT_EQ(movie()->seeks, std::vector<int32_t>{88200});
     EXPECT_EQ(movie()->tasks, 1);
     EXPECT_EQ(c.slider.value, 0);
-    EXPECT_EQ(player.paused, 1);
+    EXPECT_TRUE(player.paused());
     player.tick();
     EXPECT_EQ(c.slider.value, 88200);
     EXPECT_EQ(c.sliderM.value, 88200);
@@ -120,7 +120,7 @@ TEST_F(PlayerTime, VolumeSliderSetsTheVolumeAndRestsBothSlidersOnAWholeNumber) {
     player.play_pause();
     c.volumeControll.value = 37.6;
     player.changeVolume(c.volumeControll);
-    EXPECT_FLOAT_EQ(player.volume, 0.376f);
+    EXPECT_FLOAT_EQ(player.volume(), 0.376f);
     EXPECT_FLOAT_EQ(movie()->volume, 0.376f);
     EXPECT_EQ(c.volumeControll.value, 37);
     EXPECT_EQ(c.volumeControllM.value, 37);
@@ -128,19 +128,44 @@ TEST_F(PlayerTime, VolumeSliderSetsTheVolumeAndRestsBothSlidersOnAWholeNumber) {
     EXPECT_FLOAT_EQ(movie()->volume, 0.376f);
 }
 
-TEST_F(PlayerTime, SuVolumeSetsTheMovieOnlyAndTheNextSongGetsTheStoredVolume) {
-    player.volume = 0.5f;
+TEST_F(PlayerTime, VolumeLevelIsStoredGivenToTheMovieAndShownOnBothSliders) {
     player.play_pause();
-    player.suVolume(1);
-    EXPECT_FLOAT_EQ(movie()->volume, 1.0f);
-    EXPECT_EQ(c.volumeControll.value, 100);
-    EXPECT_EQ(c.volumeControllM.value, 100);
-    EXPECT_FLOAT_EQ(player.volume, 0.5f);
+    player.setVolumeLevel(0.29f); // 28.999998 when multiplied in single precision
+    EXPECT_FLOAT_EQ(player.volume(), 0.29f);
+    EXPECT_FLOAT_EQ(movie()->volume, 0.29f);
+    EXPECT_EQ(c.volumeControll.value, 29);
+    EXPECT_EQ(c.volumeControllM.value, 29);
+    player.nextSong();
+    EXPECT_FLOAT_EQ(movie()->volume, 0.29f);
+}
+
+TEST_F(PlayerTime, SeekToMovesTheMovieAndKeepsItsState) {
+    player.play_pause();
+    player.play_pause();
+    player.seekTo(22050);
+    EXPECT_EQ(movie()->seeks, std::vector<int32_t>{22050});
+    EXPECT_EQ(movie()->tasks, 1);
+    EXPECT_TRUE(player.paused());
+    EXPECT_EQ(c.slider.value, 0); // the next tick moves the sliders
+}
+
+// Half volume, Mute, Full Volume: the sliders, the sound, the stored volume
+// (what the desktop's media controls report) and the next song all agree.
+TEST_F(PlayerTime, MuteAndFullVolumeAreStoredAndEverythingAgrees) {
+    player.setVolumeLevel(0.5f);
+    player.play_pause();
     player.suVolume(0);
     EXPECT_FLOAT_EQ(movie()->volume, 0.0f);
+    EXPECT_FLOAT_EQ(player.volume(), 0.0f);
     EXPECT_EQ(c.volumeControllM.value, 0);
+    player.suVolume(1);
+    EXPECT_FLOAT_EQ(movie()->volume, 1.0f);
+    EXPECT_FLOAT_EQ(player.volume(), 1.0f);
+    EXPECT_EQ(c.volumeControll.value, 100);
+    EXPECT_EQ(c.volumeControllM.value, 100);
+    player.suVolume(0);
     player.nextSong();
-    EXPECT_FLOAT_EQ(movie()->volume, 0.5f);
+    EXPECT_FLOAT_EQ(movie()->volume, 0.0f);
     EXPECT_EQ(c.volumeControll.value, 0);
 }
 

@@ -1,11 +1,13 @@
 #include "app/ui/WindowSwitch.h"
 
+#include "app/ui/WindowPlacement.h"
 #include "platform/core/NotificationNames.h"
 #include "tests/app/ui/WindowsFixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -111,6 +113,65 @@ TEST_F(Switching, AnyOtherWindowDoesNothing) {
     EXPECT_TRUE(controller->mainWindow->isVisible());
     EXPECT_FALSE(controller->smallWindow->isVisible());
     EXPECT_TRUE(controller->prefsWindow->isVisible());
+}
+
+TEST_F(Switching, EachWindowComesBackWhereItWas) {
+    controller->mainWindow->move(137, 91);
+    QApplication::processEvents();
+    const QPoint mainPlace = controller->mainWindow->frameGeometry().topLeft();
+    bool miniPlaced = false;
+    QPoint miniPlace;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        controller->menu.miniPlayer->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(controller->smallWindow->isVisible());
+        if (!miniPlaced) {
+            controller->smallWindow->move(412, 230);
+            QApplication::processEvents();
+            miniPlace = controller->smallWindow->frameGeometry().topLeft();
+            miniPlaced = true;
+        }
+        EXPECT_EQ(controller->smallWindow->frameGeometry().topLeft(), miniPlace);
+        controller->menu.miniPlayer->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(controller->mainWindow->isVisible());
+        EXPECT_EQ(controller->mainWindow->frameGeometry().topLeft(), mainPlace);
+    }
+}
+
+TEST(WindowPlacement, SizeWithinAvailableArea) {
+    struct Row {
+        const char* name;
+        QSize preferred;
+        QSize minimum;
+        QRect available;
+        QSize expected;
+    };
+    const QSize frame = kFrameAllowance;
+    const Row rows[] = {
+        {"room to spare", {980, 600}, {400, 300}, {0, 0, 1920, 1050}, {980, 600}},
+        // 1400x900 at 1.5x scaling, less a 30-pixel panel
+        {"scaled small screen", {980, 600}, {400, 300}, {0, 30, 933, 570}, QSize(933, 570) - frame},
+        {"only too wide", {980, 600}, {400, 300}, {0, 0, 800, 1000}, {800 - frame.width(), 600}},
+        {"never below the minimum", {980, 600}, {700, 500}, {0, 0, 640, 480}, {700, 500}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(sizeWithin(row.preferred, row.minimum, row.available), row.expected);
+    }
+}
+
+TEST_F(WindowsFixture, FirstMainWindowFitsTheScreen) {
+    start();
+    QWidget* window = controller->mainWindow;
+    const QRect available = window->screen()->availableGeometry();
+    // The test screen is smaller than the preferred 980x600.
+    ASSERT_LT(available.width(), 980 + kFrameAllowance.width());
+    window->show();
+    QApplication::processEvents();
+    EXPECT_LE(window->width() + kFrameAllowance.width(), available.width());
+    EXPECT_LE(window->height() + kFrameAllowance.height(), available.height());
 }
 
 } // namespace quavera::test

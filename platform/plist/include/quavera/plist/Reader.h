@@ -81,6 +81,7 @@ private:
     bool consumeEnd(std::string_view name);
     bool readText(std::string_view elementName, bool selfClosing, std::string* out);
     bool readLeaf(Kind kind, std::string* out);
+    bool enterContainer(Kind kind);
     bool closeContainer(std::string_view name, bool& more);
     bool readDictValue(Value& out);
     bool readArrayValue(Value& out);

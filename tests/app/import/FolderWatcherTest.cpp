@@ -1,5 +1,6 @@
 // The watcher reports changed folders, below the roots too, once changes settle.
 #include "app/import/FolderWatcher.h"
+
 #include "tests/app/import/SongFixtures.h"
 
 #include <condition_variable>

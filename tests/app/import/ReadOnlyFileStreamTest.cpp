@@ -1,6 +1,7 @@
 // The block-reading stream gives TagLib exactly the file's bytes, however it
 // seeks and in whatever pieces it reads.
 #include "app/import/ReadOnlyFileStream.h"
+
 #include "tests/app/import/SongFixtures.h"
 
 #include <fstream>

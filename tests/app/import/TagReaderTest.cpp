@@ -1,5 +1,6 @@
 // Every kind of song comes in with its tags and length.
 #include "app/import/TagReader.h"
+
 #include "tests/app/import/SongFixtures.h"
 
 #include <fstream>

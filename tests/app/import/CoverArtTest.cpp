@@ -1,5 +1,6 @@
 // Cover art from every kind of tag, from the song's folder, and from the cache.
 #include "app/import/CoverArt.h"
+
 #include "app/import/CoverCache.h"
 #include "tests/app/import/SongFixtures.h"
 

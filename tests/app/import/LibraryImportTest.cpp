@@ -1,7 +1,8 @@
 // Adding folders: each song once, a second pass that reads nothing, changes
 // re-read and removals reported; cancelling; the worker thread.
-#include "app/import/ImportJob.h"
 #include "app/import/LibraryImport.h"
+
+#include "app/import/ImportJob.h"
 #include "tests/app/import/SongFixtures.h"
 
 #include <algorithm>

@@ -1,0 +1,47 @@
+#include "app/controller/StoreSession.h"
+
+namespace quavera {
+
+StoreSession::StoreSession(const std::string& path) {
+    store::OpenOutcome outcome = store::LibraryStore::open(path);
+    message_ = std::move(outcome.message);
+    store_ = std::move(outcome.store);
+    if (store_)
+        writer_ = std::make_unique<store::StoreWriter>(*store_);
+}
+
+StoreSession::~StoreSession() {
+    recorder_.reset();
+    writer_.reset();
+}
+
+store::ShownLibrary StoreSession::read(const std::string& path) {
+    // Changes still on their way to the store must be in it before it is read.
+    flush();
+    return store::readLibraryWithChanges(path, store_.get());
+}
+
+void StoreSession::adopt(const std::string& libraryKey) {
+    libraryKey_ = libraryKey;
+    recorder_.reset();
+    // A file that could not be read has no key: nothing done to it is kept.
+    if (writer_ && !libraryKey_.empty())
+        recorder_ = std::make_unique<store::ChangeRecorder>(*writer_, libraryKey_);
+}
+
+void StoreSession::songPlayed(const SongRef& song) {
+    if (recorder_ && song)
+        recorder_->songPlayed(*song);
+}
+
+void StoreSession::songSkipped(const SongRef& song) {
+    if (recorder_ && song)
+        recorder_->songSkipped(*song);
+}
+
+void StoreSession::flush() {
+    if (writer_)
+        writer_->flush();
+}
+
+} // namespace quavera

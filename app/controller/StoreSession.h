@@ -1,0 +1,53 @@
+#pragma once
+// The user's library store as the controller uses it: opened once at start, read with each
+// library load, and written through a recorder whose writes run on their own thread.
+
+#include "app/playback/PlayStats.h"
+#include "app/store/ChangeRecorder.h"
+#include "app/store/LibraryStore.h"
+#include "app/store/StoreWriter.h"
+#include "app/store/StoredLibrary.h"
+
+#include <memory>
+#include <string>
+
+namespace quavera {
+
+class StoreSession : public PlayStatsListener {
+public:
+    // Opens the store at path. A store that cannot be used leaves the session without one:
+    // the library still loads, without stored changes, and nothing is recorded.
+    explicit StoreSession(const std::string& path);
+    // Finishes every write posted so far.
+    ~StoreSession() override;
+
+    // What the user must be told about the store (a damaged file kept aside, a store from a
+    // newer Quavera); empty when all is well.
+    const std::string& message() const { return message_; }
+    bool hasStore() const { return store_ != nullptr; }
+
+    // Reads the library file at path (tilde already expanded) with this user's changes. Safe on
+    // the loading thread: it changes nothing of the session.
+    store::ShownLibrary read(const std::string& path);
+    // Later changes are recorded for this library (the key read gave); on the interface thread.
+    void adopt(const std::string& libraryKey);
+    // Null while no store is open or no library has been read.
+    store::ChangeRecorder* recorder() { return recorder_.get(); }
+    const std::string& libraryKey() const { return libraryKey_; }
+
+    // Waits until every recorded change is committed.
+    void flush();
+
+    // Play and skip counts, as the player counts them, kept for the library shown.
+    void songPlayed(const SongRef& song) override;
+    void songSkipped(const SongRef& song) override;
+
+private:
+    std::unique_ptr<store::LibraryStore> store_;
+    std::unique_ptr<store::StoreWriter> writer_;
+    std::unique_ptr<store::ChangeRecorder> recorder_;
+    std::string message_;
+    std::string libraryKey_;
+};
+
+} // namespace quavera

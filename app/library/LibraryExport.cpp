@@ -1,0 +1,134 @@
+#include "app/library/LibraryExport.h"
+
+#include "app/library/AtomicFile.h"
+#include "app/library/PersistentID.h"
+
+#include <quavera/plist/Parse.h>
+#include <unordered_set>
+
+namespace quavera {
+
+namespace {
+
+using plist::Dict;
+using plist::Value;
+
+Value numberValue(const Number& n) {
+    return n.isReal() ? Value(n.real()) : Value(n.integer());
+}
+
+bool unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
+}
+
+std::string fileUrl(std::string_view path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (unreserved(c)) {
+            url.push_back(ch);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 0xF];
+        }
+    }
+    return url;
+}
+
+Value trackValue(const SongProperties& p) {
+    Dict d;
+    d.push_back({"Track ID", numberValue(p.trackID)});
+    d.push_back({"Name", p.name});
+    d.push_back({"Artist", p.artist});
+    d.push_back({"Album", p.album});
+    d.push_back({"Size", numberValue(p.size)});
+    d.push_back({"Total Time", numberValue(p.time)});
+    d.push_back({"Rating", numberValue(p.rating)});
+    if (p.history.dateAdded) {
+        d.push_back({"Date Added", plist::Date{*p.history.dateAdded}});
+    }
+    d.push_back({"Play Count", p.history.playCount});
+    if (p.history.lastPlayed) {
+        d.push_back({"Play Date UTC", plist::Date{*p.history.lastPlayed}});
+    }
+    d.push_back({"Skip Count", p.history.skipCount});
+    if (p.history.persistentID) {
+        d.push_back({"Persistent ID", formatPersistentID(p.history.persistentID)});
+    }
+    // A song read without a location has the path "/"; it is written without one again.
+    if (p.fpath != "/") {
+        d.push_back({"Location", fileUrl(p.fpath)});
+    }
+    return d;
+}
+
+// Track keys are the Track IDs as text; a repeated Track ID gets a key of its own, since the
+// loader takes a repeated key's last track in place of the first.
+Value tracksValue(const SongList& songs) {
+    Dict tracks;
+    tracks.reserve(songs.size());
+    std::unordered_set<std::string> used;
+    std::int64_t spare = 0;
+    for (const SongRef& song : songs) {
+        const Number& id = song->properties().trackID;
+        std::string key =
+            std::to_string(id.isReal() ? static_cast<std::int64_t>(id.real()) : id.integer());
+        while (!used.insert(key).second) {
+            key = "quavera-" + std::to_string(++spare);
+        }
+        tracks.push_back({std::move(key), trackValue(song->properties())});
+    }
+    return tracks;
+}
+
+Value playlistValue(const PlayListProperties& p, std::int64_t playlistID) {
+    Dict d;
+    if (p.img.name == image::library) {
+        d.push_back({"Master", true});
+    }
+    d.push_back({"Playlist ID", playlistID});
+    if (p.persistentID) {
+        d.push_back({"Playlist Persistent ID", formatPersistentID(p.persistentID)});
+    }
+    d.push_back({"Name", p.pname});
+    plist::Array items;
+    items.reserve(p.entries.size());
+    for (const TrackItem& item : p.entries) {
+        Dict entry;
+        if (item.trackID) {
+            entry.push_back({"Track ID", numberValue(*item.trackID)});
+        }
+        items.emplace_back(std::move(entry));
+    }
+    d.push_back({"Playlist Items", std::move(items)});
+    return d;
+}
+
+} // namespace
+
+std::string libraryPropertyList(const LibraryToExport& library) {
+    Dict root;
+    root.push_back({"Major Version", 1});
+    root.push_back({"Minor Version", 1});
+    root.push_back({"Application Version", "Quavera"});
+    if (library.libraryPersistentID) {
+        root.push_back({"Library Persistent ID", *library.libraryPersistentID});
+    }
+    root.push_back({"Tracks", tracksValue(library.songs)});
+    plist::Array lists;
+    for (std::size_t i = 0; i < library.playLists.size(); ++i) {
+        lists.push_back(
+            playlistValue(library.playLists[i].properties(), static_cast<std::int64_t>(i + 1)));
+    }
+    root.push_back({"Playlists", std::move(lists)});
+    return plist::writeXml(root);
+}
+
+std::string exportLibrary(const LibraryToExport& library, const std::string& path) {
+    return writeFileAtomically(path, libraryPropertyList(library));
+}
+
+} // namespace quavera

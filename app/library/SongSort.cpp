@@ -1,0 +1,279 @@
+#include "app/library/SongSort.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QString>
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace quavera {
+
+namespace {
+
+// One song's place in the order: songs sort by key, each list of them stably.
+struct Keyed {
+    std::uint64_t key;
+    std::uint32_t index;
+};
+
+// Stable, in linear time: four passes of sixteen bits, a pass skipped when every key has
+// the same digit there (small ranks need one or two).
+void radixSort(std::vector<Keyed>& items) {
+    std::vector<Keyed> buffer(items.size());
+    std::vector<std::uint32_t> start(65536 + 1);
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const Keyed& item : items) {
+            ++start[((item.key >> shift) & 0xFFFF) + 1];
+        }
+        if (std::find(start.begin(), start.end(), items.size()) != start.end()) {
+            continue;
+        }
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (const Keyed& item : items) {
+            buffer[start[(item.key >> shift) & 0xFFFF]++] = item;
+        }
+        items.swap(buffer);
+    }
+}
+
+// A number as an unsigned key of the same order.
+std::uint64_t orderedBits(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return (bits & (std::uint64_t{1} << 63)) ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// The user's locale; without one (the C locale) English, whose order holds for most texts.
+QCollator readingCollator() {
+    QLocale locale;
+    if (locale.language() == QLocale::C) {
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+// Songs sorted by a text: each distinct text is collated once, and its rank is the key.
+class TextRanks {
+public:
+    std::uint32_t idOf(std::string_view text) {
+        const auto [it, added] = ids_.try_emplace(text, static_cast<std::uint32_t>(texts_.size()));
+        if (added) {
+            texts_.push_back(text);
+        }
+        return it->second;
+    }
+
+    // Rank of every id: texts the collator finds equal ("apple", "Apple") share one.
+    std::vector<std::uint32_t> ranks() const {
+        const QCollator collator = readingCollator();
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(texts_.size());
+        for (const std::string_view text : texts_) {
+            keys.push_back(collator.sortKey(
+                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
+        }
+        std::vector<std::uint32_t> order(texts_.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+        std::vector<std::uint32_t> rank(texts_.size());
+        std::uint32_t r = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) != 0) {
+                ++r;
+            }
+            rank[order[i]] = r;
+        }
+        return rank;
+    }
+
+private:
+    std::unordered_map<std::string_view, std::uint32_t> ids_;
+    std::vector<std::string_view> texts_;
+};
+
+struct SortValue {
+    enum class Kind { Number, Text, None } kind = Kind::None;
+    double number = 0;
+    std::string_view text;
+};
+
+SortValue numberValue(double value) {
+    return {SortValue::Kind::Number, value, {}};
+}
+SortValue textValue(std::string_view text) {
+    return {SortValue::Kind::Text, 0, text};
+}
+
+// The value of a key other than the ranked text fields.
+SortValue sortValueOf(const SongProperties& p, std::string_view key) {
+    if (key == key::time)
+        return numberValue(p.time.real());
+    if (key == key::size)
+        return numberValue(p.size.real());
+    if (key == key::trackID)
+        return numberValue(p.trackID.intValue());
+    if (key == key::rating)
+        return numberValue(100.0 - p.rating.intValue());
+    if (key == key::i)
+        return {};
+    if (const auto* others = p.otherValues().entries()) {
+        for (const auto& [k, v] : *others) {
+            if (k != key) {
+                continue;
+            }
+            if (const auto* text = std::get_if<std::string>(&v)) {
+                return textValue(*text);
+            }
+            if (const auto* number = std::get_if<Number>(&v)) {
+                return numberValue(number->real());
+            }
+            return {};
+        }
+    }
+    return {};
+}
+
+constexpr std::array<std::string_view, 4> rankedFields = {key::name, key::artist, key::album,
+                                                          key::fpath};
+
+std::optional<std::size_t> rankedField(std::string_view key) {
+    const auto it = std::find(rankedFields.begin(), rankedFields.end(), key);
+    return it == rankedFields.end() ? std::nullopt
+                                    : std::optional<std::size_t>(it - rankedFields.begin());
+}
+
+const std::string& fieldText(const SongProperties& p, std::size_t field) {
+    switch (field) {
+    case 0:
+        return p.name;
+    case 1:
+        return p.artist;
+    case 2:
+        return p.album;
+    default:
+        return p.fpath;
+    }
+}
+
+std::uint32_t newRanking() {
+    static std::atomic<std::uint32_t> last{0};
+    std::uint32_t id = ++last;
+    return id != 0 ? id : ++last;
+}
+
+bool rankedBy(const SongList& songs, std::size_t field, std::uint32_t ranking) {
+    return ranking != 0 && std::all_of(songs.begin(), songs.end(), [&](const SongRef& song) {
+               return song->properties().textRank(field).ranking == ranking;
+           });
+}
+
+// Collates the field's texts of every song in the lists and stores each song's rank.
+std::uint32_t rankSongs(std::size_t field, std::initializer_list<const SongList*> lists) {
+    TextRanks texts;
+    std::vector<std::uint32_t> ids;
+    for (const SongList* list : lists) {
+        for (const SongRef& song : *list) {
+            ids.push_back(texts.idOf(fieldText(song->properties(), field)));
+        }
+    }
+    const std::vector<std::uint32_t> rank = texts.ranks();
+    const std::uint32_t ranking = newRanking();
+    std::size_t k = 0;
+    for (const SongList* list : lists) {
+        for (const SongRef& song : *list) {
+            song->properties().textRank(field) = {ranking, rank[ids[k++]]};
+        }
+    }
+    return ranking;
+}
+
+// records in the order of the keyed lists: numbers before texts (ascending) or after them,
+// songs without a value last.
+void placeInOrder(SongList& records, std::vector<Keyed> texts, std::vector<Keyed> numbers,
+                  const std::vector<std::uint32_t>& none, bool ascending) {
+    for (auto* list : {&numbers, &texts}) {
+        if (!ascending) {
+            for (Keyed& item : *list) {
+                item.key = ~item.key;
+            }
+        }
+        radixSort(*list);
+    }
+    SongList sorted;
+    sorted.reserve(records.size());
+    const auto take = [&](const std::vector<Keyed>& list) {
+        for (const Keyed& item : list) {
+            sorted.push_back(std::move(records[item.index]));
+        }
+    };
+    take(ascending ? numbers : texts);
+    take(ascending ? texts : numbers);
+    for (const std::uint32_t i : none) {
+        sorted.push_back(std::move(records[i]));
+    }
+    records = std::move(sorted);
+}
+
+} // namespace
+
+void sortSongs(SongList& records, const SortDescriptor& sort) {
+    SongSorter().sort(records, sort, records);
+}
+
+void SongSorter::sort(SongList& records, const SortDescriptor& sort, const SongList& library) {
+    if (const auto field = rankedField(sort.key)) {
+        std::uint32_t& ranking = rankings_[*field];
+        if (!rankedBy(records, *field, ranking)) {
+            ranking = &library == &records ? rankSongs(*field, {&records})
+                                           : rankSongs(*field, {&library, &records});
+        }
+        std::vector<Keyed> keys;
+        keys.reserve(records.size());
+        for (std::uint32_t i = 0; i < records.size(); ++i) {
+            keys.push_back({records[i]->properties().textRank(*field).rank, i});
+        }
+        placeInOrder(records, std::move(keys), {}, {}, sort.ascending);
+        return;
+    }
+    std::vector<Keyed> numbers;
+    std::vector<Keyed> texts;
+    std::vector<std::uint32_t> none;
+    TextRanks ranks;
+    for (std::uint32_t i = 0; i < records.size(); ++i) {
+        const SortValue value = sortValueOf(records[i]->properties(), sort.key);
+        switch (value.kind) {
+        case SortValue::Kind::Number:
+            numbers.push_back({orderedBits(value.number), i});
+            break;
+        case SortValue::Kind::Text:
+            texts.push_back({ranks.idOf(value.text), i});
+            break;
+        case SortValue::Kind::None:
+            none.push_back(i);
+            break;
+        }
+    }
+    if (!texts.empty()) {
+        const std::vector<std::uint32_t> rank = ranks.ranks();
+        for (Keyed& t : texts) {
+            t.key = rank[t.key];
+        }
+    }
+    placeInOrder(records, std::move(texts), std::move(numbers), none, sort.ascending);
+}
+
+SortDescriptor sortAfterClickOn(const SortDescriptor& current, std::string_view key) {
+    return {std::string(key), !(current.key == key && current.ascending)};
+}
+
+} // namespace quavera

@@ -1,0 +1,78 @@
+#include "app/store/ChangeRecorder.h"
+
+#include "app/store/StoredLibrary.h"
+
+namespace quavera::store {
+
+void ChangeRecorder::songValueEdited(const SongObj& song, std::string_view key) {
+    auto value = storedValueOf(song.properties().value(key));
+    if (!value) {
+        return;
+    }
+    writer_.post(
+        [lib = libraryKey_, id = song.properties().history.persistentID, field = std::string(key),
+         v = std::move(*value)](LibraryStore& store) { store.setSongValue(lib, id, field, v); });
+}
+
+void ChangeRecorder::songPlayed(const SongObj& song) {
+    const SongHistory h = song.properties().history;
+    writer_.post([lib = libraryKey_, h](LibraryStore& store) {
+        store.inOneTransaction([&](LibraryStore& s) {
+            s.setSongValue(lib, h.persistentID, field::playCount, h.playCount);
+            if (h.lastPlayed) {
+                s.setSongValue(lib, h.persistentID, field::lastPlayed, *h.lastPlayed);
+            }
+        });
+    });
+}
+
+void ChangeRecorder::songSkipped(const SongObj& song) {
+    const SongHistory h = song.properties().history;
+    writer_.post([lib = libraryKey_, h](LibraryStore& store) {
+        store.setSongValue(lib, h.persistentID, field::skipCount, h.skipCount);
+    });
+}
+
+void ChangeRecorder::songRemoved(const SongObj& song) {
+    writer_.post([lib = libraryKey_, id = song.properties().history.persistentID](
+                     LibraryStore& store) { store.hideSong(lib, id); });
+}
+
+void ChangeRecorder::songImported(const SongObj& song) {
+    writer_.post([lib = libraryKey_, p = song.properties()](LibraryStore& store) {
+        store.addImportedSong(lib, p);
+    });
+}
+
+void ChangeRecorder::playlistAdded(const PlayList& playlist, const SongList& library) {
+    const PlayListProperties& p = playlist.properties();
+    writer_.post([lib = libraryKey_, id = p.persistentID, name = p.pname,
+                  songs = songIDsOf(p.entries, library)](LibraryStore& store) {
+        store.inOneTransaction([&](LibraryStore& s) {
+            s.addPlaylist(lib, id, name);
+            s.setPlaylistItems(lib, id, songs);
+        });
+    });
+}
+
+void ChangeRecorder::playlistRenamed(const PlayList& playlist) {
+    writer_.post([lib = libraryKey_, id = playlist.properties().persistentID,
+                  name = playlist.properties().pname](LibraryStore& store) {
+        store.renamePlaylist(lib, id, name);
+    });
+}
+
+void ChangeRecorder::playlistItemsChanged(const PlayList& playlist, const SongList& library) {
+    writer_.post([lib = libraryKey_, id = playlist.properties().persistentID,
+                  songs = songIDsOf(playlist.properties().entries, library)](LibraryStore& store) {
+        store.setPlaylistItems(lib, id, songs);
+    });
+}
+
+void ChangeRecorder::playlistDeleted(const PlayList& playlist) {
+    writer_.post([lib = libraryKey_, id = playlist.properties().persistentID](LibraryStore& store) {
+        store.deletePlaylist(lib, id);
+    });
+}
+
+} // namespace quavera::store

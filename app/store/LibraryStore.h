@@ -1,0 +1,79 @@
+#pragma once
+// The user's library store: one SQLite file holding, per library, what the user changed on top
+// of the library file. Every write is one transaction, committed when the call returns.
+// Calls may come from any thread (one at a time is enforced inside); StoreWriter runs them off
+// the interface thread.
+
+#include "app/store/Sqlite.h"
+#include "app/store/StoredChanges.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quavera::store {
+
+enum class OpenStatus {
+    Opened,           // an existing store, current version
+    Created,          // no store yet: a new one
+    Migrated,         // an older store brought up to date; keptAside names the backup
+    DamagedKeptAside, // the file failed its integrity check: moved to keptAside, a new store made
+    NewerVersion,     // written by a newer Quavera: left untouched, no store
+    Failed,           // cannot be opened or made (permissions, disk): no store
+};
+
+struct OpenOutcome {
+    std::unique_ptr<class LibraryStore> store; // null for NewerVersion and Failed
+    OpenStatus status = OpenStatus::Failed;
+    std::string message; // for the user; empty when nothing needs saying
+    std::string keptAside;
+};
+
+class LibraryStore {
+public:
+    // Opens the store at path, making its folder and the file when missing.
+    static OpenOutcome open(const std::string& path);
+
+    const std::string& path() const { return path_; }
+
+    // Everything kept for the library known by libraryKey (see libraryKeyOf).
+    StoredChanges readChanges(std::string_view libraryKey);
+
+    // A value of a song: a key of its dictionary (a cell edit, "rating") or one of the
+    // history fields (field::playCount, ...).
+    void setSongValue(std::string_view libraryKey, std::uint64_t song, std::string_view field,
+                      const StoredValue& value);
+    // The song leaves the library (the file on disk is not touched).
+    void hideSong(std::string_view libraryKey, std::uint64_t song);
+    // A song the library file does not hold; it needs its persistent ID (newPersistentID).
+    void addImportedSong(std::string_view libraryKey, const SongProperties& song);
+    // A playlist made in Quavera, empty, at the end of the list.
+    void addPlaylist(std::string_view libraryKey, std::uint64_t playlist, std::string_view name);
+    void renamePlaylist(std::string_view libraryKey, std::uint64_t playlist, std::string_view name);
+    // The playlist's whole item list, as persistent IDs of songs in their order.
+    void setPlaylistItems(std::string_view libraryKey, std::uint64_t playlist,
+                          const std::vector<std::uint64_t>& songs);
+    void deletePlaylist(std::string_view libraryKey, std::uint64_t playlist);
+
+    // Runs several writes as one transaction: one user action that changes many things (an
+    // import of many songs). All of them are kept, or none.
+    void inOneTransaction(const std::function<void(LibraryStore&)>& writes);
+
+    // "ok", or what PRAGMA integrity_check found.
+    std::string integrityCheck();
+
+private:
+    LibraryStore(std::unique_ptr<Database> db, std::string path);
+    std::int64_t libraryId(std::string_view libraryKey);
+    // Finds or makes the row of a playlist from the file; returns its row id.
+    std::int64_t filePlaylistRow(std::int64_t library, std::uint64_t playlist);
+
+    std::recursive_mutex mutex_;
+    std::unique_ptr<Database> db_;
+    std::string path_;
+};
+
+} // namespace quavera::store

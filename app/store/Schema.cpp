@@ -1,0 +1,91 @@
+#include "app/store/Schema.h"
+
+#include <iterator>
+
+namespace quavera::store {
+
+namespace {
+
+// Songs and playlists are known by their 64-bit persistent IDs, stored as SQLite integers.
+// Value columns have no declared type: they keep a number or a text as it was given.
+constexpr const char* version1 = R"sql(
+CREATE TABLE schema_version(version INTEGER NOT NULL);
+INSERT INTO schema_version(version) VALUES (0);
+CREATE TABLE libraries(
+  id INTEGER PRIMARY KEY,
+  key TEXT NOT NULL UNIQUE);
+CREATE TABLE song_values(
+  library_id INTEGER NOT NULL REFERENCES libraries(id) ON DELETE CASCADE,
+  song INTEGER NOT NULL,
+  field TEXT NOT NULL,
+  value,
+  PRIMARY KEY(library_id, song, field)) WITHOUT ROWID;
+CREATE TABLE hidden_songs(
+  library_id INTEGER NOT NULL REFERENCES libraries(id) ON DELETE CASCADE,
+  song INTEGER NOT NULL,
+  PRIMARY KEY(library_id, song)) WITHOUT ROWID;
+CREATE TABLE playlists(
+  id INTEGER PRIMARY KEY,
+  library_id INTEGER NOT NULL REFERENCES libraries(id) ON DELETE CASCADE,
+  playlist INTEGER NOT NULL,
+  from_file INTEGER NOT NULL,
+  name TEXT,
+  has_items INTEGER NOT NULL DEFAULT 0,
+  deleted INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(library_id, playlist));
+CREATE TABLE playlist_items(
+  playlist_id INTEGER NOT NULL REFERENCES playlists(id) ON DELETE CASCADE,
+  position INTEGER NOT NULL,
+  song INTEGER NOT NULL,
+  PRIMARY KEY(playlist_id, position)) WITHOUT ROWID;
+)sql";
+
+// Songs added to the library by import, which the library file does not hold.
+constexpr const char* version2 = R"sql(
+CREATE TABLE imported_songs(
+  library_id INTEGER NOT NULL REFERENCES libraries(id) ON DELETE CASCADE,
+  song INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  artist TEXT NOT NULL,
+  album TEXT NOT NULL,
+  fpath TEXT NOT NULL,
+  size,
+  time,
+  rating,
+  play_count INTEGER NOT NULL DEFAULT 0,
+  skip_count INTEGER NOT NULL DEFAULT 0,
+  last_played INTEGER,
+  date_added INTEGER,
+  PRIMARY KEY(library_id, song)) WITHOUT ROWID;
+)sql";
+
+constexpr const char* migrations[] = {version1, version2};
+static_assert(std::size(migrations) == currentSchemaVersion);
+
+} // namespace
+
+int schemaVersion(Database& db) {
+    Statement tables(db, "SELECT count(*), sum(name = 'schema_version') FROM sqlite_master "
+                         "WHERE type = 'table'");
+    tables.step();
+    if (tables.integer(0) == 0) {
+        return 0;
+    }
+    if (tables.integer(1) != 1) {
+        return -1;
+    }
+    Statement version(db, "SELECT version FROM schema_version");
+    return version.step() ? static_cast<int>(version.integer(0)) : -1;
+}
+
+void migrateTo(Database& db, int target) {
+    for (int version = schemaVersion(db) + 1; version <= target; ++version) {
+        Transaction t(db);
+        db.exec(migrations[version - 1]);
+        Statement(db, "UPDATE schema_version SET version = ?").bind(1, std::int64_t{version}).run();
+        t.commit();
+    }
+}
+
+} // namespace quavera::store

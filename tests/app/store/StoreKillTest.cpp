@@ -1,0 +1,92 @@
+// A process making changes is killed with SIGKILL at random moments; the store it leaves opens,
+// passes the integrity check and holds every change the process had seen committed.
+
+#include "app/store/LibraryStore.h"
+#include "tests/app/store/StoreTestSupport.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace quavera::store {
+namespace {
+
+// Starts the child with its standard output on a pipe; returns its pid and the read end.
+std::pair<pid_t, int> startChild(const std::string& store, int round) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return {-1, -1};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string roundText = std::to_string(round);
+    char* argv[] = {const_cast<char*>(QUAVERA_STORE_KILL_CHILD), const_cast<char*>(store.c_str()),
+                    const_cast<char*>(roundText.c_str()), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, QUAVERA_STORE_KILL_CHILD, &actions, nullptr, argv, environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
+std::set<std::int64_t> readReported(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    std::set<std::int64_t> reported;
+    // A line cut by the kill was not reported whole: it does not count.
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        reported.insert(std::stoll(text.substr(start, end - start)));
+    }
+    return reported;
+}
+
+TEST(StoreKill, EveryReportedChangeSurvivesSigkill) {
+    test::TempDir dir;
+    const std::string path = dir.file("library.sqlite");
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    for (int round = 0; round < 6; ++round) {
+        auto [pid, fd] = startChild(path, round);
+        ASSERT_GT(pid, 0);
+        // Most rounds die during the writes, one may die while opening.
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const std::set<std::int64_t> reported = readReported(fd);
+
+        OpenOutcome opened = LibraryStore::open(path);
+        ASSERT_NE(opened.store, nullptr) << opened.message;
+        ASSERT_TRUE(opened.status == OpenStatus::Opened || opened.status == OpenStatus::Created)
+            << opened.message;
+        EXPECT_EQ(opened.store->integrityCheck(), "ok");
+        const StoredChanges changes = opened.store->readChanges("pid:KILL");
+        for (const std::int64_t i : reported) {
+            const auto found =
+                changes.songValues.find(static_cast<std::uint64_t>(round * 10000 + i));
+            ASSERT_NE(found, changes.songValues.end()) << "round " << round << " change " << i;
+            EXPECT_EQ(found->second.at(0).value, StoredValue(i));
+        }
+        std::printf("round %d: killed after %zu reported changes\n", round, reported.size());
+    }
+}
+
+} // namespace
+} // namespace quavera::store
