@@ -142,7 +142,8 @@ void Controller::didClickTableColumn(MyTableView* table, const TableColumn& colu
         return;
     }
     // Out of a playlist's own order, the first click on any column sorts ascending.
-    const SortDescriptor current = library.shownInOwnOrder() ? SortDescriptor{} : library.currentSort();
+    const SortDescriptor current =
+        library.shownInOwnOrder() ? SortDescriptor{} : library.currentSort();
     sortWithDescriptor(sortAfterClickOn(current, column.identifier.toStdString()));
 }
 

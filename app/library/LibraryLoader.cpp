@@ -1,7 +1,7 @@
 #include "app/library/LibraryLoader.h"
 
-#include "app/library/PlaylistTree.h"
 #include "app/library/PersistentID.h"
+#include "app/library/PlaylistTree.h"
 #include "app/library/UrlPath.h"
 
 #include <algorithm>

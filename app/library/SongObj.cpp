@@ -89,6 +89,11 @@ const std::vector<std::string_view>& SongProperties::columnKeys() {
     return keys;
 }
 
+const std::string* SongProperties::columnText(std::string_view k) const {
+    const ColumnField* field = columnField(k);
+    return field && field->text ? &(this->*(field->text)) : nullptr;
+}
+
 const std::vector<std::string_view>& SongProperties::songKeys() {
     static const std::vector<std::string_view> keys = {key::i,     key::name,    key::artist,
                                                        key::album, key::fpath,   key::size,

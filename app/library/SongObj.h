@@ -62,6 +62,8 @@ public:
     // file's names ("Genre", "Year", ...; see columnKeys()). "Play Count", "Play Date UTC" and
     // "Date Added" are columns too, read from and written to history.
     static const std::vector<std::string_view>& columnKeys();
+    // The text column under key, or null when key names no text column.
+    const std::string* columnText(std::string_view key) const;
     std::string genre;
     std::string composer;
     std::string albumArtist;

@@ -10,9 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
 #include <QDataStream>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -166,10 +166,9 @@ TEST_F(PlaylistEditing, ASecondClickOnTheSelectedPlaylistRenamesIt) {
 }
 
 TEST_F(PlaylistEditing, DraggedSongsGoLastIntoThePlaylistUnderThePointerInSongTableOrder) {
-    controller->search(nullptr); // the whole library, library order; "Library" selected
-    ASSERT_EQ(shownNames().mid(0, 6),
-              (QStringList{"Hotel", "Alpha", "Golf", "Bravo", "Foxtrot", "Charlie"}));
-    selectSongs({5, 1, 3});
+    controller->search(nullptr); // the whole library by name; "Library" selected
+    ASSERT_EQ(shownNames().mid(0, 3), (QStringList{"Alpha", "Bravo", "Charlie"}));
+    selectSongs({2, 0, 1});
     dragSelectedSongsToTheSourceList(1); // "Five", not selected
 
     EXPECT_EQ(entries(1), ids({1, 3, 5, 7, 8, 2, 4, 6}));
@@ -221,7 +220,7 @@ TEST_F(PlaylistEditing, TheRowUnderTheDragIsMarkedAndOnlyRowsThatTakeSongs) {
 TEST_F(PlaylistEditing, TheSameSongAddedTwiceIsHeldTwice) {
     controller->add_list(nullptr); // selected, empty
     controller->search(nullptr);
-    selectSongs({1}); // Alpha
+    selectSongs({0}); // Alpha, first by name
     dragSelectedSongsToTheSourceList(2);
     dragSelectedSongsToTheSourceList(2);
     EXPECT_EQ(entries(2), ids({2, 2}));
@@ -330,7 +329,7 @@ TEST_F(PlaylistEditing, ConfirmedRemovalAsksOnceAndTakesTheSongFromEveryList) {
     controller->loadLibrary();
     waitForLibrary();
     showSource(1);
-    EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Golf", "Foxtrot", "Echo", "Delta"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Foxtrot", "Echo", "Delta"}));
 }
 
 TEST_F(PlaylistEditing, RemovalUnderASearchTakesTheSongFromTheWholeLibrary) {

@@ -211,14 +211,14 @@ protected:
         };
         const auto in = [](const char* parent) { return kv("Parent Persistent ID", str(parent)); };
         xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4, 5, 6}));
-        xml.addPlaylist(playlist("Beach", {6, 5}) + id("B") + in("S"));
-        xml.addPlaylist(kv("Name", str("Trips")) + kv("Folder", "<true/>") + id("T"));
-        xml.addPlaylist(playlist("Road", {2, 1}) + id("R") + in("T"));
+        xml.addPlaylist(playlist("Beach", {6, 5}) + id("BEAC4") + in("5E"));
+        xml.addPlaylist(kv("Name", str("Trips")) + kv("Folder", "<true/>") + id("7A1"));
+        xml.addPlaylist(playlist("Road", {2, 1}) + id("80AD") + in("7A1"));
         xml.addPlaylist(playlist("Recent", {3}) + kv("Smart Info", "<data>AQ==</data>"));
-        xml.addPlaylist(kv("Name", str("Summer")) + kv("Folder", "<true/>") + id("S") + in("T") +
+        xml.addPlaylist(kv("Name", str("Summer")) + kv("Folder", "<true/>") + id("5E") + in("7A1") +
                         kv("Playlist Items", items({5, 1})));
         xml.addPlaylist(playlist("Hidden", {4}) + kv("Visible", "<false/>"));
-        xml.addPlaylist(playlist("Lost", {4}) + in("nowhere"));
+        xml.addPlaylist(playlist("Lost", {4}) + in("DEAD"));
         ASSERT_EQ(library.loadLibraryFromData(xml.str()), LoadStatus::Loaded);
     }
 
@@ -270,10 +270,10 @@ TEST_F(PlaylistFolders, OnlyPlainPlaylistsTakeSongsAndAFullFolderStays) {
 
 TEST(PlaylistTree, FoldersThatHoldEachOtherStayAtTheTopAndDeepNestingIsFine) {
     std::vector<PlayList> lists(2);
-    lists[0].properties().persistentID = "A";
-    lists[0].properties().parentPersistentID = "B";
-    lists[1].properties().persistentID = "B";
-    lists[1].properties().parentPersistentID = "A";
+    lists[0].properties().persistentID = 0xA;
+    lists[0].properties().parentPersistentID = 0xB;
+    lists[1].properties().persistentID = 0xB;
+    lists[1].properties().parentPersistentID = 0xA;
     arrangeAsTree(lists);
     ASSERT_EQ(lists.size(), 2u);
     EXPECT_EQ(lists[0].properties().depth, 0);
@@ -281,10 +281,8 @@ TEST(PlaylistTree, FoldersThatHoldEachOtherStayAtTheTopAndDeepNestingIsFine) {
 
     std::vector<PlayList> deep(200000);
     for (std::size_t i = 0; i < deep.size(); ++i) {
-        deep[i].properties().persistentID = std::to_string(i);
-        if (i > 0) {
-            deep[i].properties().parentPersistentID = std::to_string(i - 1);
-        }
+        deep[i].properties().persistentID = i + 1;
+        deep[i].properties().parentPersistentID = i; // 0: none
     }
     arrangeAsTree(deep);
     EXPECT_EQ(deep.back().properties().depth, 199999);
