@@ -67,11 +67,15 @@ void Controller::awakeFromNib() {
     // Songs dragged from the song table arrive on the source list as plain text.
     sourceList->setAcceptDrops(true);
     sourceList->viewport()->setAcceptDrops(true);
+    // A playlist shown in its own order takes its own songs, moved.
+    mainList->setAcceptDrops(true);
+    mainList->viewport()->setAcceptDrops(true);
     pathColumn = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
     ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
     wireWindowActions();
     wirePlaylistEditing();
+    wireSongActions();
     wireColumnClicks();
     installColumnFormatters();
     wireRemovableMedia();

@@ -20,6 +20,7 @@
 #include "app/ui/toolbar/ToolbarDelegate.h"
 #include "platform/core/NotificationCenter.h"
 
+#include <QMenu>
 #include <QObject>
 #include <QStringList>
 #include <cstdint>
@@ -91,7 +92,32 @@ public:
     // Playlist editing.
     void add_list(QObject* sender);
     TrackItems getSelectedPaths() const override;
-    void addToPlaylist(const TrackItems& items) override;
+    bool acceptsDrop(const MyTableView* table, int row) const override;
+    void addToPlaylist(MyTableView* table, int row, const TrackItems& items) override;
+    // Songs dropped on the source list: into the playlist at sourceRow, or a new playlist
+    // of them below the rows (-1); the library's own row takes nothing.
+    void addToPlaylist(int sourceRow, const TrackItems& items);
+    void newPlaylistFromSelection(QObject* sender);
+    // Asks first; the library's own row is never deleted.
+    void deletePlaylist(int sourceRow);
+    // Moves the selected songs of a playlist shown in its own order before beforeRow.
+    void moveSelectedSongs(int beforeRow);
+
+    // Songs: ratings, the status line, the context menus.
+    void rateSelection(int stars);
+    void rateByClick(int row, int xInStars);
+    void rateRows(const std::vector<int>& rows, int stars);
+    void updateStatusLine();
+    void showSongMenu(QPoint at);
+    void showSourceMenu(QPoint at);
+    void showHeaderMenu(QPoint at);
+    // The menus those show, for the row at a point of the table's viewport.
+    std::unique_ptr<QMenu> songMenu(QPoint at);
+    std::unique_ptr<QMenu> sourceMenu(QPoint at);
+    std::unique_ptr<QMenu> headerMenu();
+    void showInFiles(QObject* sender);
+    // Columns the header menu shows or hides, each kept while it is out of the table.
+    std::vector<std::shared_ptr<TableColumn>> optionalColumns;
 
     // Player.
     void playSelected(QObject* sender);
@@ -141,6 +167,7 @@ public:
                                        int row) const override;
     void setObjectValue(MyTableView* table, const QVariant& value, const TableColumn& column,
                         int row) override;
+    int indentationOfRow(const MyTableView* table, int row) const override;
 
     // The library's three lists (_fullArray, _playLists, _records) and their operations.
     Library library;
@@ -175,6 +202,8 @@ private:
     void wireWindowActions();
     void printSongTable();
     void wirePlaylistEditing();
+    void wireSongActions();
+    void addOptionalColumns();
     void wireRemovableMedia();
     void wireExtensions();
     void wireColumnClicks();

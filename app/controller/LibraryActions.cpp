@@ -191,7 +191,17 @@ void Controller::search(QObject* sender) {
 void Controller::didClickTableColumn(MyTableView* table, const TableColumn& column) {
     if (table != mainList)
         return;
-    sortWithDescriptor(sortAfterClickOn(library.currentSort(), column.identifier.toStdString()));
+    // The "i" header brings a playlist back to its own order.
+    if (column.identifier == QLatin1String("i") && library.shownSource() >= 0 &&
+        !library.isLibraryRow(library.shownSource())) {
+        followingSelection([&] { library.showInOwnOrder(); });
+        showSortIndicator();
+        return;
+    }
+    // Out of a playlist's own order, the first click on any column sorts ascending.
+    const SortDescriptor current =
+        library.shownInOwnOrder() ? SortDescriptor{} : library.currentSort();
+    sortWithDescriptor(sortAfterClickOn(current, column.identifier.toStdString()));
 }
 
 void Controller::sortWithDescriptor(const SortDescriptor& sort) {
@@ -200,7 +210,9 @@ void Controller::sortWithDescriptor(const SortDescriptor& sort) {
 }
 
 void Controller::showSortIndicator() {
-    const SortDescriptor& sort = library.currentSort();
+    // A playlist in its own order shows its arrow on "i", the position.
+    const SortDescriptor sort =
+        library.shownInOwnOrder() ? SortDescriptor{"i", true} : library.currentSort();
     const QString sorted = QString::fromStdString(sort.key);
     // One arrow: the sorted column's, whatever showed one before.
     for (const auto& column : mainList->tableModel()->tableColumns())
@@ -263,6 +275,12 @@ QVariant Controller::objectValueForTableColumn(const MyTableView* table, const T
                                                  : library.playListValue(identifier, row));
 }
 
+int Controller::indentationOfRow(const MyTableView* table, int row) const {
+    if (table != sourceList || row < 0 || row >= static_cast<int>(library.playLists().size()))
+        return 0;
+    return library.playLists()[static_cast<std::size_t>(row)].properties().depth;
+}
+
 void Controller::setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) {
     const std::string identifier = column.identifier.toStdString();
@@ -270,11 +288,11 @@ void Controller::setObjectValue(MyTableView* table, const QVariant& value,
         library.setSongValue(propertyFromVariant(value), identifier, row);
         if (row >= 0 && row < static_cast<int>(records().size()) && recorder())
             recorder()->songValueEdited(*records()[static_cast<std::size_t>(row)], identifier);
+    } else if (identifier == "pname") {
+        if (library.renamePlaylist(row, value.toString().toStdString()) && recorder())
+            recorder()->playlistRenamed(playLists()[static_cast<std::size_t>(row)]);
     } else {
         library.setPlayListValue(propertyFromVariant(value), identifier, row);
-        if (row >= 0 && row < static_cast<int>(playLists().size()) && identifier == "pname" &&
-            recorder())
-            recorder()->playlistRenamed(playLists()[static_cast<std::size_t>(row)]);
     }
     table->reloadData();
 }

@@ -40,15 +40,97 @@ TrackItems Controller::getSelectedPaths() const {
     return library.getSelectedPaths(std::vector<int>(rows.begin(), rows.end()));
 }
 
-void Controller::addToPlaylist(const TrackItems& items) {
-    const int row = sourceList->selectedRow();
-    if (!library.addToPlaylist(row, items))
+bool Controller::acceptsDrop(const MyTableView* table, int row) const {
+    if (table == sourceList)
+        return row < 0 || library.takesSongs(row);
+    // Within a playlist shown in its own order, a drag of its songs reorders them.
+    return table == mainList && library.shownInOwnOrder() &&
+           library.takesSongs(library.shownSource());
+}
+
+void Controller::addToPlaylist(MyTableView* table, int row, const TrackItems& items) {
+    if (table == sourceList)
+        addToPlaylist(row, items);
+    else if (table == mainList && items == getSelectedPaths())
+        moveSelectedSongs(row);
+}
+
+void Controller::addToPlaylist(int sourceRow, const TrackItems& items) {
+    if (items.empty())
         return;
-    const PlayList& target = library.playLists()[static_cast<std::size_t>(row)];
+    if (sourceRow < 0) {
+        const int row = library.newPlaylistFromSongs(items);
+        if (recorder())
+            recorder()->playlistAdded(playLists()[static_cast<std::size_t>(row)],
+                                      library.fullArray());
+        sourceList->reloadData();
+        qCDebug(playlistLog, "made playlist %d of %zu items", row, items.size());
+        return;
+    }
+    if (!library.addToPlaylist(sourceRow, items))
+        return;
+    if (sourceRow == library.shownSource() && library.shownInOwnOrder())
+        mainList->reloadData();
+    const PlayList& target = library.playLists()[static_cast<std::size_t>(sourceRow)];
     if (recorder())
         recorder()->playlistItemsChanged(target, library.fullArray());
     qCDebug(playlistLog, "added %zu items to \"%s\", which now holds %zu", items.size(),
             target.properties().pname.c_str(), target.properties().entries.size());
+}
+
+void Controller::newPlaylistFromSelection(QObject*) {
+    const TrackItems items = getSelectedPaths();
+    if (items.empty())
+        return;
+    const int row = library.newPlaylistFromSongs(items);
+    if (recorder())
+        recorder()->playlistAdded(playLists()[static_cast<std::size_t>(row)], library.fullArray());
+    sourceList->reloadData();
+    sourceList->selectRow(row, false);
+    sourceList->editColumn(sourceList->tableModel()->columnIndex(QStringLiteral("pname")), row,
+                           true);
+}
+
+void Controller::deletePlaylist(int sourceRow) {
+    if (sourceRow < 0 || sourceRow >= static_cast<int>(library.playLists().size()) ||
+        library.isLibraryRow(sourceRow))
+        return;
+    const QString name = QString::fromStdString(
+        library.playLists()[static_cast<std::size_t>(sourceRow)].properties().pname);
+    const AlertRequest confirm{AlertStyle::Warning,
+                               QStringLiteral("Delete the playlist \u201c%1\u201d?").arg(name),
+                               QStringLiteral("The songs stay in the library."),
+                               {QStringLiteral("Delete"), QStringLiteral("Cancel")}};
+    if (Dialogs::shared().runAlert(confirm) != 0)
+        return;
+    const bool wasShown = sourceRow == library.shownSource();
+    const PlayList deleted = library.playLists()[static_cast<std::size_t>(sourceRow)];
+    if (!library.deletePlaylist(sourceRow))
+        return;
+    if (recorder())
+        recorder()->playlistDeleted(deleted);
+    sourceList->reloadData();
+    if (wasShown) {
+        sourceList->selectRow(std::max(sourceRow - 1, 0), false);
+        mainList->reloadData();
+    }
+}
+
+void Controller::moveSelectedSongs(int beforeRow) {
+    const QList<int> selected = mainList->selectedRows();
+    const std::vector<int> moved =
+        library.movePlaylistItems(std::vector<int>(selected.begin(), selected.end()),
+                                  beforeRow < 0 ? static_cast<int>(records().size()) : beforeRow);
+    if (moved.empty())
+        return;
+    if (recorder())
+        recorder()->playlistItemsChanged(
+            library.playLists()[static_cast<std::size_t>(library.shownSource())],
+            library.fullArray());
+    mainList->reloadData();
+    mainList->deselectAll();
+    for (const int row : moved)
+        mainList->selectRow(row, true);
 }
 
 void Controller::removeRecord(const Notification&) {

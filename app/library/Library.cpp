@@ -2,6 +2,10 @@
 
 #include "app/library/Display.h"
 #include "app/library/MusicFolder.h"
+#include "app/library/PlaylistOrder.h"
+#include "app/library/PlaylistTree.h"
+
+#include <unordered_set>
 
 #include <utility>
 
@@ -41,6 +45,8 @@ LibraryContent Library::takePrepared(PreparedLibrary prepared) {
     replaced.playLists = std::exchange(_playLists, std::move(prepared.content.playLists));
     musicFolder_ = std::move(prepared.musicFolder);
     libraryPersistentID_ = std::move(prepared.content.libraryPersistentID);
+    shownSource_ = -1;
+    ownOrder_ = false;
     return replaced;
 }
 
@@ -66,21 +72,76 @@ LoadStatus Library::loadLibraryContent(LibraryContent content) {
 }
 
 void Library::showList(int sourceRow) {
+    ownOrder_ = false;
     if (!inRange(_playLists, sourceRow)) {
+        shownSource_ = -1;
         _records.clear();
         return;
     }
-    _records = buildSongList(_fullArray,
-                             _playLists[static_cast<std::size_t>(sourceRow)].properties().entries);
+    shownSource_ = sourceRow;
+    const PlayListProperties& shown = _playLists[static_cast<std::size_t>(sourceRow)].properties();
+    // A playlist's order is its point; the library's own list and a folder's songs, which
+    // have no order of their own, are shown by name.
+    if (shown.folder) {
+        _records = songsInFolder(sourceRow);
+    } else if (isLibraryRow(sourceRow)) {
+        _records = buildSongList(_fullArray, shown.entries);
+    } else {
+        showInOwnOrder();
+        return;
+    }
     sortWithDescriptor({std::string(key::name), true});
 }
 
+SongList Library::songsInFolder(int sourceRow) const {
+    TrackItems entries;
+    for (const std::size_t row : rowsInFolder(_playLists, static_cast<std::size_t>(sourceRow))) {
+        const TrackItems& more = _playLists[row].properties().entries;
+        entries.insert(entries.end(), more.begin(), more.end());
+    }
+    // Each song once, however many of the folder's playlists hold it.
+    SongList songs = buildSongList(_fullArray, entries);
+    std::unordered_set<const SongObj*> seen;
+    std::erase_if(songs, [&](const SongRef& song) { return !seen.insert(song.get()).second; });
+    return songs;
+}
+
+void Library::showInOwnOrder() {
+    if (!inRange(_playLists, shownSource_))
+        return;
+    PlaylistSongs shown = songsInPlaylistOrder(
+        _fullArray, _playLists[static_cast<std::size_t>(shownSource_)].properties().entries);
+    _records = std::move(shown.songs);
+    shownEntries_ = std::move(shown.entryOf);
+    ownOrder_ = true;
+}
+
+bool Library::takesSongs(int sourceRow) const {
+    if (!inRange(_playLists, sourceRow) || isLibraryRow(sourceRow)) {
+        return false;
+    }
+    const PlayListProperties& p = _playLists[static_cast<std::size_t>(sourceRow)].properties();
+    return !p.folder && !p.smart;
+}
+
+bool Library::isLibraryRow(int sourceRow) const {
+    return inRange(_playLists, sourceRow) &&
+           _playLists[static_cast<std::size_t>(sourceRow)].properties().img.name == image::library;
+}
+
+void Library::refreshIfShown(int sourceRow) {
+    if (sourceRow == shownSource_ && ownOrder_)
+        showInOwnOrder();
+}
+
 void Library::search(std::string_view text) {
+    ownOrder_ = false;
     _records = searchSongs(_fullArray, text);
     sorter_.sort(_records, sort_, _fullArray);
 }
 
 void Library::sortWithDescriptor(const SortDescriptor& sort) {
+    ownOrder_ = false;
     sort_ = sort;
     sorter_.sort(_records, sort_, _fullArray);
 }

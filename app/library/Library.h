@@ -75,10 +75,22 @@ public:
     SongList& records() { return _records; }
     const SongList& records() const { return _records; }
 
-    // Rebuilds _records from the playlist at sourceRow, sorted by "name" ascending, which
-    // becomes the current sort. A row that names no playlist (none selected, empty source
-    // list) gives an empty shown list.
+    // Rebuilds _records from the playlist at sourceRow: the library's own list sorted by
+    // "name" ascending (which becomes the current sort), any other playlist in its own order.
+    // A row that names no playlist (none selected, empty source list) gives an empty shown list.
     void showList(int sourceRow);
+    // Shows the playlist last shown in its own order again (after a sort or a search).
+    void showInOwnOrder();
+    // The row of the playlist last shown, -1 for none.
+    int shownSource() const { return shownSource_; }
+    // True while _records is a playlist's songs in the playlist's own order, where moving
+    // shown rows reorders the playlist.
+    bool shownInOwnOrder() const { return ownOrder_; }
+    // The library's own playlist (the file's "Master"): it takes no drops and no edits.
+    bool isLibraryRow(int sourceRow) const;
+    // A plain playlist, whose songs a user adds and orders: not the library's own, not a
+    // folder, not a smart playlist.
+    bool takesSongs(int sourceRow) const;
     // _records becomes the songs of the whole library that contain text (every song for an
     // empty text), in the current sort.
     void search(std::string_view text);
@@ -97,21 +109,43 @@ public:
     void setSongValue(const PropertyValue& value, std::string_view identifier, int row);
     void setPlayListValue(const PropertyValue& value, std::string_view identifier, int row);
 
-    // Playlist editing; every change lasts until the next load.
+    // Playlist editing: one function per change a user makes, so that each change can be
+    // kept in one place. Every change lasts until the next load.
     // add_list: appends a new, empty "untitled playlist" with a new persistent ID; returns its
     // row.
     int addList();
+    // Appends a playlist named name holding items; returns its row.
+    int newPlaylistFromSongs(const TrackItems& items, std::string name = "untitled playlist");
+    bool renamePlaylist(int sourceRow, std::string name);
+    // The library's own playlist is never deleted.
+    bool deletePlaylist(int sourceRow);
+    // While the shown playlist is in its own order: moves the songs at shownRows so that they
+    // stand before the song now at shownRow `before` (the row count: at the end). Returns the
+    // moved songs' new shown rows; nothing when the shown list is not in its own order.
+    std::vector<int> movePlaylistItems(std::vector<int> shownRows, int before);
+    // Sets the songs at these shown rows to stars (0 to 5; 20 per star, as the file stores).
+    void setRating(const std::vector<int>& shownRows, int stars);
+    // The songs at these shown rows, in row order.
+    SongList songsAt(std::vector<int> shownRows) const;
     // A track item per selected row of the shown list, in ascending row order; rows that
     // are not in the shown list are skipped.
     TrackItems getSelectedPaths(std::vector<int> selectedRows) const;
-    // The playlist at sourceRow holds items first, then what it held before, with no
-    // duplicate check. Nothing happens (false) when sourceRow names no playlist.
+    // The playlist at sourceRow holds what it held, then items, with no duplicate check: a
+    // list a user builds grows at its end. Nothing happens (false) when sourceRow names no
+    // playlist or the library's own. The shown list follows when it shows that playlist.
     bool addToPlaylist(int sourceRow, const TrackItems& items);
     // Takes the song at row of the shown list out of the library and out of the shown list
     // (that entry only). Returns the song, or nothing when row is out of range.
     SongRef removeRecord(int row);
 
 private:
+    void refreshIfShown(int sourceRow);
+    // The songs of every playlist in the folder at sourceRow, each once.
+    SongList songsInFolder(int sourceRow) const;
+
+    int shownSource_ = -1;
+    bool ownOrder_ = false;
+    std::vector<std::size_t> shownEntries_; // per shown row in own order: its playlist entry
     LoadStatus takeWithStatus(PreparedLibrary prepared);
 
     SongList _fullArray;

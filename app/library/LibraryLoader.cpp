@@ -1,6 +1,7 @@
 #include "app/library/LibraryLoader.h"
 
 #include "app/library/PersistentID.h"
+#include "app/library/PlaylistTree.h"
 #include "app/library/UrlPath.h"
 
 #include <algorithm>
@@ -147,6 +148,33 @@ std::uint64_t readPersistentID(Reader& r) {
     return parsePersistentID(text).value_or(0);
 }
 
+// A key of the optional columns, read into its typed field; any other key is skipped.
+void readColumnValue(Reader& r, std::string_view k, SongProperties& p) {
+    const auto& keys = SongProperties::columnKeys();
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) {
+        r.skipValue();
+        return;
+    }
+    switch (r.peek()) {
+    case Kind::String: {
+        std::string text;
+        r.readString(text);
+        p.setValue(k, text);
+        return;
+    }
+    case Kind::Date:
+        if (const auto date = r.readDate()) {
+            p.setValue(k, Number(date->unixSeconds));
+        }
+        return;
+    default:
+        if (const auto number = readNumber(r)) {
+            p.setValue(k, *number);
+        }
+        return;
+    }
+}
+
 SongProperties readTrack(Reader& r) {
     SongProperties p;
     p.size = p.time = p.trackID = p.rating = Number(std::int64_t{0});
@@ -197,7 +225,7 @@ SongProperties readTrack(Reader& r) {
             readDate(r, p.history.dateAdded);
             break;
         case TrackKey::Other:
-            r.skipValue();
+            readColumnValue(r, k, p);
             break;
         }
     }
@@ -300,9 +328,51 @@ TrackItems readItems(Reader& r) {
     return items;
 }
 
+// The keys that place a playlist in the source list's tree and mark its kind.
+struct PlaylistPlace {
+    bool folder = false;
+    bool smart = false;
+    bool visible = true;
+    std::uint64_t persistentID = 0;
+    std::uint64_t parentPersistentID = 0;
+};
+
+// True when k is one of those keys (its value then read into place).
+bool readPlaylistPlace(Reader& r, std::string_view k, PlaylistPlace& place) {
+    if (k == "Folder" || k == "Visible") {
+        bool flag = k == "Visible";
+        if (r.peek() == Kind::True || r.peek() == Kind::False) {
+            r.readBool(flag);
+        } else {
+            r.skipValue();
+        }
+        (k == "Folder" ? place.folder : place.visible) = flag;
+    } else if (k == "Smart Info") {
+        // Its presence marks a smart playlist; the rules themselves are not read.
+        place.smart = true;
+        r.skipValue();
+    } else if (k == "Playlist Persistent ID" || k == "Parent Persistent ID") {
+        (k == "Playlist Persistent ID" ? place.persistentID : place.parentPersistentID) =
+            readPersistentID(r);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const char* imageFor(bool master, const PlaylistPlace& place) {
+    if (master) {
+        return image::library.data();
+    }
+    if (place.folder) {
+        return image::folder.data();
+    }
+    return place.smart ? image::smartPlaylist.data() : image::playlist.data();
+}
+
 void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
     bool master = false;
-    std::uint64_t persistentID = 0;
+    PlaylistPlace place;
     std::optional<std::string> name;
     std::optional<TrackItems> items;
     std::string k;
@@ -312,8 +382,6 @@ void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
             // Its presence alone marks the library's own playlist, whatever its value.
             master = true;
             r.skipValue();
-        } else if (k == "Playlist Persistent ID") {
-            persistentID = readPersistentID(r);
         } else if (k == "Name") {
             name.reset();
             if (r.peek() == Kind::String) {
@@ -328,18 +396,25 @@ void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
             } else {
                 r.skipValue();
             }
-        } else {
+        } else if (!readPlaylistPlace(r, k, place)) {
             r.skipValue();
         }
     }
-    if (!r.ok() || !name || !items) {
+    // Folders and smart playlists may be empty, which the file writes as no items at all.
+    if (!items && (place.folder || place.smart)) {
+        items.emplace();
+    }
+    if (!r.ok() || !name || !items || !place.visible) {
         return;
     }
     PlayListProperties p;
-    p.img = Image{std::string(master ? image::library : image::playlist)};
+    p.img = Image{imageFor(master, place)};
     p.pname = std::move(*name);
     p.entries = std::move(*items);
-    p.persistentID = persistentID;
+    p.folder = place.folder;
+    p.smart = place.smart;
+    p.persistentID = place.persistentID;
+    p.parentPersistentID = place.parentPersistentID;
     lists.emplace_back(std::move(p));
 }
 
@@ -352,6 +427,7 @@ bool readPlaylists(Reader& r, std::vector<PlayList>& lists) {
             r.skipValue();
         }
     }
+    arrangeAsTree(lists);
     return r.ok();
 }
 

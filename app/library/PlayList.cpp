@@ -44,7 +44,8 @@ std::vector<std::string> PlayListProperties::keys() const {
 }
 
 bool PlayListProperties::operator==(const PlayListProperties& o) const {
-    return img == o.img && pname == o.pname && entries == o.entries && others_ == o.others_;
+    return img == o.img && pname == o.pname && entries == o.entries && others_ == o.others_ &&
+           folder == o.folder && smart == o.smart && depth == o.depth;
 }
 
 void PlayList::setProperties(const PlayListProperties& properties) {

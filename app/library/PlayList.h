@@ -30,8 +30,17 @@ public:
     // "Playlist Persistent ID" of the file (0 when it gives none); not a key of the dictionary.
     std::uint64_t persistentID = 0;
 
-    // Compares the dictionaries; persistentID is not part of them.
+    // Compares the dictionaries and the place in the tree; the persistent IDs are not part of
+    // them.
     bool operator==(const PlayListProperties& other) const;
+
+    // From the library file: a folder holds the playlists placed in it by their "Parent
+    // Persistent ID"; a smart playlist is kept as the snapshot the file holds. depth counts
+    // the folders around the playlist.
+    bool folder = false;
+    bool smart = false;
+    int depth = 0;
+    std::uint64_t parentPersistentID = 0; // 0: at the top of the tree
 
 private:
     OtherValues others_;

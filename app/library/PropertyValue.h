@@ -28,6 +28,8 @@ inline constexpr std::string_view entries = "entries";
 namespace image {
 inline constexpr std::string_view library = "library";
 inline constexpr std::string_view playlist = "playlist";
+inline constexpr std::string_view folder = "folder";
+inline constexpr std::string_view smartPlaylist = "smartplaylist";
 } // namespace image
 
 // A named image of the application's resources; an empty name is the empty image (no picture).

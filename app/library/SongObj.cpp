@@ -30,7 +30,69 @@ SongKey songKey(std::string_view k) {
     return SongKey::Other;
 }
 
+struct ColumnField {
+    std::string_view key;
+    std::string SongProperties::*text = nullptr;
+    Number SongProperties::*number = nullptr;
+};
+
+const std::vector<ColumnField>& columnFields() {
+    using P = SongProperties;
+    static const std::vector<ColumnField> fields = {
+        {"Genre", &P::genre},
+        {"Year", nullptr, &P::year},
+        {"Track Number", nullptr, &P::trackNumber},
+        {"Disc Number", nullptr, &P::discNumber},
+        {"Composer", &P::composer},
+        {"Album Artist", &P::albumArtist},
+        {"Kind", &P::kind},
+        {"Bit Rate", nullptr, &P::bitRate},
+        {"Sample Rate", nullptr, &P::sampleRate},
+        {"Comments", &P::comments},
+    };
+    return fields;
+}
+
+// Kept in the song's history, where the store and the player read and write them.
+constexpr std::string_view kPlayCount = "Play Count";
+constexpr std::string_view kPlayDate = "Play Date UTC";
+constexpr std::string_view kDateAdded = "Date Added";
+
+PropertyValue dateValue(const std::optional<std::int64_t>& date) {
+    return date ? PropertyValue(Number(*date)) : PropertyValue();
+}
+
+std::optional<std::int64_t> dateOf(const PropertyValue& v) {
+    const Number n = numberOf(v);
+    if (n.real() == 0)
+        return std::nullopt;
+    return static_cast<std::int64_t>(n.real());
+}
+
+const ColumnField* columnField(std::string_view k) {
+    for (const ColumnField& field : columnFields())
+        if (field.key == k)
+            return &field;
+    return nullptr;
+}
+
 } // namespace
+
+const std::vector<std::string_view>& SongProperties::columnKeys() {
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> k;
+        for (const ColumnField& field : columnFields())
+            k.push_back(field.key);
+        k.insert(k.end(), {kPlayCount, kPlayDate, kDateAdded});
+        return k;
+    }();
+    return keys;
+}
+
+const std::string* SongProperties::columnText(std::string_view k) const {
+    const ColumnField* field = columnField(k);
+    return field && field->text ? &(this->*(field->text)) : nullptr;
+}
 
 const std::vector<std::string_view>& SongProperties::songKeys() {
     static const std::vector<std::string_view> keys = {key::i,     key::name,    key::artist,
@@ -61,6 +123,19 @@ PropertyValue SongProperties::value(std::string_view k) const {
         return rating;
     case SongKey::Other:
         break;
+    }
+    if (k == kPlayCount)
+        return history.playCount == 0 ? PropertyValue() : PropertyValue(Number(history.playCount));
+    if (k == kPlayDate)
+        return dateValue(history.lastPlayed);
+    if (k == kDateAdded)
+        return dateValue(history.dateAdded);
+    // An empty text or a zero is how a typed field holds a key the file did not give.
+    if (const ColumnField* field = columnField(k)) {
+        if (field->text)
+            return (this->*(field->text)).empty() ? PropertyValue() : this->*(field->text);
+        const Number& n = this->*(field->number);
+        return n.real() == 0 ? PropertyValue() : PropertyValue(n);
     }
     return others_.value(k);
 }
@@ -102,6 +177,21 @@ void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
     case SongKey::Other:
         break;
     }
+    if (k == kPlayCount) {
+        history.playCount = static_cast<std::int64_t>(numberOf(v).real());
+        return;
+    }
+    if (k == kPlayDate || k == kDateAdded) {
+        (k == kPlayDate ? history.lastPlayed : history.dateAdded) = dateOf(v);
+        return;
+    }
+    if (const ColumnField* field = columnField(k)) {
+        if (field->text)
+            this->*(field->text) = textOf(v);
+        else
+            this->*(field->number) = numberOf(v);
+        return;
+    }
     others_.setValue(k, v);
 }
 
@@ -138,7 +228,10 @@ std::vector<std::string> SongProperties::keys() const {
 bool SongProperties::operator==(const SongProperties& o) const {
     return i == o.i && name == o.name && artist == o.artist && album == o.album &&
            fpath == o.fpath && size == o.size && time == o.time && trackID == o.trackID &&
-           rating == o.rating && others_ == o.others_;
+           rating == o.rating && others_ == o.others_ && genre == o.genre &&
+           composer == o.composer && albumArtist == o.albumArtist && kind == o.kind &&
+           comments == o.comments && year == o.year && trackNumber == o.trackNumber &&
+           discNumber == o.discNumber && bitRate == o.bitRate && sampleRate == o.sampleRate;
 }
 
 void SongObj::setProperties(const SongProperties& properties) {

@@ -58,6 +58,23 @@ public:
     // Compares the dictionaries; history is not part of them.
     bool operator==(const SongProperties& other) const;
 
+    // The library file's own keys shown by the optional columns, kept typed and under the
+    // file's names ("Genre", "Year", ...; see columnKeys()). "Play Count", "Play Date UTC" and
+    // "Date Added" are columns too, read from and written to history.
+    static const std::vector<std::string_view>& columnKeys();
+    // The text column under key, or null when key names no text column.
+    const std::string* columnText(std::string_view key) const;
+    std::string genre;
+    std::string composer;
+    std::string albumArtist;
+    std::string kind;
+    std::string comments;
+    Number year;
+    Number trackNumber;
+    Number discNumber;
+    Number bitRate;
+    Number sampleRate;
+
     // Keys beyond the nine, with their values.
     const OtherValues& otherValues() const { return others_; }
 

@@ -126,6 +126,16 @@ SortValue sortValueOf(const SongProperties& p, std::string_view key) {
         return numberValue(100.0 - p.rating.intValue());
     if (key == key::i)
         return {};
+    const auto& columns = SongProperties::columnKeys();
+    if (std::find(columns.begin(), columns.end(), key) != columns.end()) {
+        if (const std::string* text = p.columnText(key))
+            return text->empty() ? SortValue{} : textValue(*text);
+        // A zero is how a typed column holds no value.
+        const PropertyValue value = p.value(key);
+        if (const auto* number = std::get_if<Number>(&value))
+            return numberValue(number->real());
+        return {};
+    }
     if (const auto* others = p.otherValues().entries()) {
         for (const auto& [k, v] : *others) {
             if (k != key) {

@@ -1,4 +1,5 @@
 #include "app/ui/CoverArtView.h"
+#include "app/ui/IndentedTextDelegate.h"
 #include "app/ui/InterfaceParts.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"
@@ -139,6 +140,7 @@ MyTableView* buildSourceList() {
     auto name = column("pname", QStringLiteral("Source"), 150);
     name->editable = true;
     table->addTableColumn(name);
+    table->setItemDelegateForColumn(1, new IndentedTextDelegate(table));
     table->horizontalHeader()->setSectionsMovable(false);
     table->setStyleSheet(QStringLiteral("QTableView { background: #e8ecf2; }"));
     return table;
@@ -207,8 +209,17 @@ void buildMainWindow(Outlets& o) {
     buttons->addWidget(o.bRepeat);
     leftLayout->addLayout(buttons);
     o.mainList = buildSongTable();
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    rightLayout->addWidget(o.mainList, 1);
+    o.statusLine = new QLabel;
+    o.statusLine->setObjectName(QStringLiteral("statusLine"));
+    o.statusLine->setAlignment(Qt::AlignCenter);
+    rightLayout->addWidget(o.statusLine);
     splitter->addWidget(left);
-    splitter->addWidget(o.mainList);
+    splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 780});
     window->setCentralWidget(splitter);

@@ -38,6 +38,11 @@ void buildMenus(Outlets& o) {
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     m.deleteSelection = item(edit, QStringLiteral("Delete"));
+    m.ratingMenu = edit->addMenu(QStringLiteral("Rating"));
+    m.rate[0] = item(m.ratingMenu, QStringLiteral("None"), QKeySequence(QStringLiteral("Ctrl+0")));
+    for (int stars = 1; stars <= 5; ++stars)
+        m.rate[stars] = item(m.ratingMenu, QString(stars, QChar(0x2605)),
+                             QKeySequence(QStringLiteral("Ctrl+%1").arg(stars)));
 
     QMenu* controls = bar->addMenu(QStringLiteral("&Controls"));
     m.playPause = item(controls, QStringLiteral("Play/Pause"));

@@ -6,11 +6,14 @@
 #include "platform/core/NotificationNames.h"
 #include "platform/widgets/ImageLookup.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 #include <utility>
 
@@ -51,6 +54,8 @@ MyTableView::MyTableView(QWidget* parent) : QTableView(parent), model_(new Table
     setAlternatingRowColors(true);
     setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the next control instead of walking its cells.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
     horizontalHeader()->setHighlightSections(false);
@@ -112,6 +117,7 @@ void MyTableView::reloadData() {
     if (kept != before)
         postSelectionDidChange();
     viewport()->update();
+    Q_EMIT reloaded();
 }
 
 int MyTableView::numberOfRows() const {
@@ -211,9 +217,9 @@ TrackItems MyTableView::getSelectedPaths() const {
     return source ? source->getSelectedPaths() : TrackItems{};
 }
 
-void MyTableView::addToPlaylist(const TrackItems& items) {
+void MyTableView::addToPlaylist(int row, const TrackItems& items) {
     if (TableDataSource* source = model_->dataSource())
-        source->addToPlaylist(items);
+        source->addToPlaylist(this, row, items);
 }
 
 bool MyTableView::acceptsFirstMouse(const QMouseEvent*) const {
@@ -284,6 +290,52 @@ void MyTableView::mousePressEvent(QMouseEvent* event) {
     }
     mouseDown(event);
     tracking_ = Tracking::Pressed;
+    reportImageClick(event);
+}
+
+void MyTableView::reportImageClick(const QMouseEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    const auto& column = model_->tableColumns()[static_cast<size_t>(index.column())];
+    if (column->dataCell != TableColumn::Cell::Image)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.features |= QStyleOptionViewItem::HasDecoration;
+    const QVariant image = model_->data(index, Qt::DecorationRole);
+    option.decorationSize = image.value<QPixmap>().deviceIndependentSize().toSize();
+    option.decorationAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QRect decoration =
+        style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
+    Q_EMIT imageClicked(index.row(), column->identifier,
+                        event->position().toPoint().x() - decoration.left());
+}
+
+void MyTableView::keyboardSearch(const QString& search) {
+    // Typing jumps to the first row whose value in the sorted column starts with the text;
+    // a column of pictures (a playlist's own order) is searched by name.
+    int column = model_->columnIndex(model_->highlightedTableColumn());
+    if (column >= 0 &&
+        model_->tableColumns()[static_cast<size_t>(column)]->dataCell != TableColumn::Cell::Text)
+        column = model_->columnIndex(QStringLiteral("name"));
+    if (column < 0 || search.isEmpty()) {
+        QTableView::keyboardSearch(search);
+        return;
+    }
+    const bool goingOn =
+        lastTyped_.isValid() && lastTyped_.elapsed() < QApplication::keyboardInputInterval();
+    typed_ = goingOn ? typed_ + search : search;
+    lastTyped_.restart();
+    const QModelIndexList found =
+        model_->match(model_->index(0, column), Qt::DisplayRole, typed_, 1, Qt::MatchStartsWith);
+    if (found.isEmpty())
+        return;
+    selectRow(found.first().row(), false);
+    scrollTo(found.first());
 }
 
 void MyTableView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -333,9 +385,41 @@ void MyTableView::mouseDown(QMouseEvent* event) {
         setFocus(Qt::MouseFocusReason);
         quavera::shouldEdit = false;
     }
+    if (row >= 0 && extendSelection(row, event->modifiers())) {
+        quavera::shouldEdit = false;
+        return;
+    }
     // A click on a selected row keeps the selection, so that all of it can be dragged.
     if (row >= 0 && !isRowSelected(row))
         selectRow(row, false);
+}
+
+bool MyTableView::extendSelection(int row, Qt::KeyboardModifiers modifiers) {
+    if (selectionMode() != QAbstractItemView::ExtendedSelection)
+        return false;
+    if (modifiers & Qt::ShiftModifier) {
+        const int anchor = selectedRow() >= 0 ? selectedRow() : row;
+        const QItemSelection range(model_->index(std::min(anchor, row), 0),
+                                   model_->index(std::max(anchor, row), 0));
+        auto flags = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+        if (!(modifiers & Qt::ControlModifier))
+            flags |= QItemSelectionModel::Clear;
+        selectionModel()->select(range, flags);
+        // The anchor stays where the range began.
+        selectionModel()->setCurrentIndex(model_->index(anchor, 0), QItemSelectionModel::NoUpdate);
+        lastSelectedRow_ = anchor;
+        return true;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        selectionModel()->select(model_->index(row, 0),
+                                 QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+        if (isRowSelected(row)) {
+            selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+            lastSelectedRow_ = row;
+        }
+        return true;
+    }
+    return false;
 }
 
 void MyTableView::mouseDragged(QMouseEvent* event) {

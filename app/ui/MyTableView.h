@@ -3,6 +3,7 @@
 #include "app/library/PropertyValue.h"
 #include "app/ui/TableColumn.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QTableView>
 #include <functional>
@@ -71,7 +72,9 @@ public:
 
     // Forwarded to the data source.
     TrackItems getSelectedPaths() const;
-    void addToPlaylist(const TrackItems& items);
+    void addToPlaylist(int row, const TrackItems& items);
+    // The row a drag over the table would drop on (-1: below the rows), while one is over it.
+    int dropRow() const;
 
     // Mouse clicks act at once in an inactive window, and do not raise it, so a
     // drag can start from a window in the background.
@@ -95,6 +98,10 @@ public:
 Q_SIGNALS:
     // Emitted after a key this table handles was turned into a notification.
     void keyPosted(const QString& name);
+    // A single plain click on an image cell; x counts from the image's left edge.
+    void imageClicked(int row, const QString& columnIdentifier, int xInImage);
+    // After every reloadData.
+    void reloaded();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -102,6 +109,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyboardSearch(const QString& search) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -127,6 +135,9 @@ private:
     void mouseDragged(QMouseEvent* event);
     void mouseUp(QMouseEvent* event);
     bool isFirstResponder() const;
+    // Ctrl-click and Shift-click, as in every table of the desktop; false for a plain click.
+    bool extendSelection(int row, Qt::KeyboardModifiers modifiers);
+    void reportImageClick(const QMouseEvent* event);
     bool isRowSelected(int row) const;
     QRect rowRect(int row) const;
 
@@ -134,7 +145,9 @@ private:
     void dragSelection(const QMouseEvent* event);
     QPixmap dragImageForRows(const QList<int>& rows, QPoint* topLeft);
     static Qt::DropActions draggingEntered(const QMimeData* data);
+    bool acceptsDropAt(QPoint position);
     bool performDragOperation(const QMimeData* data);
+    void paintDropTarget();
     void draggingExited();
 
     Tracking tracking_ = Tracking::None;
@@ -145,6 +158,8 @@ private:
     Action doubleAction_;
     QFont cellFont_;
     bool restoringSelection_ = false;
+    QString typed_; // letters typed in quick succession, for keyboardSearch
+    QElapsedTimer lastTyped_;
 };
 
 } // namespace quavera

@@ -2,6 +2,8 @@
 #include "app/library/TrackItems.h"
 #include "app/ui/DragSession.h"
 #include "app/ui/MyTableView.h"
+#include "app/ui/TableDataSource.h"
+#include "app/ui/TableModel.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -13,9 +15,9 @@ namespace quavera {
 
 namespace {
 
-// Shared by every table: the row repainted when a drag leaves a table. A table that
-// takes drops marks the row the drop goes to, so that is the row kept here.
-int row = 0;
+// Shared by every table: the row a drag over a table would drop on (-1: below the rows),
+// repainted when the drag leaves.
+int row = -1;
 
 constexpr int kFrame = 3;
 
@@ -81,10 +83,28 @@ Qt::DropActions MyTableView::draggingEntered(const QMimeData* data) {
     return data && data->hasText() ? draggingSourceOperationMaskForLocal(false) : Qt::DropActions();
 }
 
+int MyTableView::dropRow() const {
+    return dropTarget_ ? row : -1;
+}
+
+// Songs go to the row under the pointer, marked while the drag is over it; the data source
+// says which rows take them.
+bool MyTableView::acceptsDropAt(QPoint position) {
+    const int under = rowAt(position.y());
+    TableDataSource* source = model_->dataSource();
+    const bool accepted = source && source->acceptsDrop(this, under);
+    if (accepted != dropTarget_ || under != row) {
+        viewport()->update();
+        row = under;
+        dropTarget_ = accepted;
+    }
+    return accepted;
+}
+
 bool MyTableView::performDragOperation(const QMimeData* data) {
     if (data && data->hasText())
         if (const std::optional<TrackItems> items = droppedTrackItems(data))
-            addToPlaylist(*items);
+            addToPlaylist(row, *items);
     return true;
 }
 
@@ -92,6 +112,7 @@ void MyTableView::draggingExited() {
     dropTarget_ = false;
     viewport()->update(rowRect(row));
     needsDisplayFrame();
+    viewport()->update();
 }
 
 void MyTableView::dragEnterEvent(QDragEnterEvent* event) {
@@ -99,15 +120,18 @@ void MyTableView::dragEnterEvent(QDragEnterEvent* event) {
         event->ignore();
         return;
     }
+    // A table takes the drag in when some place of it takes songs; each move then says
+    // whether the place under the pointer does.
+    TableDataSource* source = model_->dataSource();
+    if (!acceptsDropAt(event->position().toPoint()) && !(source && source->acceptsDrop(this, -1))) {
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
-    // Dropped songs go to the selected playlist, wherever the pointer is.
-    row = std::max(selectedRow(), 0);
-    dropTarget_ = true;
-    viewport()->update();
 }
 
 void MyTableView::dragMoveEvent(QDragMoveEvent* event) {
-    if (draggingEntered(event->mimeData()))
+    if (draggingEntered(event->mimeData()) && acceptsDropAt(event->position().toPoint()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -118,26 +142,39 @@ void MyTableView::dragLeaveEvent(QDragLeaveEvent*) {
 }
 
 void MyTableView::dropEvent(QDropEvent* event) {
-    performDragOperation(event->mimeData());
-    event->acceptProposedAction();
+    if (acceptsDropAt(event->position().toPoint())) {
+        performDragOperation(event->mimeData());
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
     draggingExited();
 }
 
 void MyTableView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
-    if (!dropTarget_)
-        return;
+    if (dropTarget_)
+        paintDropTarget();
+}
+
+void MyTableView::paintDropTarget() {
     QPainter painter(viewport());
-    QPen pen(palette().color(QPalette::Highlight), kFrame);
+    const QColor highlight = palette().color(QPalette::Highlight);
+    if (selectionMode() == QAbstractItemView::ExtendedSelection) {
+        // In a list of songs the drop goes between rows: a line where they will stand.
+        const int y = row >= 0 ? rowViewportPosition(row)
+                               : (numberOfRows() > 0 ? rowRect(numberOfRows() - 1).bottom() : 0);
+        painter.setPen(QPen(highlight, 2));
+        painter.drawLine(0, y, viewport()->width(), y);
+        return;
+    }
+    QPen pen(highlight, row >= 0 ? 2 : kFrame);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    const QRectF inset = QRectF(viewport()->rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    painter.drawRect(inset);
-    if (selectedRow() >= 0) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
-        painter.drawRect(QRectF(rowRect(row)).adjusted(kFrame, 0.5, -kFrame - 1, -0.5));
-    }
+    // Over a row: that row; below the rows: the whole list, which takes a new playlist.
+    const QRectF target = row >= 0 ? QRectF(rowRect(row)) : QRectF(viewport()->rect());
+    painter.drawRect(target.adjusted(1.5, 1.5, -1.5, -1.5));
 }
 
 } // namespace quavera

@@ -41,6 +41,9 @@ struct MenuActions {
     QAction* installSkin = nullptr;
     QAction* ejectDisc = nullptr;
     QMenu* visualizersMenu = nullptr;
+    // Rating of the selected songs: rate[0] clears, rate[n] gives n stars.
+    QMenu* ratingMenu = nullptr;
+    QAction* rate[6] = {};
 };
 
 // The controls the controller is connected to, with the names the controller
@@ -55,6 +58,7 @@ struct Outlets {
 
     MyTableView* mainList = nullptr;
     MyTableView* sourceList = nullptr;
+    QLabel* statusLine = nullptr; // under the song table: what is shown and selected
 
     // Views that become the contents of toolbar items.
     QWidget* statusItem = nullptr;

@@ -18,10 +18,22 @@ public:
                                                int row) const = 0;
     virtual void setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) = 0;
+    // How far the row's text is moved in, as a level of a tree.
+    virtual int indentationOfRow(const MyTableView* table, int row) const {
+        (void)table, (void)row;
+        return 0;
+    }
     // The songs a drag from either table carries: the song table's selection.
     virtual TrackItems getSelectedPaths() const { return {}; }
-    // Songs dropped on a table that takes drops.
-    virtual void addToPlaylist(const TrackItems& items) { (void)items; }
+    // Whether the table takes a drop of songs at row (-1: the empty part below the rows).
+    virtual bool acceptsDrop(const MyTableView* table, int row) const {
+        (void)table, (void)row;
+        return false;
+    }
+    // Songs dropped on the table at row (-1: below the rows).
+    virtual void addToPlaylist(MyTableView* table, int row, const TrackItems& items) {
+        (void)table, (void)row, (void)items;
+    }
 };
 
 } // namespace quavera

@@ -91,6 +91,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     const TableColumn& column = *columns_[static_cast<size_t>(index.column())];
     if (role == Qt::FontRole)
         return column.font.value_or(table_->font());
+    if (role == IndentationRole)
+        return dataSource_->indentationOfRow(table_, index.row());
     if (column.dataCell == TableColumn::Cell::CheckBox) {
         if (role != Qt::CheckStateRole)
             return {};

@@ -15,6 +15,9 @@ class TableDataSource;
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The indentation level of a row, as its data source gives it.
+    static constexpr int IndentationRole = Qt::UserRole + 1;
+
     explicit TableModel(MyTableView* table);
 
     void setDataSource(TableDataSource* source) { dataSource_ = source; }

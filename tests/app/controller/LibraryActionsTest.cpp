@@ -121,7 +121,7 @@ TEST_F(LibraryActions, AMissingLibraryGivesEmptyListsButEnabledButtons) {
 TEST_F(LibraryActions, PlaylistRowsShowTheirSongsAndSongSelectionNeverRebuilds) {
     launch();
     controller->sourceList->selectRow(1, false);
-    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "cherry"}));
+    EXPECT_EQ(shownNames(), (QStringList{"cherry", "cherry", "banana"})); // its own order
     controller->search(nullptr); // whole library, in the current sort
     controller->mainList->selectRow(1, false);
     EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"}));
@@ -181,9 +181,9 @@ TEST_F(LibraryActions, SearchResultsComeInTheCurrentSortUnderOneIndicator) {
     controller->searchField->setText(QString());
     EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "Apple"}));
     EXPECT_EQ(sortIndicators(), (QStringList{"artist=NSDescendingSortIndicator"}));
-    controller->sourceList->selectRow(1, false);
-    EXPECT_EQ(sortIndicators(), (QStringList{"name=NSAscendingSortIndicator"}));
-    EXPECT_EQ(controller->mainList->tableModel()->highlightedTableColumn(), QStringLiteral("name"));
+    controller->sourceList->selectRow(1, false); // a playlist, in its own order
+    EXPECT_EQ(sortIndicators(), (QStringList{"i=NSAscendingSortIndicator"}));
+    EXPECT_EQ(controller->mainList->tableModel()->highlightedTableColumn(), QStringLiteral("i"));
 }
 
 TEST_F(LibraryActions, TheSelectionFollowsTheSongs) {
@@ -200,9 +200,9 @@ TEST_F(LibraryActions, TheSelectionFollowsTheSongs) {
     EXPECT_EQ(selectedNames(), QStringList{"banana"});
     EXPECT_EQ(controller->mainList->selectedRow(), 2);
     controller->mainList->selectRow(1, false);   // cherry
-    controller->sourceList->selectRow(1, false); // Mix: banana, cherry, cherry
-    EXPECT_EQ(shownNames(), (QStringList{"banana", "cherry", "cherry"}));
-    EXPECT_EQ(controller->mainList->selectedRows(), QList<int>{1});
+    controller->sourceList->selectRow(1, false); // Mix, its own order
+    EXPECT_EQ(shownNames(), (QStringList{"cherry", "cherry", "banana"}));
+    EXPECT_EQ(controller->mainList->selectedRows(), QList<int>{0});
     controller->sourceList->selectRow(0, false);
     EXPECT_EQ(selectedNames(), QStringList{"cherry"});
     EXPECT_EQ(controller->mainList->selectedRow(), 2);

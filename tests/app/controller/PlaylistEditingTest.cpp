@@ -9,9 +9,12 @@
 #include "tests/support/TrackItemList.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDataStream>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 
@@ -96,14 +99,16 @@ protected:
                    : nullptr;
     }
     // Drags the song table's selection from the song table and drops it on the
-    // source list's first row.
-    void dragSelectedSongsToTheSourceList() {
+    // source list's row sourceRow (-1: below the rows).
+    void dragSelectedSongsToTheSourceList(int sourceRow) {
         RecordingDragSession session;
         MyTableView* songs = controller->mainList;
         dragSideways(songs, cellCenter(songs, songs->selectedRow(), "name"));
         ASSERT_EQ(session.drags.size(), 1u);
-        ASSERT_TRUE(dropText(controller->sourceList, session.drags[0].request.text,
-                             cellCenter(controller->sourceList, 0, "pname")));
+        MyTableView* sources = controller->sourceList;
+        const QPoint at = sourceRow >= 0 ? cellCenter(sources, sourceRow, "pname")
+                                         : QPoint(40, sources->viewport()->height() - 5);
+        ASSERT_TRUE(dropText(sources, session.drags[0].request.text, at));
     }
     std::string playingName() const {
         const SongRef& song = controller->player.song();
@@ -160,32 +165,113 @@ TEST_F(PlaylistEditing, ASecondClickOnTheSelectedPlaylistRenamesIt) {
     EXPECT_EQ(sourceEditor()->selectedText(), QStringLiteral("Five"));
 }
 
-TEST_F(PlaylistEditing, ThreeDraggedSongsGoFirstIntoTheSelectedPlaylistInSongTableOrder) {
-    showSource(1);
-    controller->search(nullptr); // the whole library, in the current sort
+TEST_F(PlaylistEditing, DraggedSongsGoLastIntoThePlaylistUnderThePointerInSongTableOrder) {
+    controller->search(nullptr); // the whole library by name; "Library" selected
     ASSERT_EQ(shownNames().mid(0, 3), (QStringList{"Alpha", "Bravo", "Charlie"}));
-    controller->mainList->deselectAll();
-    for (int row : {2, 0, 1})
-        controller->mainList->selectRow(row, true);
-    dragSelectedSongsToTheSourceList(); // dropped over "Library"; "Five" is selected
+    selectSongs({2, 0, 1});
+    dragSelectedSongsToTheSourceList(1); // "Five", not selected
 
-    EXPECT_EQ(entries(1), ids({2, 4, 6, 1, 3, 5, 7, 8}));
+    EXPECT_EQ(entries(1), ids({1, 3, 5, 7, 8, 2, 4, 6}));
     EXPECT_EQ(controller->playLists()[1].songs(), entries(1));
     EXPECT_EQ(entries(0).size(), 8u);
+    EXPECT_EQ(controller->sourceList->selectedRow(), 0);
     showSource(1);
-    EXPECT_EQ(shownNames(), (QStringList{"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot",
-                                         "Golf", "Hotel"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Golf", "Foxtrot", "Echo", "Delta", "Alpha",
+                                         "Bravo", "Charlie"}));
+}
+
+TEST_F(PlaylistEditing, TheLibraryRowTakesNothingAndBelowTheRowsANewPlaylistIsMade) {
+    selectSongs({6, 0}); // Golf, Alpha
+    dragSelectedSongsToTheSourceList(0);
+    EXPECT_EQ(entries(0).size(), 8u);
+    EXPECT_EQ(controller->playLists().size(), 2u);
+
+    dragSelectedSongsToTheSourceList(-1);
+    ASSERT_EQ(controller->playLists().size(), 3u);
+    EXPECT_EQ(entries(2), ids({2, 3}));
+    EXPECT_EQ(controller->sourceList->numberOfRows(), 3);
+    showSource(2);
+    EXPECT_EQ(shownNames(), (QStringList{"Alpha", "Golf"}));
+}
+
+TEST_F(PlaylistEditing, TheRowUnderTheDragIsMarkedAndOnlyRowsThatTakeSongs) {
+    MyTableView* sources = controller->sourceList;
+    const QString payload = QString::fromStdString(trackItemsToPlist(ids({1})));
+    QMimeData data;
+    data.setText(payload);
+    const auto moveOver = [&](QPoint at) {
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(sources->viewport(), &move);
+        return move.isAccepted();
+    };
+    QDragEnterEvent enter(cellCenter(sources, 1, "pname"), Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(sources->viewport(), &enter);
+    EXPECT_TRUE(moveOver(cellCenter(sources, 1, "pname")));
+    EXPECT_EQ(sources->dropRow(), 1);
+    EXPECT_FALSE(moveOver(cellCenter(sources, 0, "pname"))); // the library
+    EXPECT_EQ(sources->dropRow(), -1);
+    EXPECT_TRUE(moveOver(QPoint(40, sources->viewport()->height() - 5)));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(sources->viewport(), &leave);
+    EXPECT_EQ(sources->dropRow(), -1);
 }
 
 TEST_F(PlaylistEditing, TheSameSongAddedTwiceIsHeldTwice) {
     controller->add_list(nullptr); // selected, empty
     controller->search(nullptr);
     selectSongs({0}); // Alpha, first by name
-    dragSelectedSongsToTheSourceList();
-    dragSelectedSongsToTheSourceList();
+    dragSelectedSongsToTheSourceList(2);
+    dragSelectedSongsToTheSourceList(2);
     EXPECT_EQ(entries(2), ids({2, 2}));
     showSource(2);
     EXPECT_EQ(shownNames(), (QStringList{"Alpha", "Alpha"}));
+}
+
+TEST_F(PlaylistEditing, APlaylistPlaysInItsOwnOrderAndItsHeaderReturnsToIt) {
+    showSource(1);
+    ASSERT_EQ(shownNames(), (QStringList{"Hotel", "Golf", "Foxtrot", "Echo", "Delta"}));
+    EXPECT_EQ(controller->mainList->tableModel()->indicatorImage(QStringLiteral("i")),
+              QStringLiteral("NSAscendingSortIndicator"));
+    selectSongs({0});
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    EXPECT_EQ(playingName(), "Hotel");
+    QTest::keyClick(controller->mainList, Qt::Key_Right);
+    EXPECT_EQ(playingName(), "Golf");
+
+    const auto header = [&](const char* identifier) {
+        const int section =
+            controller->mainList->tableModel()->columnIndex(QString::fromLatin1(identifier));
+        Q_EMIT controller->mainList->horizontalHeader()->sectionClicked(section);
+    };
+    header("name");
+    EXPECT_EQ(shownNames().first(), QStringLiteral("Delta"));
+    EXPECT_TRUE(controller->mainList->tableModel()->indicatorImage(QStringLiteral("i")).isEmpty());
+    header("i");
+    EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Golf", "Foxtrot", "Echo", "Delta"}));
+    EXPECT_EQ(controller->mainList->tableModel()->indicatorImage(QStringLiteral("i")),
+              QStringLiteral("NSAscendingSortIndicator"));
+    EXPECT_TRUE(
+        controller->mainList->tableModel()->indicatorImage(QStringLiteral("name")).isEmpty());
+}
+
+TEST_F(PlaylistEditing, DroppingAPlaylistsSelectedSongsOnItsOwnTableReordersIt) {
+    showSource(1);
+    selectSongs({3, 4}); // Echo, Delta
+    RecordingDragSession session;
+    MyTableView* songs = controller->mainList;
+    dragSideways(songs, cellCenter(songs, 3, "name"));
+    ASSERT_EQ(session.drags.size(), 1u);
+    ASSERT_TRUE(dropText(songs, session.drags[0].request.text, cellCenter(songs, 1, "name")));
+    EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Echo", "Delta", "Golf", "Foxtrot"}));
+    EXPECT_EQ(entries(1), ids({1, 7, 8, 3, 5}));
+    EXPECT_EQ(songs->selectedRows(), (QList<int>{1, 2}));
+
+    controller->searchField->setText(QStringLiteral("o")); // a search is not the playlist's order
+    selectSongs({0});
+    dropText(songs, QString::fromStdString(trackItemsToPlist(controller->getSelectedPaths())),
+             cellCenter(songs, 1, "name"));
+    EXPECT_EQ(entries(1), ids({1, 7, 8, 3, 5}));
 }
 
 TEST_F(PlaylistEditing, SelectedPathsDescribeTheSongTableWhicheverTableAsks) {
@@ -215,16 +301,12 @@ TEST_F(PlaylistEditing, TheSongTableRefusesDrops) {
     EXPECT_EQ(entries(0).size(), 8u);
 }
 
-TEST_F(PlaylistEditing, WithNoPlaylistSelectedADropAddsNothing) {
+TEST_F(PlaylistEditing, WithNoPlaylistSelectedADropStillGoesToTheRowUnderIt) {
     controller->sourceList->deselectAll();
-    const QStringList shown = shownNames();
-    const QString payload = QString::fromStdString(trackItemsToPlist(ids({1})));
+    const QString payload = QString::fromStdString(trackItemsToPlist(ids({2})));
     EXPECT_TRUE(
         dropText(controller->sourceList, payload, cellCenter(controller->sourceList, 1, "pname")));
-    EXPECT_EQ(entries(0).size(), 8u);
-    EXPECT_EQ(entries(1).size(), 5u);
-    controller->showList(controller->sourceList);
-    EXPECT_EQ(shownNames(), shown);
+    EXPECT_EQ(entries(1), ids({1, 3, 5, 7, 8, 2}));
 }
 
 TEST_F(PlaylistEditing, ConfirmedRemovalAsksOnceAndTakesTheSongFromEveryList) {
@@ -241,13 +323,13 @@ TEST_F(PlaylistEditing, ConfirmedRemovalAsksOnceAndTakesTheSongFromEveryList) {
               (QStringList{"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Hotel"}));
     EXPECT_EQ(controller->mainList->numberOfRows(), 7);
     showSource(1);
-    EXPECT_EQ(shownNames(), (QStringList{"Delta", "Echo", "Foxtrot", "Hotel"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Foxtrot", "Echo", "Delta"}));
 
     // The file still holds it; the user's store keeps it out.
     controller->loadLibrary();
     waitForLibrary();
     showSource(1);
-    EXPECT_EQ(shownNames(), (QStringList{"Delta", "Echo", "Foxtrot", "Hotel"}));
+    EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Foxtrot", "Echo", "Delta"}));
 }
 
 TEST_F(PlaylistEditing, RemovalUnderASearchTakesTheSongFromTheWholeLibrary) {

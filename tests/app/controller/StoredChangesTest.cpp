@@ -87,13 +87,12 @@ const ChangeCase kChanges[] = {
      }},
     {"SongsDroppedOnPlaylist",
      [](Controller& c) {
-         c.sourceList->selectRow(1, false);
-         c.addToPlaylist(ids({4, 2}));
+         c.addToPlaylist(1, ids({4, 2}));
      },
      [](Controller& c) {
          const PlayList* two = playlistNamed(c, "Two");
          ASSERT_NE(two, nullptr);
-         EXPECT_EQ(two->properties().entries, ids({4, 2, 1, 3}));
+         EXPECT_EQ(two->properties().entries, ids({1, 3, 4, 2}));
      }},
     // As the player reports a song heard: its history already counts the play.
     {"PlayCounted",

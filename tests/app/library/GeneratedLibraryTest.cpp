@@ -39,6 +39,16 @@ SongProperties referenceSong(const plist::Dict& track) {
     p.size = numberOr0(track, "Size");
     p.trackID = numberOr0(track, "Track ID");
     p.rating = numberOr0(track, "Rating");
+    for (const std::string_view k : SongProperties::columnKeys()) {
+        const Value* v = plist::find(track, k);
+        if (const auto* text = v ? v->get<std::string>() : nullptr) {
+            p.setValue(k, *text);
+        } else if (const auto* i = v ? v->get<std::int64_t>() : nullptr) {
+            p.setValue(k, Number(*i));
+        } else if (const auto* date = v ? v->get<plist::Date>() : nullptr) {
+            p.setValue(k, Number(date->unixSeconds));
+        }
+    }
     return p;
 }
 
@@ -69,7 +79,14 @@ TEST_F(GeneratedLibrary, LoaderAgreesWithTheGenericTree) {
     std::size_t accepted = 0;
     for (const auto& list : lists) {
         const auto& d = *list.get<plist::Dict>();
-        accepted += plist::find(d, "Name") && plist::find(d, "Playlist Items");
+        // Folders and smart playlists may come without items; hidden ones are not shown.
+        const Value* visible = plist::find(d, "Visible");
+        const Value* folder = plist::find(d, "Folder");
+        const bool hidden = visible && visible->get<bool>() && !*visible->get<bool>();
+        const bool mayBeEmpty =
+            (folder && folder->get<bool>() && *folder->get<bool>()) || plist::find(d, "Smart Info");
+        accepted +=
+            plist::find(d, "Name") && (plist::find(d, "Playlist Items") || mayBeEmpty) && !hidden;
     }
     EXPECT_EQ(content.playLists.size(), accepted);
 }

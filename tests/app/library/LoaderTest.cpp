@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       p.fpath = "/Music/Blue Train.mp3";
                   })},
         TrackCase{"NoKeysAtAll", "", expected([](SongProperties&) {})},
-        TrackCase{"KeysInAnyOrderAndOthersIgnored",
+        TrackCase{"KeysInAnyOrderColumnKeysKeptOthersIgnored",
                   kv("Location", str("file:///a.mp3")) + kv("Play Count", integer(3)) +
                       kv("Rating", integer(100)) + kv("Kind", str("MPEG audio file")) +
                       kv("Name", str("Z")),
@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       p.fpath = "/a.mp3";
                       p.rating = Number(100);
                       p.name = "Z";
+                      p.kind = "MPEG audio file";
                   })},
         TrackCase{"NonNumericIntegersAreMissing",
                   kv("Track ID", "<integer>abc</integer>") + kv("Total Time", "<integer/>") +

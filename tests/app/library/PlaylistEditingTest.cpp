@@ -52,14 +52,25 @@ TEST_F(PlaylistEditing, SelectedPathsFollowRowOrderWhateverTheSelectionOrder) {
     EXPECT_EQ(library.getSelectedPaths({-1, 1, 6}), ids({2}));
 }
 
-TEST_F(PlaylistEditing, AddedItemsComeFirstAndThePlaylistShowsThem) {
+TEST_F(PlaylistEditing, AddedItemsGoAfterThePlaylistsOwnAndItShowsThemInItsOrder) {
     const TrackItems dragged = library.getSelectedPaths({5, 3, 0}); // f d a -> rows 0 3 5
     ASSERT_TRUE(library.addToPlaylist(1, dragged));
     const PlayList& five = library.playLists()[1];
-    EXPECT_EQ(five.properties().entries, ids({1, 4, 6, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(five.properties().entries, ids({1, 2, 3, 4, 5, 1, 4, 6}));
     EXPECT_EQ(five.songs(), five.properties().entries);
     library.showList(1);
-    EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "a", "b", "c", "d", "d", "e", "f"}));
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "b", "c", "d", "e", "a", "d", "f"}));
+}
+
+TEST_F(PlaylistEditing, ThePlaylistShownFollowsWhatIsAddedToIt) {
+    library.showList(1);
+    ASSERT_TRUE(library.addToPlaylist(1, ids({6})));
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
+}
+
+TEST_F(PlaylistEditing, TheLibrarysOwnListTakesNoSongs) {
+    EXPECT_FALSE(library.addToPlaylist(0, ids({6})));
+    EXPECT_EQ(library.playLists()[0].properties().entries.size(), 6u);
 }
 
 TEST_F(PlaylistEditing, TheSameItemsAddedTwiceAreHeldTwice) {

@@ -91,16 +91,25 @@ TEST(SearchFolding, LigaturesAndKelvinSignMatchTheirLetters) {
                                                                             "elvin"}));
 }
 
-TEST(ShowList, SortsThePlaylistsSongsByName) {
+TEST(ShowList, TheLibrarysOwnListIsShownByNameAPlaylistInItsOwnOrder) {
     Library library;
     library.fullArray() = {song(1, "b"), song(2, "a"), song(3, "C")};
-    PlayList list;
-    list.properties().entries = ids({1, 2, 3});
-    library.playLists().push_back(list);
+    PlayList all;
+    all.properties().img = Image{std::string(image::library)};
+    all.properties().entries = ids({1, 2, 3});
+    PlayList mix;
+    mix.properties().entries = ids({3, 1, 2, 1});
+    library.playLists() = {all, mix};
     library.showList(0);
     EXPECT_EQ(names(library.records()), (std::vector<std::string>{"a", "b", "C"}));
-    library.showList(0);
-    EXPECT_EQ(library.records().size(), 3u);
+    EXPECT_FALSE(library.shownInOwnOrder());
+    library.showList(1);
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"C", "b", "a", "b"}));
+    EXPECT_TRUE(library.shownInOwnOrder());
+    library.sortWithDescriptor({"name", true});
+    EXPECT_FALSE(library.shownInOwnOrder());
+    library.showInOwnOrder();
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"C", "b", "a", "b"}));
 }
 
 TEST(ShowList, RowNamingNoPlaylistShowsNothing) {

@@ -32,11 +32,16 @@ public:
         table->reloadData();
     }
     TrackItems getSelectedPaths() const override { return selectedSongs; }
-    void addToPlaylist(const TrackItems& items) override { added.push_back(items); }
+    bool acceptsDrop(const MyTableView*, int row) const override { return row != 0; }
+    void addToPlaylist(MyTableView*, int row, const TrackItems& items) override {
+        added.push_back(items);
+        dropRows.push_back(row);
+    }
 
     QStringList names{"Library", "Mix", "Road", "Quiet"};
     TrackItems selectedSongs;
     std::vector<TrackItems> added;
+    std::vector<int> dropRows;
 };
 
 std::shared_ptr<TableColumn> textColumn(const char* identifier, bool editable) {
@@ -248,6 +253,10 @@ TEST_F(TableView, DropsOfTrackItemsReachTheDataSourceAnythingElseAddsNothing) {
     ASSERT_TRUE(
         dropText(table, QString::fromStdString(trackItemsToPlist(ids({4, 4, 2}))), name(3)));
     EXPECT_EQ(source.added, std::vector<TrackItems>{ids({4, 4, 2})});
+    EXPECT_EQ(source.dropRows, std::vector<int>{3}); // the row under the pointer
+    // A row the data source refuses takes nothing.
+    dropText(table, QString::fromStdString(trackItemsToPlist(ids({1}))), name(0));
+    EXPECT_EQ(source.added.size(), 1u);
 }
 
 TEST_F(TableView, DragsWithoutTextAreRefusedOnEntering) {
@@ -274,6 +283,42 @@ TEST_F(TableView, SetFontReachesTheColumnsPresentAndKeepsTheRowHeight) {
     EXPECT_NE(table->font(), big);
     table->addTableColumn(icons); // hidden while the font was set: keeps its old one
     EXPECT_EQ(table->tableModel()->index(0, 1).data(Qt::FontRole).value<QFont>(), before);
+}
+
+} // namespace quavera::test
+
+namespace quavera::test {
+
+TEST_F(TableView, CtrlClickAddsOrTakesARowShiftClickSelectsARange) {
+    click(table, name(0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, name(2));
+    EXPECT_EQ(selection(), (QList<int>{0, 2}));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, name(0));
+    EXPECT_EQ(selection(), (QList<int>{2}));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, name(0));
+    EXPECT_EQ(selection(), (QList<int>{0, 1, 2}));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ShiftModifier, name(3));
+    EXPECT_EQ(selection(), (QList<int>{2, 3})); // from the same anchor
+    click(table, name(1));
+    EXPECT_EQ(selection(), (QList<int>{1}));
+}
+
+TEST_F(TableView, TypingSelectsTheFirstRowWhoseSortedColumnStartsWithIt) {
+    table->tableModel()->setHighlightedTableColumn(QStringLiteral("pname"));
+    table->setFocus();
+    QTest::keyClicks(table, QStringLiteral("qu"));
+    EXPECT_EQ(selection(), QList<int>{3});
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(table, QStringLiteral("R"));
+    EXPECT_EQ(selection(), QList<int>{2});
+}
+
+TEST_F(TableView, TabLeavesTheTableInsteadOfWalkingItsCells) {
+    table->selectRow(1, false);
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_FALSE(table->hasFocus());
+    EXPECT_EQ(selection(), QList<int>{1});
 }
 
 } // namespace quavera::test
