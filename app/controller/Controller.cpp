@@ -74,6 +74,7 @@ void Controller::awakeFromNib() {
     installColumnFormatters();
     wireRemovableMedia();
     wireExtensions();
+    wireLibraryProblems();
 }
 
 void Controller::openStore() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controller/MainThreadPost.h"
 #include "app/controller/PlayerOutletsQt.h"
 #include "app/controller/StoreSession.h"
 #include "app/extensions/Extra.h"
@@ -7,6 +8,7 @@
 #include "app/extensions/VisualizerHost.h"
 #include "app/library/Library.h"
 #include "app/library/LibraryLoadJob.h"
+#include "app/library/SongFiles.h"
 #include "app/playback/DecoderPlugInHost.h"
 #include "app/playback/EngineMovies.h"
 #include "app/playback/Player.h"
@@ -21,6 +23,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +78,11 @@ public:
     SongList& records() { return library.records(); }
     std::vector<PlayList>& playLists() { return library.playLists(); }
     void removeRecord(const Notification& note);
+    // Checks every song's file on a worker thread; when most missing songs are in one other
+    // folder, offers it as the music folder.
+    void findMissingSongs(QObject* sender);
+    // The music folders whose songs are kept in the library as they change.
+    std::vector<std::string> watchedFolders() const;
     // The user's changes to the library, kept across starts; null when no store could be used.
     StoreSession* storeSession() { return storeSession_.get(); }
 
@@ -131,6 +139,8 @@ public:
                                        int row) const override;
     void setObjectValue(MyTableView* table, const QVariant& value, const TableColumn& column,
                         int row) override;
+    // Song rows whose file is missing; the first ask for a row looks at its file.
+    bool isRowDimmed(const MyTableView* table, int row) const override;
 
     // The library's three lists (_fullArray, _playLists, _records) and their operations.
     Library library;
@@ -175,7 +185,15 @@ private:
     void showSortIndicator();
     void libraryArrived(PreparedLibrary prepared);
     void showLoadingState(bool loading);
-    void storeMusicFolder();
+    bool storeMusicFolder();
+    void wireLibraryProblems();
+    bool libraryFileExpected(const std::string& file) const;
+    void reportLoad(const PreparedLibrary& prepared);
+    PropertyValue statusImageOf(int row) const;
+    void updateMissingCount();
+    std::vector<std::string> missingSongSearchFolders() const;
+    void missingSongsChecked(const SongList& songs, const std::vector<bool>& missing,
+                             const std::optional<MusicFolderProposal>& proposal);
     void openStore();
     store::ChangeRecorder* recorder();
 
@@ -187,7 +205,11 @@ private:
     std::unique_ptr<MountWatcher> mountWatcher_;
     // Shared with a load still running on its thread, which reads through it.
     std::shared_ptr<StoreSession> storeSession_;
-    QString restingLogoText_; // the song display's logo, shown again once the library is in
+    QString restingLogoText_;       // the song display's logo, shown again once the library is in
+    std::string loadedLibraryFile_; // "~" expanded
+    // Counts the missing songs once the rows being shown have been looked at.
+    mutable QTimer missingCountTimer_;
+    MainThreadPost findMissingPost_;
     LibraryLoadJob libraryLoad_{
         [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};
 };

@@ -55,6 +55,7 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     if (status != LoadStatus::Loaded)
         qCWarning(libraryLog, "library file %s is %s: the library is empty",
                   qUtf8Printable(libPath->text()), describe(status));
+    reportLoad(prepared);
     if (storeSession_)
         storeSession_->adopt(prepared.libraryKey);
     LibraryContent replaced = library.takePrepared(std::move(prepared));
@@ -84,6 +85,7 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     } else if (firstRowWasSelected && sourceList->selectedRow() == 0) {
         rebuildShownList();
     }
+    updateMissingCount();
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
 }
 
@@ -170,6 +172,7 @@ void Controller::followingSelection(const std::function<void()>& change) {
         if (row >= 0)
             selected.append(row);
     mainList->selectRows(selected, after.empty() ? -1 : after.front());
+    updateMissingCount();
 }
 
 void Controller::wireColumnClicks() {
@@ -202,6 +205,8 @@ int Controller::numberOfRowsInTableView(const MyTableView* table) const {
 QVariant Controller::objectValueForTableColumn(const MyTableView* table, const TableColumn& column,
                                                int row) const {
     const std::string identifier = column.identifier.toStdString();
+    if (table == mainList && identifier == "i")
+        return variantFromProperty(statusImageOf(row));
     return variantFromProperty(table == mainList ? library.songValue(identifier, row)
                                                  : library.playListValue(identifier, row));
 }

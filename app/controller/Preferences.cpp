@@ -34,8 +34,11 @@ void Controller::writePrefs(QObject* sender) {
         return;
     }
     defaults_.setObjectForKey(libPath->text(), QString::fromLatin1(QuaveraLibraryPathKey));
-    storeMusicFolder();
+    const bool folderChanged = storeMusicFolder();
     prefsWindow->close();
+    // Another file or folder takes effect now, not at the next start.
+    if (folderChanged || expandTilde(libPath->text().toStdString()) != loadedLibraryFile_)
+        loadLibrary();
 }
 
 void Controller::changeLabraryPath(QObject*) {
@@ -59,16 +62,15 @@ void Controller::changeMusicFolder(QObject*) {
     loadLibrary();
 }
 
-// An empty field removes the preference; a changed one applies to the library at once.
-void Controller::storeMusicFolder() {
+// An empty field removes the preference. True when the library was read with another folder.
+bool Controller::storeMusicFolder() {
     const QString key = QString::fromLatin1(QuaveraMusicFolderKey);
     const QString folder = musicFolder->text();
     if (folder.isEmpty())
         defaults_.removeObjectForKey(key);
     else
         defaults_.setObjectForKey(folder, key);
-    if (folder.toStdString() != library.musicFolder())
-        loadLibrary();
+    return folder.toStdString() != library.musicFolder();
 }
 
 bool Controller::songNotificationsEnabled() const {

@@ -19,7 +19,7 @@ PreparedLibrary mappedToMusicFolder(LibraryContent content, std::string localFol
     for (const SongRef& song : content.fullArray) {
         song->properties().searchFold();
     }
-    return {std::move(content), std::move(localFolder), {}};
+    return {std::move(content), std::move(localFolder), {}, {}};
 }
 
 } // namespace
@@ -30,6 +30,7 @@ PreparedLibrary prepareLibrary(const LoadRequest& request) {
     LibraryContent content = request.read ? request.read(file, libraryKey) : readLibraryFile(file);
     PreparedLibrary prepared = mappedToMusicFolder(std::move(content), request.musicFolder);
     prepared.libraryKey = std::move(libraryKey);
+    prepared.file = file;
     return prepared;
 }
 
@@ -38,11 +39,12 @@ LibraryContent Library::takePrepared(PreparedLibrary prepared) {
     replaced.fullArray = std::exchange(_fullArray, std::move(prepared.content.fullArray));
     replaced.playLists = std::exchange(_playLists, std::move(prepared.content.playLists));
     musicFolder_ = std::move(prepared.musicFolder);
+    libraryMusicFolderUrl_ = prepared.content.musicFolder;
     return replaced;
 }
 
 LoadStatus Library::loadLibrary(std::string_view libPath) {
-    return takeWithStatus(prepareLibrary({std::string(libPath), musicFolder_}));
+    return takeWithStatus(prepareLibrary({std::string(libPath), musicFolder_, {}}));
 }
 
 LoadStatus Library::loadLibraryFromData(std::string_view bytes) {

@@ -17,6 +17,7 @@
 #include "app/library/SongSort.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,7 @@ struct PreparedLibrary {
     LibraryContent content;
     std::string musicFolder;
     std::string libraryKey; // set by the request's reader; empty for a plain read
+    std::string file;       // the library file read, "~" expanded
 };
 
 // Everything a load does before the lists change hands: reads the file and maps the songs'
@@ -61,6 +63,10 @@ public:
     // in each song's path by it. Empty: paths stay as the file names them.
     void setMusicFolder(std::string_view localFolder) { musicFolder_ = localFolder; }
     const std::string& musicFolder() const { return musicFolder_; }
+    // The loaded file's own "Music Folder" URL, as the file gives it.
+    const std::optional<std::string>& libraryMusicFolderUrl() const {
+        return libraryMusicFolderUrl_;
+    }
 
     SongList& fullArray() { return _fullArray; }
     const SongList& fullArray() const { return _fullArray; }
@@ -114,6 +120,7 @@ private:
     SortDescriptor sort_{std::string(key::name), true};
     SongSorter sorter_;
     std::string musicFolder_;
+    std::optional<std::string> libraryMusicFolderUrl_;
 };
 
 } // namespace quavera

@@ -3,6 +3,7 @@
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyTextField.h"
 #include "app/ui/MyWindow.h"
+#include "app/ui/NoticeBar.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/WindowPlacement.h"
 #include "platform/widgets/ImageLookup.h"
@@ -176,8 +177,19 @@ void buildMainWindow(Outlets& o) {
     buttons->addWidget(o.bRepeat);
     leftLayout->addLayout(buttons);
     o.mainList = buildSongTable();
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    o.noticeBar = new NoticeBar;
+    rightLayout->addWidget(o.noticeBar);
+    rightLayout->addWidget(o.mainList, 1);
+    o.statusLine = new QLabel;
+    o.statusLine->setObjectName(QStringLiteral("statusLine"));
+    o.statusLine->setAlignment(Qt::AlignCenter);
+    rightLayout->addWidget(o.statusLine);
     splitter->addWidget(left);
-    splitter->addWidget(o.mainList);
+    splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({200, 780});
     window->setCentralWidget(splitter);

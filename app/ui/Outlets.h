@@ -19,12 +19,14 @@ class MySlider;
 class MyTableView;
 class MyTextField;
 class MyWindow;
+class NoticeBar;
 
 // Menu commands the interface description connects to the controller.
 struct MenuActions {
     QAction* showPrefs = nullptr;
     QAction* quit = nullptr;
     QAction* chooseLibrary = nullptr;
+    QAction* findMissingSongs = nullptr;
     QAction* newPlaylist = nullptr;
     QAction* deleteSelection = nullptr;
     QAction* playPause = nullptr;
@@ -53,6 +55,8 @@ struct Outlets {
 
     MyTableView* mainList = nullptr;
     MyTableView* sourceList = nullptr;
+    QLabel* statusLine = nullptr;   // under the song table: what is shown and selected
+    NoticeBar* noticeBar = nullptr; // above the song table: a library that failed to load, ...
 
     // Views that become the contents of toolbar items.
     QWidget* statusItem = nullptr;

@@ -18,6 +18,11 @@ public:
                                                int row) const = 0;
     virtual void setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) = 0;
+    // A row shown greyed out (a song whose file is missing). Asked for the rows on screen only.
+    virtual bool isRowDimmed(const MyTableView* table, int row) const {
+        (void)table, (void)row;
+        return false;
+    }
     // The songs a drag from either table carries: the song table's selection.
     virtual TrackItems getSelectedPaths() const { return {}; }
     // Songs dropped on a table that takes drops.
