@@ -75,6 +75,7 @@ void Controller::awakeFromNib() {
     wireRemovableMedia();
     wireExtensions();
     wireLibraryProblems();
+    wireWatchedFolders();
 }
 
 void Controller::openStore() {

@@ -6,6 +6,8 @@
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
+#include "app/import/FolderWatcher.h"
+#include "app/import/ImportJob.h"
 #include "app/library/Library.h"
 #include "app/library/LibraryLoadJob.h"
 #include "app/library/SongFiles.h"
@@ -83,6 +85,11 @@ public:
     void findMissingSongs(QObject* sender);
     // The music folders whose songs are kept in the library as they change.
     std::vector<std::string> watchedFolders() const;
+    void addWatchedFolder(QObject* sender);
+    void removeWatchedFolder(QObject* sender);
+    // Compares the watched folders with what the store saw there last; runs on a worker thread.
+    void rescanWatchedFolders();
+    bool isRescanning() const { return rescanJob_ != nullptr; }
     // The user's changes to the library, kept across starts; null when no store could be used.
     StoreSession* storeSession() { return storeSession_.get(); }
 
@@ -187,6 +194,10 @@ private:
     void showLoadingState(bool loading);
     bool storeMusicFolder();
     void wireLibraryProblems();
+    void wireWatchedFolders();
+    void storeWatchedFolders(const std::vector<std::string>& folders);
+    void watchFolders();
+    void rescanFinished(importer::ImportResult result);
     bool libraryFileExpected(const std::string& file) const;
     void reportLoad(const PreparedLibrary& prepared);
     PropertyValue statusImageOf(int row) const;
@@ -210,6 +221,12 @@ private:
     // Counts the missing songs once the rows being shown have been looked at.
     mutable QTimer missingCountTimer_;
     MainThreadPost findMissingPost_;
+    std::vector<std::string> watchedRoots_; // what folderWatcher_ watches
+    std::unique_ptr<importer::FolderWatcher> folderWatcher_;
+    std::unique_ptr<importer::ImportJob> rescanJob_;
+    bool rescanAgain_ = false; // a change came while a rescan ran
+    // Closed before the job and the watcher end, so nothing they post arrives after.
+    MainThreadPost watchPost_;
     LibraryLoadJob libraryLoad_{
         [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};
 };

@@ -86,6 +86,7 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
         rebuildShownList();
     }
     updateMissingCount();
+    watchFolders();
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
 }
 

@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPushButton;
 class QSlider;
@@ -95,6 +96,9 @@ struct Outlets {
     QPushButton* resetLibraryButton = nullptr;
     QLineEdit* musicFolder = nullptr; // "Music folder on this computer"
     QPushButton* chooseMusicFolderButton = nullptr;
+    QListWidget* watchedFoldersList = nullptr;
+    QPushButton* addWatchedFolderButton = nullptr;
+    QPushButton* removeWatchedFolderButton = nullptr;
     QWidget* pluginsPane = nullptr; // holds the plug-in list
     MyTableView* plugTable = nullptr;
 
