@@ -33,6 +33,7 @@
 
 namespace quavera {
 
+class CoverArtViews;
 class Defaults;
 class PlayItemKeeper;
 
@@ -62,8 +63,9 @@ public:
     bool songNotificationsEnabled() const;
 
     // Files handed to Quavera from outside (its command line, another start, the desktop's
-    // "Open With", MPRIS OpenUri): the readable ones become the shown list and the first
-    // plays. Files that cannot be played are named in the log and skipped.
+    // "Open With", MPRIS OpenUri): the readable ones join the library (once: a file it holds
+    // is its own record), become the shown list and the first plays. Files that cannot be
+    // played are named in the log and skipped.
     void openFiles(const QStringList& paths);
 
     // Library.
@@ -175,6 +177,7 @@ private:
                  std::function<void(const Notification&)> handler);
     void wireControls();
     void registerObservers();
+    void wireCoverArt();
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
@@ -207,15 +210,20 @@ private:
                              const std::optional<MusicFolderProposal>& proposal);
     void openStore();
     store::ChangeRecorder* recorder();
+    // The library's records for songs: the one it holds for the same file, else the song,
+    // added to the library, its own playlist and the store.
+    SongList addToLibrary(const SongList& songs);
 
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
     std::unique_ptr<PlayItemKeeper> playItems_;
+    std::unique_ptr<CoverArtViews> coverArt_;
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;
     // Shared with a load still running on its thread, which reads through it.
     std::shared_ptr<StoreSession> storeSession_;
+    SongList openedWhileLoading_; // handed over before the library arrived; added then
     QString restingLogoText_;       // the song display's logo, shown again once the library is in
     std::string loadedLibraryFile_; // "~" expanded
     // Counts the missing songs once the rows being shown have been looked at.

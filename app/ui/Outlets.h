@@ -16,6 +16,7 @@ class QWidget;
 
 namespace quavera {
 
+class CoverArtView;
 class MySlider;
 class MyTableView;
 class MyTextField;
@@ -73,6 +74,12 @@ struct Outlets {
     QLabel* songText = nullptr;
     QLabel* songTextM = nullptr;
     QWidget* screenLogo = nullptr;
+    // Cover art: beside the song's title in the song display and the mini player, and the
+    // artwork pane under the source list with its caption (whose art it shows).
+    CoverArtView* songArt = nullptr;
+    CoverArtView* songArtM = nullptr;
+    CoverArtView* artworkPane = nullptr;
+    QLabel* artworkCaption = nullptr;
 
     QPushButton* bShuffle = nullptr;
     QPushButton* bRepeat = nullptr;
