@@ -223,7 +223,7 @@ private:
     std::unique_ptr<MountWatcher> mountWatcher_;
     // Shared with a load still running on its thread, which reads through it.
     std::shared_ptr<StoreSession> storeSession_;
-    SongList openedWhileLoading_; // handed over before the library arrived; added then
+    SongList openedWhileLoading_;   // handed over before the library arrived; added then
     QString restingLogoText_;       // the song display's logo, shown again once the library is in
     std::string loadedLibraryFile_; // "~" expanded
     // Counts the missing songs once the rows being shown have been looked at.

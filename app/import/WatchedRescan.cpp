@@ -25,13 +25,6 @@ void describe(SongProperties& p, const SongDescription& d) {
     p.textsChanged();
 }
 
-PlayList* libraryPlaylist(std::vector<PlayList>& playLists) {
-    const auto found = std::find_if(playLists.begin(), playLists.end(), [](const PlayList& list) {
-        return list.properties().img.name == image::library;
-    });
-    return found == playLists.end() ? nullptr : &*found;
-}
-
 } // namespace
 
 RescanChanges applyRescan(const ImportResult& result, SongList& fullArray,
