@@ -81,6 +81,8 @@ void Controller::awakeFromNib() {
     wireRemovableMedia();
     wireExtensions();
     restoreViewState();
+    wireLibraryProblems();
+    wireWatchedFolders();
 }
 
 void Controller::openStore() {

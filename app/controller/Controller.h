@@ -1,13 +1,17 @@
 #pragma once
 
 #include "app/controller/MusicFolders.h"
+#include "app/controller/MainThreadPost.h"
 #include "app/controller/PlayerOutletsQt.h"
 #include "app/controller/StoreSession.h"
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
+#include "app/import/FolderWatcher.h"
+#include "app/import/ImportJob.h"
 #include "app/library/Library.h"
 #include "app/library/LibraryLoadJob.h"
+#include "app/library/SongFiles.h"
 #include "app/playback/DecoderPlugInHost.h"
 #include "app/playback/EngineMovies.h"
 #include "app/playback/Player.h"
@@ -23,6 +27,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -86,6 +91,16 @@ public:
     SongList& records() { return library.records(); }
     std::vector<PlayList>& playLists() { return library.playLists(); }
     void removeRecord(const Notification& note);
+    // Checks every song's file on a worker thread; when most missing songs are in one other
+    // folder, offers it as the music folder.
+    void findMissingSongs(QObject* sender);
+    // The music folders whose songs are kept in the library as they change.
+    std::vector<std::string> watchedFolders() const;
+    void addWatchedFolder(QObject* sender);
+    void removeWatchedFolder(QObject* sender);
+    // Compares the watched folders with what the store saw there last; runs on a worker thread.
+    void rescanWatchedFolders();
+    bool isRescanning() const { return rescanJob_ != nullptr; }
     // The user's changes to the library, kept across starts; null when no store could be used.
     StoreSession* storeSession() { return storeSession_.get(); }
 
@@ -168,6 +183,8 @@ public:
     void setObjectValue(MyTableView* table, const QVariant& value, const TableColumn& column,
                         int row) override;
     int indentationOfRow(const MyTableView* table, int row) const override;
+    // Song rows whose file is missing; the first ask for a row looks at its file.
+    bool isRowDimmed(const MyTableView* table, int row) const override;
 
     // The library's three lists (_fullArray, _playLists, _records) and their operations.
     Library library;
@@ -215,7 +232,6 @@ private:
     void showSortIndicator();
     void libraryArrived(PreparedLibrary prepared);
     void showLoadingState(bool loading);
-    void storeMusicFolder();
     void saveViewState();
     void restoreViewState();
     // The source row the user left selected, in the library just loaded; 0 when it is gone.
@@ -223,6 +239,19 @@ private:
     void restoreSort();
     // The key of the library shown; empty before one has been read.
     std::string shownLibraryKey() const;
+    bool storeMusicFolder();
+    void wireLibraryProblems();
+    void wireWatchedFolders();
+    void storeWatchedFolders(const std::vector<std::string>& folders);
+    void watchFolders();
+    void rescanFinished(importer::ImportResult result);
+    bool libraryFileExpected(const std::string& file) const;
+    void reportLoad(const PreparedLibrary& prepared);
+    PropertyValue statusImageOf(int row) const;
+    void updateMissingCount();
+    std::vector<std::string> missingSongSearchFolders() const;
+    void missingSongsChecked(const SongList& songs, const std::vector<bool>& missing,
+                             const std::optional<MusicFolderProposal>& proposal);
     void openStore();
     store::ChangeRecorder* recorder();
     // The library's records for songs: the one it holds for the same file, else the song,
@@ -241,8 +270,18 @@ private:
     std::shared_ptr<StoreSession> storeSession_;
     // The first library to arrive shows the source and sort the user left.
     bool restoreLibraryView_ = false;
-    SongList openedWhileLoading_; // handed over before the library arrived; added then
-    QString restingLogoText_;     // the song display's logo, shown again once the library is in
+    SongList openedWhileLoading_;   // handed over before the library arrived; added then
+    QString restingLogoText_;       // the song display's logo, shown again once the library is in
+    std::string loadedLibraryFile_; // "~" expanded
+    // Counts the missing songs once the rows being shown have been looked at.
+    mutable QTimer missingCountTimer_;
+    MainThreadPost findMissingPost_;
+    std::vector<std::string> watchedRoots_; // what folderWatcher_ watches
+    std::unique_ptr<importer::FolderWatcher> folderWatcher_;
+    std::unique_ptr<importer::ImportJob> rescanJob_;
+    bool rescanAgain_ = false; // a change came while a rescan ran
+    // Closed before the job and the watcher end, so nothing they post arrives after.
+    MainThreadPost watchPost_;
     LibraryLoadJob libraryLoad_{
         [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};
 };

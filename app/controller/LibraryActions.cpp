@@ -76,6 +76,7 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     if (status != LoadStatus::Loaded)
         qCWarning(libraryLog, "library file %s is %s: the library is empty",
                   qUtf8Printable(libPath->text()), describe(status));
+    reportLoad(prepared);
     if (storeSession_)
         storeSession_->adopt(prepared.libraryKey);
     musicFolders_.assignUnassignedTo(prepared.libraryKey);
@@ -113,6 +114,8 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     }
     if (restoring)
         restoreSort();
+    updateMissingCount();
+    watchFolders();
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
 }
 
@@ -239,6 +242,7 @@ void Controller::followingSelection(const std::function<void()>& change) {
         if (row >= 0)
             selected.append(row);
     mainList->selectRows(selected, after.empty() ? -1 : after.front());
+    updateMissingCount();
 }
 
 void Controller::wireColumnClicks() {
@@ -271,6 +275,8 @@ int Controller::numberOfRowsInTableView(const MyTableView* table) const {
 QVariant Controller::objectValueForTableColumn(const MyTableView* table, const TableColumn& column,
                                                int row) const {
     const std::string identifier = column.identifier.toStdString();
+    if (table == mainList && identifier == "i")
+        return variantFromProperty(statusImageOf(row));
     return variantFromProperty(table == mainList ? library.songValue(identifier, row)
                                                  : library.playListValue(identifier, row));
 }

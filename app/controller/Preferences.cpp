@@ -34,8 +34,11 @@ void Controller::writePrefs(QObject* sender) {
         return;
     }
     defaults_.setObjectForKey(libPath->text(), QString::fromLatin1(QuaveraLibraryPathKey));
-    storeMusicFolder();
+    const bool folderChanged = storeMusicFolder();
     prefsWindow->close();
+    // Another file or folder takes effect now, not at the next start.
+    if (folderChanged || expandTilde(libPath->text().toStdString()) != loadedLibraryFile_)
+        loadLibrary();
 }
 
 void Controller::changeLabraryPath(QObject*) {
@@ -59,12 +62,12 @@ void Controller::changeMusicFolder(QObject*) {
     loadLibrary();
 }
 
-// Kept for the library shown; an empty field removes it. A changed one applies at once.
-void Controller::storeMusicFolder() {
+// Kept for the library shown; an empty field removes it. True when the library was read with
+// another folder.
+bool Controller::storeMusicFolder() {
     const QString folder = musicFolder->text();
     musicFolders_.setFolderFor(shownLibraryKey(), folder);
-    if (folder.toStdString() != library.musicFolder())
-        loadLibrary();
+    return folder.toStdString() != library.musicFolder();
 }
 
 bool Controller::songNotificationsEnabled() const {

@@ -1,6 +1,7 @@
 // What a user does to songs and playlists beyond playing them: ratings, the status line,
 // the context menus of both tables and of the song table's header.
 #include "app/controller/Controller.h"
+#include "app/library/SongFiles.h"
 #include "app/desktop/ShowInFiles.h"
 #include "app/library/ListSummary.h"
 #include "app/library/PlaylistTree.h"
@@ -71,7 +72,11 @@ void Controller::rateRows(const std::vector<int>& rows, int stars) {
 
 void Controller::updateStatusLine() {
     const SongList selected = library.songsAt(toRows(mainList->selectedRows()));
-    statusLine->setText(QString::fromStdString(statusText(records(), selected)));
+    std::string text = statusText(records(), selected);
+    const std::string missing = missingSongsText(knownMissingCount(records()));
+    if (!missing.empty())
+        text += ", " + missing;
+    statusLine->setText(QString::fromStdString(text));
 }
 
 void Controller::showSongMenu(QPoint at) {

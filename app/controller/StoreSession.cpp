@@ -29,6 +29,13 @@ void StoreSession::adopt(const std::string& libraryKey) {
         recorder_ = std::make_unique<store::ChangeRecorder>(*writer_, libraryKey_);
 }
 
+store::ScanStamps StoreSession::scanStamps() {
+    if (!store_ || libraryKey_.empty())
+        return {};
+    flush();
+    return store_->readScanStamps(libraryKey_);
+}
+
 void StoreSession::songPlayed(const SongRef& song) {
     if (recorder_ && song)
         recorder_->songPlayed(*song);

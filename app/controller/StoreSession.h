@@ -34,6 +34,8 @@ public:
     // Null while no store is open or no library has been read.
     store::ChangeRecorder* recorder() { return recorder_.get(); }
     const std::string& libraryKey() const { return libraryKey_; }
+    // What the last scan of the watched folders saw in the library shown; empty with no store.
+    store::ScanStamps scanStamps();
 
     // Waits until every recorded change is committed.
     void flush();

@@ -23,7 +23,7 @@ PreparedLibrary mappedToMusicFolder(LibraryContent content, std::string localFol
     for (const SongRef& song : content.fullArray) {
         song->properties().searchFold();
     }
-    return {std::move(content), std::move(localFolder), {}};
+    return {std::move(content), std::move(localFolder), {}, {}};
 }
 
 } // namespace
@@ -36,6 +36,7 @@ PreparedLibrary prepareLibrary(const LoadRequest& request) {
         std::move(content),
         request.musicFolderFor ? request.musicFolderFor(libraryKey) : request.musicFolder);
     prepared.libraryKey = std::move(libraryKey);
+    prepared.file = file;
     return prepared;
 }
 
@@ -47,6 +48,7 @@ LibraryContent Library::takePrepared(PreparedLibrary prepared) {
     libraryPersistentID_ = std::move(prepared.content.libraryPersistentID);
     shownSource_ = -1;
     ownOrder_ = false;
+    libraryMusicFolderUrl_ = prepared.content.musicFolder;
     return replaced;
 }
 

@@ -41,6 +41,7 @@ struct PreparedLibrary {
     LibraryContent content;
     std::string musicFolder;
     std::string libraryKey; // set by the request's reader; empty for a plain read
+    std::string file;       // the library file read, "~" expanded
 };
 
 // Everything a load does before the lists change hands: reads the file and maps the songs'
@@ -67,6 +68,10 @@ public:
     const std::string& musicFolder() const { return musicFolder_; }
     // The file's "Library Persistent ID", when it has one.
     const std::optional<std::string>& libraryPersistentID() const { return libraryPersistentID_; }
+    // The loaded file's own "Music Folder" URL, as the file gives it.
+    const std::optional<std::string>& libraryMusicFolderUrl() const {
+        return libraryMusicFolderUrl_;
+    }
 
     SongList& fullArray() { return _fullArray; }
     const SongList& fullArray() const { return _fullArray; }
@@ -155,6 +160,7 @@ private:
     SongSorter sorter_;
     std::string musicFolder_;
     std::optional<std::string> libraryPersistentID_;
+    std::optional<std::string> libraryMusicFolderUrl_;
 };
 
 } // namespace quavera

@@ -5,11 +5,15 @@
 #include "app/library/UrlPath.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <pwd.h>
 #include <quavera/plist/MappedFile.h>
 #include <quavera/plist/Reader.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quavera {
@@ -431,10 +435,32 @@ bool readPlaylists(Reader& r, std::vector<PlayList>& lists) {
     return r.ok();
 }
 
-LibraryContent failure(LoadStatus status) {
+LibraryContent failure(LoadStatus status, LoadFault fault) {
     LibraryContent content;
     content.status = status;
+    content.fault = std::move(fault);
     return content;
+}
+
+LibraryContent malformed(const Reader& r) {
+    const plist::TextPosition at = r.errorPosition();
+    return failure(LoadStatus::Malformed, {r.error(), 0, at.line, at.column});
+}
+
+LoadFault unreadable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {std::strerror(errno), errno};
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return {std::strerror(EISDIR), EISDIR};
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {std::strerror(errno), errno};
+    }
+    ::close(fd);
+    return {"the file cannot be read", EIO};
 }
 
 } // namespace
@@ -442,11 +468,14 @@ LibraryContent failure(LoadStatus status) {
 LibraryContent readLibrary(std::string_view bytes) {
     Reader r(bytes);
     if (!r.start()) {
-        return failure(LoadStatus::Malformed);
+        return malformed(r);
     }
     if (r.peek() != Kind::Dict) {
         const bool wellFormed = r.skipValue() && r.finish();
-        return failure(wellFormed ? LoadStatus::NotADictionary : LoadStatus::Malformed);
+        return wellFormed ? failure(LoadStatus::NotADictionary,
+                                    {"it is a property list, but not a library (its root is not "
+                                     "a dictionary)"})
+                          : malformed(r);
     }
     LibraryContent content;
     std::string k;
@@ -485,7 +514,7 @@ LibraryContent readLibrary(std::string_view bytes) {
         }
     }
     if (!r.ok() || !r.finish()) {
-        return failure(LoadStatus::Malformed);
+        return malformed(r);
     }
     return content;
 }
@@ -493,7 +522,7 @@ LibraryContent readLibrary(std::string_view bytes) {
 LibraryContent readLibraryFile(const std::string& path) {
     auto file = plist::MappedFile::open(path);
     if (!file) {
-        return failure(LoadStatus::Unreadable);
+        return failure(LoadStatus::Unreadable, unreadable(path));
     }
     return readLibrary(file->bytes());
 }

@@ -18,6 +18,15 @@ enum class LoadStatus {
     NotADictionary, // a property list whose root is not a dictionary
 };
 
+// Why a load gave no library, in words a user can be shown.
+struct LoadFault {
+    std::string reason;
+    int errorNumber = 0; // Unreadable: the system's error number (ENOENT: there is no file)
+    // Malformed: where the fault lies, counted from 1; 0 when not known.
+    std::size_t line = 0;
+    std::size_t column = 0;
+};
+
 // What one load gives. On any status but Loaded both lists are empty.
 struct LibraryContent {
     SongList fullArray;
@@ -27,6 +36,7 @@ struct LibraryContent {
     // The root's "Library Persistent ID": which library this is, whatever its path.
     std::optional<std::string> libraryPersistentID;
     LoadStatus status = LoadStatus::Loaded;
+    LoadFault fault; // empty when Loaded
 };
 
 // The library in the property-list bytes: one song per value of "Tracks" in file order, one

@@ -113,6 +113,30 @@ std::string mapToMusicFolder(std::string_view path, const LibraryMusicFolder& fo
     return std::string(path);
 }
 
+std::optional<std::string> restInMusicFolder(std::string_view path,
+                                             const std::optional<std::string>& musicFolderUrl,
+                                             std::string_view localFolder) {
+    if (!localFolder.empty()) {
+        std::string local = expandTilde(localFolder);
+        dropTrailingSlashes(local);
+        if (auto rest = restAfter(path, local, false); rest && !rest->empty()) {
+            return std::string(*rest);
+        }
+    }
+    if (!musicFolderUrl) {
+        return std::nullopt;
+    }
+    const auto folder = libraryMusicFolder(*musicFolderUrl);
+    if (!folder) {
+        return std::nullopt;
+    }
+    std::string rest = mapToMusicFolder(path, *folder, "");
+    if (rest == path || rest.empty()) {
+        return std::nullopt;
+    }
+    return rest;
+}
+
 void mapSongsToMusicFolder(SongList& songs, const std::optional<std::string>& musicFolderUrl,
                            std::string_view localFolder) {
     if (localFolder.empty() || !musicFolderUrl) {

@@ -28,6 +28,13 @@ std::optional<LibraryMusicFolder> libraryMusicFolder(std::string_view musicFolde
 std::string mapToMusicFolder(std::string_view path, const LibraryMusicFolder& folder,
                              std::string_view localFolder);
 
+// The part of a song's path after the library's music folder ("/Music/Artist/song.m4a"), as it
+// stands now: after localFolder when the song was mapped to it, else after the folder that
+// musicFolderUrl names. Nothing when the path lies in neither.
+std::optional<std::string> restInMusicFolder(std::string_view path,
+                                             const std::optional<std::string>& musicFolderUrl,
+                                             std::string_view localFolder);
+
 // Maps "fpath" of every song in songs. Nothing changes when localFolder is empty or the
 // library names no music folder. localFolder may start with "~".
 void mapSongsToMusicFolder(SongList& songs, const std::optional<std::string>& musicFolderUrl,

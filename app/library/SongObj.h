@@ -120,6 +120,11 @@ public:
     // rating; every other key gives no value.
     PropertyValue valueForUndefinedKey(std::string_view key) const;
 
+    // Whether the song's file was there when last looked at (SongFiles.h looks); not part of
+    // the dictionary. Only the interface thread reads or writes it.
+    enum class FileState : std::uint8_t { Unknown, Present, Missing };
+    FileState fileState = FileState::Unknown;
+
 private:
     SongProperties properties_;
 };

@@ -1,5 +1,6 @@
 #include "app/playback/Player.h"
 
+#include "app/library/SongFiles.h"
 #include "app/playback/SongLoudness.h"
 #include "platform/core/ImageNames.h"
 
@@ -61,8 +62,11 @@ void Player::setStatusImage(std::string_view imageName) {
 }
 
 void Player::markUnplayable() {
-    if (song_)
-        song_->properties().i = Image{images::unplayable};
+    if (!song_)
+        return;
+    song_->properties().i = Image{images::unplayable};
+    // A song that fails to play may have lost its file: the song table shows it missing.
+    recheckSongFile(*song_);
 }
 
 int32_t Player::indexOfSong() const {

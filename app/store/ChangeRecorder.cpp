@@ -44,6 +44,11 @@ void ChangeRecorder::songImported(const SongObj& song) {
     });
 }
 
+void ChangeRecorder::scanSeen(ScanStamps seen, std::vector<std::string> gone) {
+    writer_.post([lib = libraryKey_, seen = std::move(seen), gone = std::move(gone)](
+                     LibraryStore& store) { store.keepScanStamps(lib, seen, gone); });
+}
+
 void ChangeRecorder::playlistAdded(const PlayList& playlist, const SongList& library) {
     const PlayListProperties& p = playlist.properties();
     writer_.post([lib = libraryKey_, id = p.persistentID, name = p.pname,

@@ -5,11 +5,13 @@
 
 #include "app/library/PlayList.h"
 #include "app/library/SongObj.h"
+#include "app/store/LibraryStore.h"
 #include "app/store/StoreWriter.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quavera::store {
 
@@ -28,6 +30,8 @@ public:
     void songRemoved(const SongObj& song);
     // A song added to the library by import; it must have its persistent ID.
     void songImported(const SongObj& song);
+    // What a scan of the watched folders saw, for the next scan to compare with.
+    void scanSeen(ScanStamps seen, std::vector<std::string> gone);
     // A playlist made here (add_list), with the name and items it has now.
     void playlistAdded(const PlayList& playlist, const SongList& library);
     void playlistRenamed(const PlayList& playlist);

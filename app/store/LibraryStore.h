@@ -12,9 +12,20 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quavera::store {
+
+struct FileStampRow {
+    std::int64_t modifiedNs = 0;
+    std::uint64_t size = 0;
+};
+
+struct ScanStamps {
+    std::unordered_map<std::string, FileStampRow> files;
+    std::unordered_map<std::string, std::int64_t> folders; // modification time, ns
+};
 
 enum class OpenStatus {
     Opened,           // an existing store, current version
@@ -57,6 +68,12 @@ public:
     void setPlaylistItems(std::string_view libraryKey, std::uint64_t playlist,
                           const std::vector<std::uint64_t>& songs);
     void deletePlaylist(std::string_view libraryKey, std::uint64_t playlist);
+
+    // The files and folders the last scan of the watched folders saw (ScanStamps.cpp).
+    ScanStamps readScanStamps(std::string_view libraryKey);
+    // Keeps what a scan saw, on top of what was kept; files gone are forgotten.
+    void keepScanStamps(std::string_view libraryKey, const ScanStamps& seen,
+                        const std::vector<std::string>& gone);
 
     // Runs several writes as one transaction: one user action that changes many things (an
     // import of many songs). All of them are kept, or none.

@@ -60,7 +60,22 @@ CREATE TABLE imported_songs(
   PRIMARY KEY(library_id, song)) WITHOUT ROWID;
 )sql";
 
-constexpr const char* migrations[] = {version1, version2};
+// What the last scan of the watched folders saw, so the next one reads only what changed.
+constexpr const char* version3 = R"sql(
+CREATE TABLE scanned_files(
+  library_id INTEGER NOT NULL REFERENCES libraries(id) ON DELETE CASCADE,
+  path TEXT NOT NULL,
+  modified_ns INTEGER NOT NULL,
+  size INTEGER NOT NULL,
+  PRIMARY KEY(library_id, path)) WITHOUT ROWID;
+CREATE TABLE scanned_folders(
+  library_id INTEGER NOT NULL REFERENCES libraries(id) ON DELETE CASCADE,
+  path TEXT NOT NULL,
+  modified_ns INTEGER NOT NULL,
+  PRIMARY KEY(library_id, path)) WITHOUT ROWID;
+)sql";
+
+constexpr const char* migrations[] = {version1, version2, version3};
 static_assert(std::size(migrations) == currentSchemaVersion);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyTextField.h"
 #include "app/ui/MyWindow.h"
+#include "app/ui/NoticeBar.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/WindowPlacement.h"
 #include "platform/widgets/ImageLookup.h"
@@ -213,6 +214,8 @@ void buildMainWindow(Outlets& o) {
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(2);
+    o.noticeBar = new NoticeBar;
+    rightLayout->addWidget(o.noticeBar);
     rightLayout->addWidget(o.mainList, 1);
     o.statusLine = new QLabel;
     o.statusLine->setObjectName(QStringLiteral("statusLine"));

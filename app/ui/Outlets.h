@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QPushButton;
 class QSlider;
@@ -20,6 +21,7 @@ class MySlider;
 class MyTableView;
 class MyTextField;
 class MyWindow;
+class NoticeBar;
 
 // Menu commands the interface description connects to the controller.
 struct MenuActions {
@@ -27,6 +29,7 @@ struct MenuActions {
     QAction* quit = nullptr;
     QAction* chooseLibrary = nullptr;
     QAction* exportLibrary = nullptr;
+    QAction* findMissingSongs = nullptr;
     QAction* newPlaylist = nullptr;
     QAction* deleteSelection = nullptr;
     QAction* playPause = nullptr;
@@ -58,7 +61,8 @@ struct Outlets {
 
     MyTableView* mainList = nullptr;
     MyTableView* sourceList = nullptr;
-    QLabel* statusLine = nullptr; // under the song table: what is shown and selected
+    QLabel* statusLine = nullptr;   // under the song table: what is shown and selected
+    NoticeBar* noticeBar = nullptr; // above the song table: a library that failed to load, ...
 
     // Views that become the contents of toolbar items.
     QWidget* statusItem = nullptr;
@@ -103,6 +107,9 @@ struct Outlets {
     QPushButton* resetLibraryButton = nullptr;
     QLineEdit* musicFolder = nullptr; // "Music folder on this computer"
     QPushButton* chooseMusicFolderButton = nullptr;
+    QListWidget* watchedFoldersList = nullptr;
+    QPushButton* addWatchedFolderButton = nullptr;
+    QPushButton* removeWatchedFolderButton = nullptr;
     QWidget* pluginsPane = nullptr; // holds the plug-in list
     MyTableView* plugTable = nullptr;
 

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -76,6 +77,25 @@ void buildPrefsWindow(Outlets& o) {
     o.chooseMusicFolderButton->setObjectName(QStringLiteral("chooseMusicFolderButton"));
     grid->addWidget(o.chooseMusicFolderButton, 2, 2);
     layout->addWidget(libraryBox);
+
+    auto* watchedBox = new QGroupBox(QStringLiteral("Watched music folders"));
+    watchedBox->setToolTip(QStringLiteral("Songs added to these folders join the library; songs "
+                                          "taken out of them are marked missing."));
+    auto* watched = new QHBoxLayout(watchedBox);
+    o.watchedFoldersList = new QListWidget;
+    o.watchedFoldersList->setObjectName(QStringLiteral("watchedFoldersList"));
+    o.watchedFoldersList->setMaximumHeight(90);
+    watched->addWidget(o.watchedFoldersList, 1);
+    auto* watchedButtons = new QVBoxLayout;
+    o.addWatchedFolderButton = new QPushButton(QStringLiteral("Add…"));
+    o.addWatchedFolderButton->setObjectName(QStringLiteral("addWatchedFolderButton"));
+    o.removeWatchedFolderButton = new QPushButton(QStringLiteral("Remove"));
+    o.removeWatchedFolderButton->setObjectName(QStringLiteral("removeWatchedFolderButton"));
+    watchedButtons->addWidget(o.addWatchedFolderButton);
+    watchedButtons->addWidget(o.removeWatchedFolderButton);
+    watchedButtons->addStretch(1);
+    watched->addLayout(watchedButtons);
+    layout->addWidget(watchedBox);
 
     o.miniPlayerLevel = new QCheckBox(QStringLiteral("Keep the mini player above other windows"));
     o.miniPlayerLevel->setObjectName(QStringLiteral("miniPlayerLevel"));

@@ -23,6 +23,11 @@ public:
         (void)table, (void)row;
         return 0;
     }
+    // A row shown greyed out (a song whose file is missing). Asked for the rows on screen only.
+    virtual bool isRowDimmed(const MyTableView* table, int row) const {
+        (void)table, (void)row;
+        return false;
+    }
     // The songs a drag from either table carries: the song table's selection.
     virtual TrackItems getSelectedPaths() const { return {}; }
     // Whether the table takes a drop of songs at row (-1: the empty part below the rows).

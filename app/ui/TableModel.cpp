@@ -5,6 +5,7 @@
 #include "platform/widgets/ImageLookup.h"
 
 #include <QFont>
+#include <QPalette>
 #include <QPixmap>
 
 namespace quavera {
@@ -93,6 +94,10 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         return column.font.value_or(table_->font());
     if (role == IndentationRole)
         return dataSource_->indentationOfRow(table_, index.row());
+    if (role == Qt::ForegroundRole)
+        return dataSource_->isRowDimmed(table_, index.row())
+                   ? QVariant(table_->palette().color(QPalette::Disabled, QPalette::Text))
+                   : QVariant();
     if (column.dataCell == TableColumn::Cell::CheckBox) {
         if (role != Qt::CheckStateRole)
             return {};

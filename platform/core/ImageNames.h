@@ -14,6 +14,8 @@ inline constexpr const char* VolumeHigh = "VolumeHigh";
 inline constexpr const char* VolumeLow = "VolumeLow";
 // Marks a song whose file could not be played.
 inline constexpr const char* unplayable = "unplayable";
+// Marks a song whose file is not there.
+inline constexpr const char* missing = "missing";
 inline constexpr const char* onestar = "onestar";
 inline constexpr const char* twostar = "twostar";
 inline constexpr const char* threestar = "threestar";

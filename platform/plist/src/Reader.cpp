@@ -20,6 +20,7 @@
 
 #include "Text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <unordered_map>
@@ -240,9 +241,47 @@ void dropRepeatedKeys(Dict& dict) {
     dict = std::move(kept);
 }
 
+// Offset of the first byte from `from` on that starts no valid UTF-8 sequence. Only called
+// once the document is known to hold one.
+std::size_t firstInvalidUtf8(std::string_view doc, std::size_t from) {
+    std::size_t i = from;
+    while (i < doc.size()) {
+        const auto lead = static_cast<unsigned char>(doc[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (!detail::isValidUtf8(doc.substr(i, length))) {
+            return i;
+        }
+        i += length;
+    }
+    return doc.size();
+}
+
 } // namespace
 
-bool Reader::fail() {
+TextPosition textPositionAt(std::string_view document, std::size_t offset) {
+    offset = std::min(offset, document.size());
+    TextPosition position;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (document[i] == '\n') {
+            ++position.line;
+            lineStart = i + 1;
+        }
+    }
+    // Continuation bytes of UTF-8 start no character.
+    for (std::size_t i = lineStart; i < offset; ++i) {
+        if ((static_cast<unsigned char>(document[i]) & 0xC0) != 0x80) {
+            ++position.column;
+        }
+    }
+    return position;
+}
+
+bool Reader::fail(const char* reason, std::size_t at) {
+    if (!failed_) {
+        error_ = reason;
+        errorOffset_ = std::min(at == std::string_view::npos ? pos_ : at, doc_.size());
+    }
     failed_ = true;
     return false;
 }
@@ -272,7 +311,8 @@ bool Reader::skipMisc() {
         }
         const std::size_t end = doc_.find(close, pos_ + 2);
         if (end == std::string_view::npos) {
-            return fail();
+            return fail(close == "-->" ? "comment not closed"
+                                       : "processing instruction not closed");
         }
         pos_ = end + close.size();
     }
@@ -280,8 +320,11 @@ bool Reader::skipMisc() {
 
 bool Reader::scanTag(std::size_t at, Tag& tag) {
     const std::size_t n = doc_.size();
-    if (at >= n || doc_[at] != '<') {
-        return fail();
+    if (at >= n) {
+        return fail("document ends early", at);
+    }
+    if (doc_[at] != '<') {
+        return fail("text where an element was expected", at);
     }
     std::size_t i = at + 1;
     tag.closing = i < n && doc_[i] == '/';
@@ -292,32 +335,33 @@ bool Reader::scanTag(std::size_t at, Tag& tag) {
     const std::size_t nameStart = i;
     i = skipName(doc_, i);
     if (i == nameStart) {
-        return fail();
+        return fail("tag without a name", at);
     }
     tag.name = doc_.substr(nameStart, i - nameStart);
     for (;;) {
         i = skipSpaces(doc_, i);
         if (i >= n) {
-            return fail();
+            return fail("document ends inside a tag", at);
         }
         if (doc_[i] == '>') {
             tag.end = i + 1;
             return true;
         }
         if (tag.closing) {
-            return fail();
+            return fail("end tag with attributes", i);
         }
         if (doc_[i] == '/') {
             if (i + 1 >= n || doc_[i + 1] != '>') {
-                return fail();
+                return fail("malformed tag", i);
             }
             tag.selfClosing = true;
             tag.end = i + 2;
             return true;
         }
+        const std::size_t attribute = i;
         i = attributeEnd(doc_, i);
         if (i == std::string_view::npos) {
-            return fail();
+            return fail("malformed attribute", attribute);
         }
     }
 }
@@ -329,7 +373,7 @@ bool Reader::start() {
     // Checked once for the whole document: texts taken from it need no check of their own,
     // and decoded references are valid by construction.
     if (!detail::isValidUtf8(doc_.substr(pos_))) {
-        return fail();
+        return fail("invalid UTF-8", firstInvalidUtf8(doc_, pos_));
     }
     if (!skipMisc()) {
         return false;
@@ -337,7 +381,7 @@ bool Reader::start() {
     if (doc_.substr(pos_).starts_with("<!DOCTYPE")) {
         const std::size_t end = doctypeEnd(doc_, pos_);
         if (end == std::string_view::npos) {
-            return fail();
+            return fail("document type declaration not closed");
         }
         pos_ = end;
         if (!skipMisc()) {
@@ -350,7 +394,7 @@ bool Reader::start() {
     }
     if (tag.name == "plist" && !tag.closing) {
         if (tag.selfClosing) {
-            return fail();
+            return fail("empty <plist/>");
         }
         hasPlistTag_ = true;
         pos_ = tag.end;
@@ -360,14 +404,14 @@ bool Reader::start() {
 
 bool Reader::finish() {
     if (failed_ || pendingEmpty_ || depth_ != 0 || !skipMisc()) {
-        return fail();
+        return fail("elements not closed");
     }
     if (hasPlistTag_) {
         if (!consumeEnd("plist") || !skipMisc()) {
             return false;
         }
     }
-    return pos_ == doc_.size() || fail();
+    return pos_ == doc_.size() || fail("content after the end of the property list");
 }
 
 Kind Reader::peek() {
@@ -390,7 +434,7 @@ Kind Reader::peek() {
     if (!peekTag_.closing) {
         kind = kindOf(peekTag_.name);
         if (kind == Kind::Error) {
-            fail();
+            fail("unknown element", pos_);
             return Kind::Error;
         }
     }
@@ -401,7 +445,8 @@ Kind Reader::peek() {
 
 bool Reader::consumeStart(Kind kind, bool& selfClosing) {
     if (peek() != kind) {
-        return fail();
+        return fail(kind == Kind::Dict || kind == Kind::Array ? "unexpected element"
+                                                              : "unexpected element or end tag");
     }
     pos_ = peekTag_.end;
     selfClosing = peekTag_.selfClosing;
@@ -418,7 +463,7 @@ bool Reader::consumeEnd(std::string_view name) {
         return false;
     }
     if (!tag.closing || tag.name != name) {
-        return fail();
+        return fail("mismatched end tag");
     }
     pos_ = tag.end;
     return true;
@@ -445,17 +490,17 @@ bool Reader::readText(std::string_view elementName, bool selfClosing, std::strin
         const std::size_t used = appendTextMarkup(doc_.substr(at), out);
         if (used == kNotText) {
             pos_ = at;
-            return consumeEnd(elementName) || fail();
+            return consumeEnd(elementName) || fail("mismatched end tag");
         }
         if (used == 0) {
             pos_ = at;
-            return fail();
+            return fail("malformed entity or markup in text");
         }
         run = at + used;
         at = plainRunEnd(doc_, run);
     }
     pos_ = doc_.size();
-    return fail();
+    return fail("document ends inside text");
 }
 
 bool Reader::enterContainer(Kind kind) {
@@ -466,7 +511,7 @@ bool Reader::enterContainer(Kind kind) {
     // Nesting is bounded so that a hostile document cannot exhaust the stack of a recursive
     // caller (readValue and skipValue recurse).
     if (++depth_ > maxDepth) {
-        return fail();
+        return fail("nested too deeply");
     }
     pendingEmpty_ = selfClosing;
     return true;
@@ -520,7 +565,7 @@ bool Reader::nextKey(std::string& key) {
         return false;
     }
     if (tag.name != "key") {
-        return fail();
+        return fail("a dictionary holds a value where a <key> was expected");
     }
     pos_ = tag.end;
     return readText("key", tag.selfClosing, &key);
@@ -571,7 +616,7 @@ std::optional<Data> Reader::readData() {
 bool Reader::readBool(bool& out) {
     const Kind kind = peek();
     if (kind != Kind::True && kind != Kind::False) {
-        return fail();
+        return fail("unexpected element");
     }
     // <true/> and <false/> hold nothing but white space.
     if (!readLeaf(kind, &scratch_)) {
@@ -579,7 +624,7 @@ bool Reader::readBool(bool& out) {
     }
     for (const char c : scratch_) {
         if (!isSpace(c)) {
-            return fail();
+            return fail("text inside <true/> or <false/>");
         }
     }
     out = kind == Kind::True;
@@ -618,7 +663,7 @@ bool Reader::skipValue() {
     }
     case Kind::End:
     case Kind::Error:
-        return fail();
+        return fail("a value is missing");
     default:
         return readLeaf(kind, nullptr);
     }
@@ -707,7 +752,7 @@ bool Reader::readValue(Value& out, bool& present) {
         keepIfParsed(readData(), out, present);
         return ok();
     default:
-        return fail();
+        return fail("a value is missing");
     }
 }
 

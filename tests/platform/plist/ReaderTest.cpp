@@ -172,4 +172,65 @@ TEST(Reader, ReadingTheWrongKindFailsForGood) {
     EXPECT_FALSE(r.finish());
 }
 
+struct FaultCase {
+    const char* name;
+    std::string document;
+    TextPosition at;
+    std::string reason;
+};
+
+class FaultIsPlaced : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultIsPlaced, AtItsLineAndColumn) {
+    Reader r(GetParam().document);
+    const bool read = r.start() && r.skipValue() && r.finish();
+    ASSERT_FALSE(read);
+    EXPECT_EQ(r.errorPosition(), GetParam().at)
+        << "line " << r.errorPosition().line << ", column " << r.errorPosition().column;
+    EXPECT_EQ(std::string(r.error()), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, FaultIsPlaced,
+    testing::Values(
+        FaultCase{"MismatchedEndTag",
+                  "<plist>\n<dict>\n  <key>a</key>\n  <string>x</strin>\n</dict>\n</plist>\n",
+                  {4, 12},
+                  "mismatched end tag"},
+        FaultCase{"UnknownElement",
+                  "<plist>\n<dict>\n<key>a</key><strng>x</strng>\n</dict>\n</plist>\n",
+                  {3, 13},
+                  "unknown element"},
+        FaultCase{"EndsInsideText",
+                  "<plist>\n<dict>\n<key>a</key>\n<string>abc",
+                  {4, 12},
+                  "document ends inside text"},
+        FaultCase{"InvalidUtf8",
+                  "<plist>\n<string>ab\xff</string>\n</plist>\n",
+                  {2, 11},
+                  "invalid UTF-8"},
+        FaultCase{"ColumnsCountCharactersNotBytes",
+                  "<plist>\n<dict><key>\xc3\xa9</key><wrong/></dict></plist>\n",
+                  {2, 19},
+                  "unknown element"},
+        FaultCase{"KeyWithoutValue",
+                  "<plist>\n<dict>\n<key>a</key>\n</dict>\n</plist>\n",
+                  {4, 1},
+                  "a value is missing"},
+        FaultCase{"WindowsLineEnds",
+                  "<plist>\r\n<dict>\r\n<key>a</key><x/>\r\n</dict></plist>",
+                  {3, 13},
+                  "unknown element"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST(Reader, OnlyTheFirstFaultIsKept) {
+    const std::string text = "<plist>\n<bad/>\n</plist>";
+    Reader r(text);
+    ASSERT_TRUE(r.start());
+    EXPECT_FALSE(r.skipValue());
+    EXPECT_FALSE(r.finish());
+    EXPECT_EQ(r.errorPosition(), (TextPosition{2, 1}));
+    EXPECT_EQ(std::string(r.error()), "unknown element");
+}
+
 } // namespace

@@ -20,6 +20,16 @@ namespace quavera::plist {
 
 enum class Kind { Dict, Array, String, Integer, Real, True, False, Date, Data, End, Error };
 
+// Where a fault lies in the document, as an editor counts: lines and columns from 1, a column
+// in characters.
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    bool operator==(const TextPosition&) const = default;
+};
+
+TextPosition textPositionAt(std::string_view document, std::size_t offset);
+
 class Reader {
 public:
     static constexpr int maxDepth = 256;
@@ -64,6 +74,9 @@ public:
     bool ok() const { return !failed_; }
     // Byte offset where reading stopped; with !ok() that is near the fault.
     std::size_t offset() const { return pos_; }
+    // After the first fault: what was wrong and where (later calls do not change them).
+    const char* error() const { return error_; }
+    TextPosition errorPosition() const { return textPositionAt(doc_, errorOffset_); }
 
 private:
     struct Tag {
@@ -73,7 +86,8 @@ private:
         std::size_t end = 0; // offset just past '>'
     };
 
-    bool fail();
+    // Fails for good; the fault lies at `at`, or where reading stands.
+    bool fail(const char* reason, std::size_t at = std::string_view::npos);
     void skipSpace();
     bool skipMisc();
     bool scanTag(std::size_t at, Tag& tag);
@@ -90,6 +104,8 @@ private:
     std::size_t pos_ = 0;
     int depth_ = 0;
     bool failed_ = false;
+    const char* error_ = "";
+    std::size_t errorOffset_ = 0;
     bool hasPlistTag_ = false;
     bool pendingEmpty_ = false; // a self-closing <dict/> or <array/> was entered
     std::string scratch_;

@@ -1,0 +1,105 @@
+// A watched music folder: a song file put into it joins the library; taken out again, its song
+// stays, marked missing, with its rating.
+#include "app/library/SongFiles.h"
+#include "app/ui/MyTableView.h"
+#include "tests/app/import/SongFixtures.h"
+#include "tests/support/ControllerFixture.h"
+#include "tests/support/LibraryXml.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <filesystem>
+
+namespace quavera::test {
+
+namespace {
+
+// The library's own playlist, which songs added to the library join.
+std::string libraryPlaylist(std::initializer_list<std::int64_t> trackIDs) {
+    return kv("Master", "<true/>") + kv("Name", str("Library")) +
+           kv("Playlist Items", items(trackIDs));
+}
+
+class WatchedFolders : public ControllerFixture {
+protected:
+    void runUntil(const std::function<bool()>& done, int ms = 30000) {
+        QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(done());
+    }
+    SongRef songAt(const std::string& path) const {
+        for (const SongRef& song : controller->library.fullArray())
+            if (song->properties().fpath == path)
+                return song;
+        return nullptr;
+    }
+    bool shown(const SongRef& song) const {
+        const SongList& rows = controller->records();
+        return std::find(rows.begin(), rows.end(), song) != rows.end();
+    }
+};
+
+} // namespace
+
+TEST_F(WatchedFolders, SongAddedAppearsAndRemovedIsMarkedMissingWithItsRating) {
+    const QString music = dir.filePath(QStringLiteral("Music"));
+    QDir().mkpath(music);
+    launchWithLibrary(
+        LibraryXml().addTrack(track(1, "Old")).addPlaylist(libraryPlaylist({1})).str());
+
+    dialogs.openAnswers.push_back(QStringList{music});
+    controller->addWatchedFolderButton->click();
+    ASSERT_EQ(controller->watchedFoldersList->count(), 1);
+    EXPECT_EQ(Defaults(defaultsPath())
+                  .objectForKey(QStringLiteral("QuaveraWatchedFolders"))
+                  .toStringList(),
+              QStringList{music});
+    runUntil([&] { return !controller->isRescanning(); });
+
+    // Put into the folder while it is watched: the watcher's rescan brings it in.
+    const std::string path = copySong(SongKind::Wav, music.toStdString(), false, "new song.wav");
+    runUntil([&] { return songAt(path) != nullptr; });
+    const SongRef song = songAt(path);
+    EXPECT_TRUE(shown(song));
+    EXPECT_EQ(song->fileState, SongObj::FileState::Present);
+    song->properties().rating = Number(80);
+    const std::size_t songs = controller->library.fullArray().size();
+
+    std::filesystem::remove(path);
+    runUntil([&] { return song->fileState == SongObj::FileState::Missing; });
+    EXPECT_EQ(controller->library.fullArray().size(), songs);
+    EXPECT_EQ(songAt(path), song);
+    EXPECT_EQ(song->properties().rating, Number(80));
+    EXPECT_TRUE(shown(song));
+}
+
+TEST_F(WatchedFolders, UnchangedFileIsNotReadAgainNorAddedTwiceAfterARestart) {
+    const QString music = dir.filePath(QStringLiteral("Music"));
+    QDir().mkpath(music);
+    const std::string path = copySong(SongKind::Wav, music.toStdString(), false, "a.wav");
+    defaults->setObjectForKey(QStringList{music}, QStringLiteral("QuaveraWatchedFolders"));
+    launchWithLibrary(LibraryXml().addPlaylist(libraryPlaylist({})).str());
+    runUntil([&] { return songAt(path) != nullptr && !controller->isRescanning(); });
+    const SongRef song = songAt(path);
+
+    // Read again only when the file changed: a rename of the song in the table stays.
+    song->properties().name = "Renamed here";
+    controller->rescanWatchedFolders();
+    runUntil([&] { return !controller->isRescanning(); });
+    EXPECT_EQ(song->properties().name, "Renamed here");
+    EXPECT_EQ(controller->library.fullArray().size(), 1u);
+
+    // The store keeps what was seen: after a restart the song is known, not added twice.
+    restart();
+    runUntil([&] { return !controller->isRescanning(); });
+    std::size_t copies = 0;
+    for (const SongRef& s : controller->library.fullArray())
+        copies += s->properties().fpath == path ? 1 : 0;
+    EXPECT_EQ(copies, 1u);
+}
+
+} // namespace quavera::test
