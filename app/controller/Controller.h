@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/controller/MusicFolders.h"
 #include "app/controller/MainThreadPost.h"
+#include "app/controller/MusicFolders.h"
 #include "app/controller/PlayerOutletsQt.h"
 #include "app/controller/StoreSession.h"
 #include "app/extensions/Extra.h"

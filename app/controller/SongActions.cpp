@@ -1,10 +1,10 @@
 // What a user does to songs and playlists beyond playing them: ratings, the status line,
 // the context menus of both tables and of the song table's header.
 #include "app/controller/Controller.h"
-#include "app/library/SongFiles.h"
 #include "app/desktop/ShowInFiles.h"
 #include "app/library/ListSummary.h"
 #include "app/library/PlaylistTree.h"
+#include "app/library/SongFiles.h"
 #include "app/library/StarRating.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/SongTableCommands.h"

@@ -6,7 +6,6 @@
 #include "app/library/PlaylistTree.h"
 
 #include <unordered_set>
-
 #include <utility>
 
 namespace quavera {

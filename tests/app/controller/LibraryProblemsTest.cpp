@@ -130,7 +130,9 @@ TEST_F(LibraryProblems, MissingSongsAreMarkedAndCounted) {
     EXPECT_FALSE(rowLooksMissing(0));
     EXPECT_TRUE(rowLooksMissing(1));
     EXPECT_TRUE(rowLooksMissing(2));
-    runUntil([&] { return controller->statusLine->text().endsWith(QStringLiteral(", 2 songs missing")); });
+    runUntil([&] {
+        return controller->statusLine->text().endsWith(QStringLiteral(", 2 songs missing"));
+    });
 }
 
 TEST_F(LibraryProblems, FindMissingSongsOffersTheFolderThatHoldsThemAndAppliesIt) {
