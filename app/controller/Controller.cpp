@@ -1,5 +1,6 @@
 #include "app/controller/Controller.h"
 
+#include "app/controller/MusicAdder.h"
 #include "app/store/StorePath.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"
@@ -74,6 +75,7 @@ void Controller::awakeFromNib() {
     installColumnFormatters();
     wireRemovableMedia();
     wireExtensions();
+    wireAddMusic();
 }
 
 void Controller::openStore() {

@@ -5,6 +5,7 @@
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
+#include "app/import/LibraryImport.h"
 #include "app/library/Library.h"
 #include "app/library/LibraryLoadJob.h"
 #include "app/playback/DecoderPlugInHost.h"
@@ -20,6 +21,7 @@
 #include "platform/core/NotificationCenter.h"
 
 #include <QObject>
+#include <QProcess>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -29,6 +31,7 @@
 namespace quavera {
 
 class Defaults;
+class MusicAdder;
 class PlayItemKeeper;
 
 // On unless turned off in the preferences.
@@ -77,6 +80,21 @@ public:
     void removeRecord(const Notification& note);
     // The user's changes to the library, kept across starts; null when no store could be used.
     StoreSession* storeSession() { return storeSession_.get(); }
+
+    // Adding music (files and folders from the File menu, the welcome panel or dropped onto
+    // the window). Songs join the library as they are read; a file the library holds already
+    // is not added again.
+    void addFolderToLibrary(QObject* sender);
+    void addFilesToLibrary(QObject* sender);
+    void addToLibrary(const QStringList& paths);
+    void cancelAdding(QObject* sender);
+    bool isAddingMusic() const;
+    // File › Open iTunes Library…: the file becomes the library preference and is loaded; the
+    // songs added in Quavera come in beside its songs.
+    void openITunesLibrary(QObject* sender);
+    // The demo library of the README's run command, made when missing; visited, not stored.
+    void playDemoSongs(QObject* sender);
+    bool isMakingDemoSongs() const;
 
     // Playlist editing.
     void add_list(QObject* sender);
@@ -176,6 +194,15 @@ private:
     void libraryArrived(PreparedLibrary prepared);
     void showLoadingState(bool loading);
     void storeMusicFolder();
+    void wireAddMusic();
+    // After each library load: the welcome in the song table's place when the library is empty.
+    void libraryShown();
+    void showWelcomeWhenEmpty();
+    void addReadSongs(std::vector<importer::SongDescription> descriptions);
+    void showAddingProgress(const QString& text);
+    void addingFinished(const importer::ImportResult& result);
+    bool showsLibraryPlaylist() const;
+    void loadDemoLibrary(const QString& file);
     void openStore();
     store::ChangeRecorder* recorder();
 
@@ -188,6 +215,9 @@ private:
     // Shared with a load still running on its thread, which reads through it.
     std::shared_ptr<StoreSession> storeSession_;
     QString restingLogoText_; // the song display's logo, shown again once the library is in
+    std::unique_ptr<MusicAdder> musicAdder_;
+    std::unique_ptr<QProcess> demoMaker_;
+    std::function<void()> afterLibraryShown_; // once, after the next load
     LibraryLoadJob libraryLoad_{
         [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};
 };

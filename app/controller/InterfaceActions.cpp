@@ -28,8 +28,6 @@ void Controller::wireInterfaceActions() {
     connect(prevButtonM, &QToolButton::clicked, this, [this] { prevSong(prevButtonM); });
 
     connect(menu.quit, &QAction::triggered, qApp, &QApplication::quit);
-    connect(menu.chooseLibrary, &QAction::triggered, this,
-            [this] { changeLabraryPath(menu.chooseLibrary); });
     connect(menu.playPause, &QAction::triggered, this, [this] { play_pause(menu.playPause); });
     connect(menu.nextSong, &QAction::triggered, this, [this] { nextSong(menu.nextSong); });
     connect(menu.prevSong, &QAction::triggered, this, [this] { prevSong(menu.prevSong); });

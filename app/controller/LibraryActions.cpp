@@ -85,6 +85,7 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
         rebuildShownList();
     }
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
+    libraryShown();
 }
 
 void Controller::showLoadingState(bool loading) {

@@ -1,5 +1,6 @@
 // Files handed to the application from outside become the shown list and play.
 #include "app/controller/Controller.h"
+#include "app/import/ImportedSong.h"
 #include "app/import/TagReader.h"
 #include "app/ui/MyTableView.h"
 
@@ -12,18 +13,7 @@ namespace {
 Q_LOGGING_CATEGORY(openLog, "quavera.open")
 
 SongRef songOf(const importer::SongDescription& description) {
-    SongProperties p;
-    p.name =
-        description.title.empty()
-            ? QFileInfo(QString::fromStdString(description.path)).completeBaseName().toStdString()
-            : description.title;
-    if (!description.artist.empty())
-        p.artist = description.artist;
-    if (!description.album.empty())
-        p.album = description.album;
-    p.fpath = description.path;
-    p.size = Number(static_cast<std::int64_t>(description.size));
-    p.time = Number(description.lengthMs);
+    SongProperties p = importer::songPropertiesOf(description);
     // Not from the library: no Track ID of the library's can name it.
     p.trackID = Number(0);
     return std::make_shared<SongObj>(std::move(p));

@@ -28,6 +28,8 @@ public:
     void songRemoved(const SongObj& song);
     // A song added to the library by import; it must have its persistent ID.
     void songImported(const SongObj& song);
+    // Songs added together (one batch of an import), kept in one transaction.
+    void songsImported(const SongList& songs);
     // A playlist made here (add_list), with the name and items it has now.
     void playlistAdded(const PlayList& playlist, const SongList& library);
     void playlistRenamed(const PlayList& playlist);

@@ -10,6 +10,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSlider;
+class QStackedWidget;
 class QToolButton;
 class QWidget;
 
@@ -19,12 +20,15 @@ class MySlider;
 class MyTableView;
 class MyTextField;
 class MyWindow;
+class WelcomePanel;
 
 // Menu commands the interface description connects to the controller.
 struct MenuActions {
     QAction* showPrefs = nullptr;
     QAction* quit = nullptr;
-    QAction* chooseLibrary = nullptr;
+    QAction* chooseLibrary = nullptr; // "Open iTunes Library…"
+    QAction* addFolderToLibrary = nullptr;
+    QAction* addFilesToLibrary = nullptr;
     QAction* newPlaylist = nullptr;
     QAction* deleteSelection = nullptr;
     QAction* playPause = nullptr;
@@ -68,6 +72,14 @@ struct Outlets {
     QLabel* songText = nullptr;
     QLabel* songTextM = nullptr;
     QWidget* screenLogo = nullptr;
+    // The song display's top line: the song (or logo), or the progress of adding music.
+    QStackedWidget* displayLine = nullptr;
+    QWidget* addingView = nullptr;
+    QLabel* addingText = nullptr;
+    QToolButton* cancelAddingButton = nullptr;
+    // The song table's place: the table, or the welcome shown while the library is empty.
+    QStackedWidget* songArea = nullptr;
+    WelcomePanel* welcomePanel = nullptr;
 
     QPushButton* bShuffle = nullptr;
     QPushButton* bRepeat = nullptr;

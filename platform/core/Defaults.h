@@ -8,6 +8,8 @@
 namespace quavera {
 
 inline constexpr const char* QuaveraLibraryPathKey = "QuaveraLibraryPath";
+// The library file when the preferences name none.
+inline constexpr const char* QuaveraDefaultLibraryPath = "~/Music/iTunes/iTunes Music Library.xml";
 inline constexpr const char* QuaveraMiniControllerLevelKey = "QuaveraMiniControllerLevel";
 // "Music folder on this computer", for libraries made on another computer.
 inline constexpr const char* QuaveraMusicFolderKey = "QuaveraMusicFolder";

@@ -1,0 +1,71 @@
+#include "app/store/OwnLibrary.h"
+
+#include "app/library/LibraryPlaylist.h"
+#include "app/store/ApplyChanges.h"
+
+#include <filesystem>
+#include <unordered_set>
+
+namespace quavera::store {
+
+namespace {
+
+bool isNoFile(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return status.type() == std::filesystem::file_type::not_found;
+}
+
+StoredChanges changesOf(LibraryStore* store, const std::string& key) {
+    return store ? store->readChanges(key) : StoredChanges{};
+}
+
+// The songs added in Quavera join the library playlist, which the file wrote without them.
+void listImportedSongs(LibraryContent& content, const StoredChanges& changes) {
+    std::unordered_set<std::uint64_t> imported;
+    for (const SongProperties& song : changes.imported)
+        imported.insert(song.history.persistentID);
+    if (imported.empty())
+        return;
+    TrackItems& entries =
+        content.playLists[libraryPlaylistRow(content.playLists)].properties().entries;
+    for (const SongRef& song : content.fullArray)
+        if (imported.contains(song->properties().history.persistentID))
+            entries.push_back(TrackItem{song->properties().trackID});
+}
+
+} // namespace
+
+ShownLibrary readShownLibrary(const std::string& path, LibraryStore* store, bool takeInOwnLibrary) {
+    ShownLibrary shown;
+    if (isNoFile(path)) {
+        shown.libraryKey = ownLibraryKey;
+        // Made before the changes are laid over it, so that a new name of it is kept.
+        libraryPlaylistRow(shown.content.playLists);
+        applyChanges(shown.content, changesOf(store, shown.libraryKey));
+        TrackItems& entries = shown.content.playLists[libraryPlaylistRow(shown.content.playLists)]
+                                  .properties()
+                                  .entries;
+        entries.clear();
+        for (const SongRef& song : shown.content.fullArray)
+            entries.push_back(TrackItem{song->properties().trackID});
+        return shown;
+    }
+    shown.content = readLibraryFile(path);
+    if (shown.content.status != LoadStatus::Loaded)
+        return shown;
+    shown.libraryKey = libraryKeyOf(shown.content, path);
+    if (store && takeInOwnLibrary) {
+        try {
+            store->moveLibrary(ownLibraryKey, shown.libraryKey);
+        } catch (const SqliteError&) {
+            // The own library's songs stay where they are, to come in at a later load.
+        }
+    }
+    const StoredChanges changes = changesOf(store, shown.libraryKey);
+    applyChanges(shown.content, changes);
+    listImportedSongs(shown.content, changes);
+    return shown;
+}
+
+} // namespace quavera::store
