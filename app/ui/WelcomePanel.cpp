@@ -38,7 +38,9 @@ WelcomePanel::WelcomePanel(QWidget* parent)
         "folders onto this window."));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    text->setMaximumWidth(420);
+    // A wrapped label placed by alignment gets no height for its width: give it both.
+    text->setFixedWidth(420);
+    text->setMinimumHeight(text->heightForWidth(420));
 
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(2);
