@@ -85,7 +85,7 @@ void Controller::wireAddMusic() {
     connect(file, &QPushButton::clicked, this, [this, file] { openITunesLibrary(file); });
     QPushButton* demo = welcomePanel->playDemoSongsButton();
     connect(demo, &QPushButton::clicked, this, [this, demo] { playDemoSongs(demo); });
-    new FileDropTarget(mainWindow, [this](const QStringList& paths) { addToLibrary(paths); });
+    new FileDropTarget(mainWindow, [this](const QStringList& paths) { addMusic(paths); });
 }
 
 void Controller::addFolderToLibrary(QObject*) {
@@ -93,7 +93,7 @@ void Controller::addFolderToLibrary(QObject*) {
     request.canChooseDirectories = true;
     request.allowsMultipleSelection = true;
     if (const auto chosen = Dialogs::shared().runOpenPanel(request); chosen && !chosen->isEmpty())
-        addToLibrary(*chosen);
+        addMusic(*chosen);
 }
 
 void Controller::addFilesToLibrary(QObject*) {
@@ -103,15 +103,15 @@ void Controller::addFilesToLibrary(QObject*) {
         request.allowedTypes << QString::fromLatin1(extension.data(),
                                                     static_cast<qsizetype>(extension.size()));
     if (const auto chosen = Dialogs::shared().runOpenPanel(request); chosen && !chosen->isEmpty())
-        addToLibrary(*chosen);
+        addMusic(*chosen);
 }
 
-void Controller::addToLibrary(const QStringList& paths) {
+void Controller::addMusic(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     // The songs join the library shown; one still loading would replace them.
     if (isLoadingLibrary()) {
-        QTimer::singleShot(100, this, [this, paths] { addToLibrary(paths); });
+        QTimer::singleShot(100, this, [this, paths] { addMusic(paths); });
         return;
     }
     if (!recorder())

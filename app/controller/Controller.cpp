@@ -1,5 +1,6 @@
 #include "app/controller/Controller.h"
 
+#include "app/controller/CoverArtViews.h"
 #include "app/controller/MusicAdder.h"
 #include "app/store/StorePath.h"
 #include "app/ui/MySlider.h"
@@ -27,6 +28,7 @@ Controller::Controller(Defaults& defaults, QObject* parent) : QObject(parent), d
 
 Controller::~Controller() {
     player.setPlayStatsListener(nullptr);
+    player.setSongShownListener(nullptr);
     for (auto& [center, token] : observations_)
         center->removeObserver(token);
 }
@@ -53,6 +55,7 @@ void Controller::awakeFromNib() {
     songNotifications->setChecked(songNotificationsEnabled());
 
     registerObservers();
+    wireCoverArt();
     installImageCells();
     wireTables();
     mainList->setHighlightedTableColumn(QStringLiteral("name"));
@@ -117,6 +120,20 @@ void Controller::registerObservers() {
     observe(center, n::PLAY_PREV, [this](const Notification&) { prevSong(nullptr); });
     observe(center, n::NSTableViewSelectionDidChangeNotification,
             [this](const Notification& note) { showListForNotification(note); });
+}
+
+void Controller::wireCoverArt() {
+    coverArt_ = std::make_unique<CoverArtViews>(*this);
+    player.setSongShownListener([this](const SongRef& song) { coverArt_->songStarted(song); });
+    observe(NotificationCenter::defaultCenter(), n::NSTableViewSelectionDidChangeNotification,
+            [this](const Notification& note) {
+                if (note.object != mainList)
+                    return;
+                const int row = mainList->selectedRow();
+                const SongList& shown = library.records();
+                coverArt_->selectionChanged(
+                    row >= 0 && row < int(shown.size()) ? shown[std::size_t(row)] : SongRef());
+            });
 }
 
 void Controller::installImageCells() {

@@ -30,6 +30,7 @@
 
 namespace quavera {
 
+class CoverArtViews;
 class Defaults;
 class MusicAdder;
 class PlayItemKeeper;
@@ -60,8 +61,9 @@ public:
     bool songNotificationsEnabled() const;
 
     // Files handed to Quavera from outside (its command line, another start, the desktop's
-    // "Open With", MPRIS OpenUri): the readable ones become the shown list and the first
-    // plays. Files that cannot be played are named in the log and skipped.
+    // "Open With", MPRIS OpenUri): the readable ones join the library (once: a file it holds
+    // is its own record), become the shown list and the first plays. Files that cannot be
+    // played are named in the log and skipped.
     void openFiles(const QStringList& paths);
 
     // Library.
@@ -86,7 +88,7 @@ public:
     // is not added again.
     void addFolderToLibrary(QObject* sender);
     void addFilesToLibrary(QObject* sender);
-    void addToLibrary(const QStringList& paths);
+    void addMusic(const QStringList& paths);
     void cancelAdding(QObject* sender);
     bool isAddingMusic() const;
     // File › Open iTunes Library…: the file becomes the library preference and is loaded; the
@@ -176,6 +178,7 @@ private:
                  std::function<void(const Notification&)> handler);
     void wireControls();
     void registerObservers();
+    void wireCoverArt();
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
@@ -205,16 +208,21 @@ private:
     void loadDemoLibrary(const QString& file);
     void openStore();
     store::ChangeRecorder* recorder();
+    // The library's records for songs: the one it holds for the same file, else the song,
+    // added to the library, its own playlist and the store.
+    SongList addToLibrary(const SongList& songs);
 
     Defaults& defaults_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
     std::unique_ptr<PlayItemKeeper> playItems_;
+    std::unique_ptr<CoverArtViews> coverArt_;
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;
     // Shared with a load still running on its thread, which reads through it.
     std::shared_ptr<StoreSession> storeSession_;
-    QString restingLogoText_; // the song display's logo, shown again once the library is in
+    SongList openedWhileLoading_; // handed over before the library arrived; added then
+    QString restingLogoText_;     // the song display's logo, shown again once the library is in
     std::unique_ptr<MusicAdder> musicAdder_;
     std::unique_ptr<QProcess> demoMaker_;
     std::function<void()> afterLibraryShown_; // once, after the next load

@@ -58,6 +58,8 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     if (storeSession_)
         storeSession_->adopt(prepared.libraryKey);
     LibraryContent replaced = library.takePrepared(std::move(prepared));
+    if (!openedWhileLoading_.empty())
+        addToLibrary(std::exchange(openedWhileLoading_, {}));
     // Rebuilt below in every case; what it held is freed with the replaced lists.
     SongList shown = std::exchange(library.records(), {});
     showLoadingState(false);

@@ -5,9 +5,8 @@
 namespace quavera {
 
 std::size_t libraryPlaylistRow(std::vector<PlayList>& playLists) {
-    for (std::size_t row = 0; row < playLists.size(); ++row)
-        if (playLists[row].properties().img.name == image::library)
-            return row;
+    if (const PlayList* found = libraryPlaylist(playLists))
+        return static_cast<std::size_t>(found - playLists.data());
     PlayListProperties p;
     p.img = Image{std::string(image::library)};
     p.pname = "Library";

@@ -59,4 +59,13 @@ void PlayList::setSongs(const TrackItems& songs) {
     }
 }
 
+PlayList* libraryPlaylist(std::vector<PlayList>& lists) {
+    for (PlayList& list : lists) {
+        if (list.properties().img.name == image::library) {
+            return &list;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace quavera

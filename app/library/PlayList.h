@@ -57,4 +57,8 @@ private:
     TrackItems _songs;
 };
 
+// The library's own playlist, the one the file marks as the library (its image "library");
+// null when there is none.
+PlayList* libraryPlaylist(std::vector<PlayList>& lists);
+
 } // namespace quavera

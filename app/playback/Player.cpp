@@ -254,6 +254,8 @@ void Player::showCurrentSong(const std::string& theSongName) {
     const int32_t row = indexOfSong();
     if (row >= 0)
         o_.mainList->scrollRowToVisible(row);
+    if (songShown_)
+        songShown_(song_);
 }
 
 void Player::playSelected(const TableControl* sender) {

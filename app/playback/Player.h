@@ -16,6 +16,7 @@
 
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -50,6 +51,10 @@ public:
     void removeFromPlayingList(const SongList& removed);
 
     void setPlayStatsListener(PlayStatsListener* listener) { stats_ = listener; }
+    // Told each time a song starts and the windows show it.
+    void setSongShownListener(std::function<void(const SongRef&)> listener) {
+        songShown_ = std::move(listener);
+    }
     // Applies from the next song that starts.
     void setLoudnessSettings(const LoudnessSettings& settings) { loudness_ = settings; }
     const LoudnessSettings& loudnessSettings() const { return loudness_; }
@@ -163,6 +168,7 @@ private:
     SongRef prepared_; // the song given to the movie layer to follow the current one
     int32_t preparedPlace_ = -1;
     PlayStatsListener* stats_ = nullptr;
+    std::function<void(const SongRef&)> songShown_;
     SongRef heardSong_;   // the song whose listening is being measured
     bool counted_ = true; // the current start has been counted
     LoudnessSettings loudness_;

@@ -204,8 +204,16 @@ void applyChanges(LibraryContent& content, const StoredChanges& changes) {
     }
     TrackIDs trackIDs = wantedTrackIDs(changes);
     const std::int64_t maxTrackID = applyToSongs(content.fullArray, changes, trackIDs);
+    const std::size_t fromFile = content.fullArray.size();
     addImported(content.fullArray, changes, maxTrackID + 1, trackIDs);
     applyToPlaylists(content.playLists, changes, trackIDs);
+    // The library's own playlist lists every song, the imported ones too.
+    if (PlayList* library = libraryPlaylist(content.playLists)) {
+        for (std::size_t i = fromFile; i < content.fullArray.size(); ++i) {
+            library->properties().entries.push_back(
+                TrackItem{content.fullArray[i]->properties().trackID});
+        }
+    }
 }
 
 } // namespace quavera::store

@@ -1,3 +1,4 @@
+#include "app/ui/CoverArtView.h"
 #include "app/ui/InterfaceParts.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"
@@ -54,7 +55,7 @@ QWidget* buildAddingView(Outlets& o) {
     return view;
 }
 
-// The song display: logo until the first song, then the song's title, position
+// The song display: logo until the first song, then the song's art and title, position
 // slider and time.
 QWidget* buildStatusItem(Outlets& o) {
     auto* status = new QFrame;
@@ -68,9 +69,18 @@ QWidget* buildStatusItem(Outlets& o) {
         "#songTime { color: #2f3320; font-family: monospace; }"
         "#screenLogo { color: #5b6240; font-weight: bold; letter-spacing: 2px; }"
         "#addingText { color: #2f3320; }"));
-    auto* layout = new QVBoxLayout(status);
-    layout->setContentsMargins(8, 3, 8, 3);
+    auto* outer = new QHBoxLayout(status);
+    outer->setContentsMargins(3, 3, 8, 3);
+    outer->setSpacing(6);
+    o.songArt = new CoverArtView;
+    o.songArt->setObjectName(QStringLiteral("songArt"));
+    o.songArt->setFixedSize(40, 40);
+    o.songArt->setHidden(true);
+    outer->addWidget(o.songArt);
+    auto* layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
+    outer->addLayout(layout, 1);
 
     auto* logo = new QLabel(QStringLiteral("QUAVERA"));
     logo->setObjectName(QStringLiteral("screenLogo"));
@@ -168,6 +178,26 @@ MyTableView* buildSourceList() {
     return table;
 }
 
+// Under the source list: the art of the selected song, or of the playing one.
+QWidget* buildArtworkPane(Outlets& o) {
+    auto* pane = new QFrame;
+    pane->setObjectName(QStringLiteral("artworkPane"));
+    pane->setStyleSheet(QStringLiteral("#artworkPane { background: #e8ecf2; }"
+                                       "#artworkCaption { color: #4a5060; font-size: 11px; }"));
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+    o.artworkCaption = new QLabel;
+    o.artworkCaption->setObjectName(QStringLiteral("artworkCaption"));
+    o.artworkCaption->setAlignment(Qt::AlignCenter);
+    o.artworkPane = new CoverArtView;
+    // A wide source list keeps room for its rows: the art is centred in the height it gets.
+    o.artworkPane->setMaximumHeight(300);
+    layout->addWidget(o.artworkCaption);
+    layout->addWidget(o.artworkPane);
+    return pane;
+}
+
 QPushButton* toggleButton(const QString& text, const QString& tip, const char* name) {
     auto* button = new QPushButton(text);
     button->setObjectName(QString::fromLatin1(name));
@@ -197,6 +227,7 @@ void buildMainWindow(Outlets& o) {
     leftLayout->setSpacing(2);
     o.sourceList = buildSourceList();
     leftLayout->addWidget(o.sourceList, 1);
+    leftLayout->addWidget(buildArtworkPane(o));
     auto* buttons = new QHBoxLayout;
     o.addPlaylistButton = new QPushButton(QStringLiteral("+"));
     o.addPlaylistButton->setObjectName(QStringLiteral("addPlaylistButton"));

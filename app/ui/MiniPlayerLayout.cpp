@@ -1,3 +1,4 @@
+#include "app/ui/CoverArtView.h"
 #include "app/ui/InterfaceParts.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/Outlets.h"
@@ -40,6 +41,12 @@ void buildMiniPlayer(Outlets& o) {
     layout->addWidget(o.prevButtonM);
     layout->addWidget(o.playButtonM);
     layout->addWidget(o.nextButtonM);
+
+    o.songArtM = new CoverArtView;
+    o.songArtM->setObjectName(QStringLiteral("songArtM"));
+    o.songArtM->setFixedSize(48, 48);
+    o.songArtM->setHidden(true);
+    layout->addWidget(o.songArtM);
 
     auto* middle = new QVBoxLayout;
     o.songTextM = new QLabel;

@@ -16,6 +16,7 @@ class QWidget;
 
 namespace quavera {
 
+class CoverArtView;
 class MySlider;
 class MyTableView;
 class MyTextField;
@@ -72,6 +73,12 @@ struct Outlets {
     QLabel* songText = nullptr;
     QLabel* songTextM = nullptr;
     QWidget* screenLogo = nullptr;
+    // Cover art: beside the song's title in the song display and the mini player, and the
+    // artwork pane under the source list with its caption (whose art it shows).
+    CoverArtView* songArt = nullptr;
+    CoverArtView* songArtM = nullptr;
+    CoverArtView* artworkPane = nullptr;
+    QLabel* artworkCaption = nullptr;
     // The song display's top line: the song (or logo), or the progress of adding music.
     QStackedWidget* displayLine = nullptr;
     QWidget* addingView = nullptr;

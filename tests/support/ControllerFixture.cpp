@@ -14,9 +14,10 @@ namespace quavera::test {
 
 void ControllerFixture::SetUp() {
     ASSERT_TRUE(dir.isValid());
-    // The library store and any settings stay in this test's folder, never the user's.
+    // The library store, cover art and any settings stay in this test's folder, never the user's.
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
     defaults = std::make_unique<Defaults>(defaultsPath());
 }
 

@@ -148,7 +148,7 @@ TEST_F(AddMusicTest, CancelStopsAdding) {
     constexpr int kFiles = 400;
     for (int i = 0; i < kFiles; ++i)
         copySong(SongKind::Wav, music.path(), false, "song" + std::to_string(i) + ".wav");
-    controller->addToLibrary({QString::fromStdString(music.path().string())});
+    controller->addMusic({QString::fromStdString(music.path().string())});
     EXPECT_EQ(controller->displayLine->currentWidget(), controller->addingView);
     controller->cancelAddingButton->click();
     waitForAdding();
