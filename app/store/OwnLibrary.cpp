@@ -4,7 +4,6 @@
 #include "app/store/ApplyChanges.h"
 
 #include <filesystem>
-#include <unordered_set>
 
 namespace quavera::store {
 
@@ -18,20 +17,6 @@ bool isNoFile(const std::string& path) {
 
 StoredChanges changesOf(LibraryStore* store, const std::string& key) {
     return store ? store->readChanges(key) : StoredChanges{};
-}
-
-// The songs added in Quavera join the library playlist, which the file wrote without them.
-void listImportedSongs(LibraryContent& content, const StoredChanges& changes) {
-    std::unordered_set<std::uint64_t> imported;
-    for (const SongProperties& song : changes.imported)
-        imported.insert(song.history.persistentID);
-    if (imported.empty())
-        return;
-    TrackItems& entries =
-        content.playLists[libraryPlaylistRow(content.playLists)].properties().entries;
-    for (const SongRef& song : content.fullArray)
-        if (imported.contains(song->properties().history.persistentID))
-            entries.push_back(TrackItem{song->properties().trackID});
 }
 
 } // namespace
@@ -62,9 +47,8 @@ ShownLibrary readShownLibrary(const std::string& path, LibraryStore* store, bool
             // The own library's songs stay where they are, to come in at a later load.
         }
     }
-    const StoredChanges changes = changesOf(store, shown.libraryKey);
-    applyChanges(shown.content, changes);
-    listImportedSongs(shown.content, changes);
+    // Songs added in Quavera join the file's library playlist there.
+    applyChanges(shown.content, changesOf(store, shown.libraryKey));
     return shown;
 }
 
