@@ -31,6 +31,7 @@ void buildMenus(Outlets& o) {
     m.addFilesToLibrary =
         item(file, QStringLiteral("Add Files…"), QKeySequence(QStringLiteral("Ctrl+O")));
     m.chooseLibrary = item(file, QStringLiteral("Open iTunes Library…"));
+    m.exportLibrary = item(file, QStringLiteral("Export Library…"));
     file->addSeparator();
     m.installSkin = item(file, QStringLiteral("Install Skin…"));
     m.ejectDisc = item(file, QStringLiteral("Eject Disc"), QKeySequence(QStringLiteral("Ctrl+E")));

@@ -30,6 +30,7 @@ struct MenuActions {
     QAction* chooseLibrary = nullptr; // "Open iTunes Library…"
     QAction* addFolderToLibrary = nullptr;
     QAction* addFilesToLibrary = nullptr;
+    QAction* exportLibrary = nullptr;
     QAction* newPlaylist = nullptr;
     QAction* deleteSelection = nullptr;
     QAction* playPause = nullptr;

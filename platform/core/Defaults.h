@@ -11,7 +11,8 @@ inline constexpr const char* QuaveraLibraryPathKey = "QuaveraLibraryPath";
 // The library file when the preferences name none.
 inline constexpr const char* QuaveraDefaultLibraryPath = "~/Music/iTunes/iTunes Music Library.xml";
 inline constexpr const char* QuaveraMiniControllerLevelKey = "QuaveraMiniControllerLevel";
-// "Music folder on this computer", for libraries made on another computer.
+// "Music folder on this computer" as it was kept before each library had its own; the first
+// library loaded takes it over.
 inline constexpr const char* QuaveraMusicFolderKey = "QuaveraMusicFolder";
 
 // Per-user defaults store. Every write reaches the disk before it returns, so a
