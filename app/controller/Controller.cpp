@@ -1,6 +1,7 @@
 #include "app/controller/Controller.h"
 
 #include "app/controller/CoverArtViews.h"
+#include "app/controller/MusicAdder.h"
 #include "app/store/StorePath.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"
@@ -83,6 +84,7 @@ void Controller::awakeFromNib() {
     restoreViewState();
     wireLibraryProblems();
     wireWatchedFolders();
+    wireAddMusic();
 }
 
 void Controller::openStore() {

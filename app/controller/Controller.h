@@ -9,6 +9,7 @@
 #include "app/extensions/VisualizerHost.h"
 #include "app/import/FolderWatcher.h"
 #include "app/import/ImportJob.h"
+#include "app/import/LibraryImport.h"
 #include "app/library/Library.h"
 #include "app/library/LibraryLoadJob.h"
 #include "app/library/SongFiles.h"
@@ -26,6 +27,7 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QProcess>
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
@@ -37,6 +39,7 @@ namespace quavera {
 
 class CoverArtViews;
 class Defaults;
+class MusicAdder;
 class PlayItemKeeper;
 
 // On unless turned off in the preferences.
@@ -103,6 +106,21 @@ public:
     bool isRescanning() const { return rescanJob_ != nullptr; }
     // The user's changes to the library, kept across starts; null when no store could be used.
     StoreSession* storeSession() { return storeSession_.get(); }
+
+    // Adding music (files and folders from the File menu, the welcome panel or dropped onto
+    // the window). Songs join the library as they are read; a file the library holds already
+    // is not added again.
+    void addFolderToLibrary(QObject* sender);
+    void addFilesToLibrary(QObject* sender);
+    void addMusic(const QStringList& paths);
+    void cancelAdding(QObject* sender);
+    bool isAddingMusic() const;
+    // File › Open iTunes Library…: the file becomes the library preference and is loaded; the
+    // songs added in Quavera come in beside its songs.
+    void openITunesLibrary(QObject* sender);
+    // The demo library of the README's run command, made when missing; visited, not stored.
+    void playDemoSongs(QObject* sender);
+    bool isMakingDemoSongs() const;
 
     // Playlist editing.
     void add_list(QObject* sender);
@@ -232,6 +250,15 @@ private:
     void showSortIndicator();
     void libraryArrived(PreparedLibrary prepared);
     void showLoadingState(bool loading);
+    void wireAddMusic();
+    // After each library load: the welcome in the song table's place when the library is empty.
+    void libraryShown();
+    void showWelcomeWhenEmpty();
+    void addReadSongs(std::vector<importer::SongDescription> descriptions);
+    void showAddingProgress(const QString& text);
+    void addingFinished(const importer::ImportResult& result);
+    bool showsLibraryPlaylist() const;
+    void loadDemoLibrary(const QString& file);
     void saveViewState();
     void restoreViewState();
     // The source row the user left selected, in the library just loaded; 0 when it is gone.
@@ -282,6 +309,9 @@ private:
     bool rescanAgain_ = false; // a change came while a rescan ran
     // Closed before the job and the watcher end, so nothing they post arrives after.
     MainThreadPost watchPost_;
+    std::unique_ptr<MusicAdder> musicAdder_;
+    std::unique_ptr<QProcess> demoMaker_;
+    std::function<void()> afterLibraryShown_; // once, after the next load
     LibraryLoadJob libraryLoad_{
         [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};
 };

@@ -28,8 +28,6 @@ void Controller::wireInterfaceActions() {
     connect(prevButtonM, &QToolButton::clicked, this, [this] { prevSong(prevButtonM); });
 
     connect(menu.quit, &QAction::triggered, qApp, &QApplication::quit);
-    connect(menu.chooseLibrary, &QAction::triggered, this,
-            [this] { changeLabraryPath(menu.chooseLibrary); });
     connect(menu.exportLibrary, &QAction::triggered, this,
             [this] { exportLibrary(menu.exportLibrary); });
     connect(menu.playPause, &QAction::triggered, this, [this] { play_pause(menu.playPause); });

@@ -74,7 +74,7 @@ void Controller::loadLibrary() {
 void Controller::libraryArrived(PreparedLibrary prepared) {
     const LoadStatus status = prepared.content.status;
     if (status != LoadStatus::Loaded)
-        qCWarning(libraryLog, "library file %s is %s: the library is empty",
+        qCWarning(libraryLog, "library file %s is %s: the library is Quavera's own",
                   qUtf8Printable(libPath->text()), describe(status));
     reportLoad(prepared);
     if (storeSession_)
@@ -117,6 +117,7 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     updateMissingCount();
     watchFolders();
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
+    libraryShown();
 }
 
 std::string Controller::shownLibraryKey() const {

@@ -1,6 +1,7 @@
 // Files handed to the application from outside join the library, become the shown list and
 // play.
 #include "app/controller/Controller.h"
+#include "app/import/ImportedSong.h"
 #include "app/import/LibraryImport.h"
 #include "app/library/PersistentID.h"
 #include "app/ui/MyTableView.h"
@@ -17,18 +18,7 @@ namespace {
 Q_LOGGING_CATEGORY(openLog, "quavera.open")
 
 SongRef songOf(const importer::SongDescription& description) {
-    SongProperties p;
-    p.name =
-        description.title.empty()
-            ? QFileInfo(QString::fromStdString(description.path)).completeBaseName().toStdString()
-            : description.title;
-    if (!description.artist.empty())
-        p.artist = description.artist;
-    if (!description.album.empty())
-        p.album = description.album;
-    p.fpath = description.path;
-    p.size = Number(static_cast<std::int64_t>(description.size));
-    p.time = Number(description.lengthMs);
+    SongProperties p = importer::songPropertiesOf(description);
     return std::make_shared<SongObj>(std::move(p));
 }
 } // namespace

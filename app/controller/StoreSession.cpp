@@ -18,7 +18,7 @@ StoreSession::~StoreSession() {
 store::ShownLibrary StoreSession::read(const std::string& path) {
     // Changes still on their way to the store must be in it before it is read.
     flush();
-    return store::readLibraryWithChanges(path, store_.get());
+    return store::readShownLibrary(path, store_.get(), takesInOwnLibrary_.exchange(true));
 }
 
 void StoreSession::adopt(const std::string& libraryKey) {

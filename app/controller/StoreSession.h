@@ -5,9 +5,10 @@
 #include "app/playback/PlayStats.h"
 #include "app/store/ChangeRecorder.h"
 #include "app/store/LibraryStore.h"
+#include "app/store/OwnLibrary.h"
 #include "app/store/StoreWriter.h"
-#include "app/store/StoredLibrary.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -28,7 +29,11 @@ public:
 
     // Reads the library file at path (tilde already expanded) with this user's changes. Safe on
     // the loading thread: it changes nothing of the session.
+    // With no file at path, Quavera's own library (readShownLibrary).
     store::ShownLibrary read(const std::string& path);
+    // A library file read takes in what Quavera's own library holds, except the next one read
+    // after this call: a library only visited (the demo songs).
+    void visitNextLibrary() { takesInOwnLibrary_ = false; }
     // Later changes are recorded for this library (the key read gave); on the interface thread.
     void adopt(const std::string& libraryKey);
     // Null while no store is open or no library has been read.
@@ -50,6 +55,7 @@ private:
     std::unique_ptr<store::ChangeRecorder> recorder_;
     std::string message_;
     std::string libraryKey_;
+    std::atomic<bool> takesInOwnLibrary_{true};
 };
 
 } // namespace quavera

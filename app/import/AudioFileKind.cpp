@@ -28,6 +28,13 @@ constexpr std::array<std::pair<std::string_view, AudioFileKind>, 13> kExtensions
 
 } // namespace
 
+std::vector<std::string_view> soundFileExtensions() {
+    std::vector<std::string_view> names;
+    for (const auto& [name, kind] : kExtensions)
+        names.push_back(name);
+    return names;
+}
+
 std::optional<AudioFileKind> audioFileKindForPath(std::string_view path) {
     const auto dot = path.rfind('.');
     const auto slash = path.rfind('/');

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quavera::importer {
 
@@ -11,5 +12,7 @@ enum class AudioFileKind { Mpeg, Mp4, Flac, OggVorbis, Opus, Wav, Aiff, Tta };
 
 // Case-insensitive; empty for anything the player does not play.
 std::optional<AudioFileKind> audioFileKindForPath(std::string_view path);
+// Every extension taken, lower case, without the dot.
+std::vector<std::string_view> soundFileExtensions();
 
 } // namespace quavera::importer

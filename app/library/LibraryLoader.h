@@ -27,7 +27,8 @@ struct LoadFault {
     std::size_t column = 0;
 };
 
-// What one load gives. On any status but Loaded both lists are empty.
+// What one load gives. On any status but Loaded both lists are empty, except for a missing file
+// read as Quavera's own library, whose lists are that library's.
 struct LibraryContent {
     SongList fullArray;
     std::vector<PlayList> playLists;

@@ -49,6 +49,19 @@ void ChangeRecorder::scanSeen(ScanStamps seen, std::vector<std::string> gone) {
                      LibraryStore& store) { store.keepScanStamps(lib, seen, gone); });
 }
 
+void ChangeRecorder::songsImported(const SongList& songs) {
+    std::vector<SongProperties> properties;
+    properties.reserve(songs.size());
+    for (const SongRef& song : songs)
+        properties.push_back(song->properties());
+    writer_.post([lib = libraryKey_, properties = std::move(properties)](LibraryStore& store) {
+        store.inOneTransaction([&](LibraryStore& s) {
+            for (const SongProperties& p : properties)
+                s.addImportedSong(lib, p);
+        });
+    });
+}
+
 void ChangeRecorder::playlistAdded(const PlayList& playlist, const SongList& library) {
     const PlayListProperties& p = playlist.properties();
     writer_.post([lib = libraryKey_, id = p.persistentID, name = p.pname,

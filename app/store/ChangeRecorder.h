@@ -32,6 +32,8 @@ public:
     void songImported(const SongObj& song);
     // What a scan of the watched folders saw, for the next scan to compare with.
     void scanSeen(ScanStamps seen, std::vector<std::string> gone);
+    // Songs added together (one batch of an import), kept in one transaction.
+    void songsImported(const SongList& songs);
     // A playlist made here (add_list), with the name and items it has now.
     void playlistAdded(const PlayList& playlist, const SongList& library);
     void playlistRenamed(const PlayList& playlist);

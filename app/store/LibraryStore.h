@@ -68,6 +68,9 @@ public:
     void setPlaylistItems(std::string_view libraryKey, std::uint64_t playlist,
                           const std::vector<std::uint64_t>& songs);
     void deletePlaylist(std::string_view libraryKey, std::uint64_t playlist);
+    // Everything kept for the library fromKey becomes toKey's (songs added, their values,
+    // playlists made here); fromKey is then forgotten. Nothing happens when fromKey has nothing.
+    void moveLibrary(std::string_view fromKey, std::string_view toKey);
 
     // The files and folders the last scan of the watched folders saw (ScanStamps.cpp).
     ScanStamps readScanStamps(std::string_view libraryKey);

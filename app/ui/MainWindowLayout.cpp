@@ -7,6 +7,7 @@
 #include "app/ui/MyWindow.h"
 #include "app/ui/NoticeBar.h"
 #include "app/ui/Outlets.h"
+#include "app/ui/WelcomePanel.h"
 #include "app/ui/WindowPlacement.h"
 #include "platform/widgets/ImageLookup.h"
 
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quavera {
@@ -32,6 +35,28 @@ std::shared_ptr<TableColumn> column(const char* identifier, const QString& title
     return c;
 }
 
+// The progress of adding music, with its cancel button.
+QWidget* buildAddingView(Outlets& o) {
+    auto* view = new QWidget;
+    view->setObjectName(QStringLiteral("addingView"));
+    auto* row = new QHBoxLayout(view);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    o.addingText = new QLabel;
+    o.addingText->setObjectName(QStringLiteral("addingText"));
+    o.addingText->setAlignment(Qt::AlignCenter);
+    o.cancelAddingButton = new QToolButton;
+    o.cancelAddingButton->setObjectName(QStringLiteral("cancelAddingButton"));
+    o.cancelAddingButton->setText(QStringLiteral("✕"));
+    o.cancelAddingButton->setToolTip(QStringLiteral("Stop Adding Music"));
+    o.cancelAddingButton->setAutoRaise(true);
+    o.cancelAddingButton->setFixedSize(18, 18);
+    row->addWidget(o.addingText, 1);
+    row->addWidget(o.cancelAddingButton);
+    o.addingView = view;
+    return view;
+}
+
 // The song display: logo until the first song, then the song's art and title, position
 // slider and time.
 QWidget* buildStatusItem(Outlets& o) {
@@ -44,7 +69,8 @@ QWidget* buildStatusItem(Outlets& o) {
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6e8, stop:1 #dfe3c9); }"
         "#songText { font-weight: bold; color: #2f3320; }"
         "#songTime { color: #2f3320; font-family: monospace; }"
-        "#screenLogo { color: #5b6240; font-weight: bold; letter-spacing: 2px; }"));
+        "#screenLogo { color: #5b6240; font-weight: bold; letter-spacing: 2px; }"
+        "#addingText { color: #2f3320; }"));
     auto* outer = new QHBoxLayout(status);
     outer->setContentsMargins(3, 3, 8, 3);
     outer->setSpacing(6);
@@ -66,8 +92,16 @@ QWidget* buildStatusItem(Outlets& o) {
     o.songText->setObjectName(QStringLiteral("songText"));
     o.songText->setAlignment(Qt::AlignCenter);
     o.songText->setHidden(true);
-    layout->addWidget(logo);
-    layout->addWidget(o.songText);
+    auto* songLine = new QWidget;
+    auto* songLineLayout = new QVBoxLayout(songLine);
+    songLineLayout->setContentsMargins(0, 0, 0, 0);
+    songLineLayout->setSpacing(0);
+    songLineLayout->addWidget(logo);
+    songLineLayout->addWidget(o.songText);
+    o.displayLine = new QStackedWidget;
+    o.displayLine->addWidget(songLine);
+    o.displayLine->addWidget(buildAddingView(o));
+    layout->addWidget(o.displayLine);
 
     auto* row = new QHBoxLayout;
     o.slider = new MySlider(Qt::Horizontal);
@@ -216,7 +250,15 @@ void buildMainWindow(Outlets& o) {
     rightLayout->setSpacing(2);
     o.noticeBar = new NoticeBar;
     rightLayout->addWidget(o.noticeBar);
-    rightLayout->addWidget(o.mainList, 1);
+    // The welcome takes the song table's place (not the notice's or the status line's) while the
+    // library is empty.
+    o.welcomePanel = new WelcomePanel;
+    o.songArea = new QStackedWidget;
+    o.songArea->setObjectName(QStringLiteral("songArea"));
+    o.songArea->addWidget(o.mainList);
+    o.songArea->addWidget(o.welcomePanel);
+    rightLayout->addWidget(o.songArea, 1);
+
     o.statusLine = new QLabel;
     o.statusLine->setObjectName(QStringLiteral("statusLine"));
     o.statusLine->setAlignment(Qt::AlignCenter);

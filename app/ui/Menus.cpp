@@ -26,9 +26,14 @@ void buildMenus(Outlets& o) {
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     m.newPlaylist =
         item(file, QStringLiteral("New Playlist"), QKeySequence(QStringLiteral("Ctrl+N")));
-    m.chooseLibrary = item(file, QStringLiteral("Choose Library…"));
+    m.addFolderToLibrary = item(file, QStringLiteral("Add Folder to Library…"),
+                                QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+    m.addFilesToLibrary =
+        item(file, QStringLiteral("Add Files…"), QKeySequence(QStringLiteral("Ctrl+O")));
+    m.chooseLibrary = item(file, QStringLiteral("Open iTunes Library…"));
     m.exportLibrary = item(file, QStringLiteral("Export Library…"));
     m.findMissingSongs = item(file, QStringLiteral("Find Missing Songs…"));
+    file->addSeparator();
     m.installSkin = item(file, QStringLiteral("Install Skin…"));
     m.ejectDisc = item(file, QStringLiteral("Eject Disc"), QKeySequence(QStringLiteral("Ctrl+E")));
     file->addSeparator();

@@ -1,6 +1,7 @@
 // DragADrop: the drag of the song table's selection and the drop of track items.
 #include "app/library/TrackItems.h"
 #include "app/ui/DragSession.h"
+#include "app/ui/FileDrop.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableDataSource.h"
 #include "app/ui/TableModel.h"
@@ -80,6 +81,9 @@ void MyTableView::needsDisplayFrame() {
 }
 
 Qt::DropActions MyTableView::draggingEntered(const QMimeData* data) {
+    // Files from the file manager carry their names as text too; they go to the window.
+    if (!droppedLocalFiles(data).isEmpty())
+        return {};
     return data && data->hasText() ? draggingSourceOperationMaskForLocal(false) : Qt::DropActions();
 }
 

@@ -11,6 +11,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QSlider;
+class QStackedWidget;
 class QToolButton;
 class QWidget;
 
@@ -22,12 +23,15 @@ class MyTableView;
 class MyTextField;
 class MyWindow;
 class NoticeBar;
+class WelcomePanel;
 
 // Menu commands the interface description connects to the controller.
 struct MenuActions {
     QAction* showPrefs = nullptr;
     QAction* quit = nullptr;
-    QAction* chooseLibrary = nullptr;
+    QAction* chooseLibrary = nullptr; // "Open iTunes Library…"
+    QAction* addFolderToLibrary = nullptr;
+    QAction* addFilesToLibrary = nullptr;
     QAction* exportLibrary = nullptr;
     QAction* findMissingSongs = nullptr;
     QAction* newPlaylist = nullptr;
@@ -84,6 +88,14 @@ struct Outlets {
     CoverArtView* songArtM = nullptr;
     CoverArtView* artworkPane = nullptr;
     QLabel* artworkCaption = nullptr;
+    // The song display's top line: the song (or logo), or the progress of adding music.
+    QStackedWidget* displayLine = nullptr;
+    QWidget* addingView = nullptr;
+    QLabel* addingText = nullptr;
+    QToolButton* cancelAddingButton = nullptr;
+    // The song table's place: the table, or the welcome shown while the library is empty.
+    QStackedWidget* songArea = nullptr;
+    WelcomePanel* welcomePanel = nullptr;
 
     QPushButton* bShuffle = nullptr;
     QPushButton* bRepeat = nullptr;

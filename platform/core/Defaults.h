@@ -8,6 +8,8 @@
 namespace quavera {
 
 inline constexpr const char* QuaveraLibraryPathKey = "QuaveraLibraryPath";
+// The library file when the preferences name none.
+inline constexpr const char* QuaveraDefaultLibraryPath = "~/Music/iTunes/iTunes Music Library.xml";
 inline constexpr const char* QuaveraMiniControllerLevelKey = "QuaveraMiniControllerLevel";
 // "Music folder on this computer" as it was kept before each library had its own; the first
 // library loaded takes it over.

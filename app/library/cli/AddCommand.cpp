@@ -1,23 +1,60 @@
 #include "app/library/cli/AddCommand.h"
 
+#include "app/import/ImportedSong.h"
 #include "app/import/LibraryImport.h"
+#include "app/library/Library.h"
+#include "app/library/PersistentID.h"
 #include "app/library/cli/JsonOutput.h"
+#include "app/library/cli/UserLibrary.h"
+#include "app/store/OwnLibrary.h"
+#include "app/store/StorePath.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace quavera::cli {
 
 int addCommand(int count, char** paths) {
-    // Nothing is held yet: the library store that remembers added songs is
-    // not wired here, so every readable song is reported as added.
-    const importer::KnownFiles known;
+    store::OpenOutcome opened = store::LibraryStore::open(store::defaultStorePath());
+    if (!opened.message.empty())
+        std::fprintf(stderr, "quavera-library: %s\n", opened.message.c_str());
+    if (!opened.store)
+        return 1;
+    const PreferredLibrary preferred = preferredLibrary();
+    store::ShownLibrary shown = store::readShownLibrary(preferred.path, opened.store.get(), true);
+    if (shown.libraryKey.empty()) {
+        std::fprintf(stderr, "quavera-library: %s cannot be read: nothing can be added to it\n",
+                     preferred.path.c_str());
+        return 1;
+    }
+    // The songs' paths as the application shows them, for the files already held.
+    Library library;
+    library.setMusicFolder(preferred.musicFolder);
+    library.loadLibraryContent(std::move(shown.content));
+
+    const std::vector<std::string> given(paths, paths + count);
     const std::atomic<bool> neverCancelled{false};
     const importer::ImportResult result = importer::importPaths(
-        std::vector<std::string>(paths, paths + count), known, {}, neverCancelled);
+        given, importer::knownFilesUnder(library.fullArray(), given), {}, neverCancelled);
+    const std::int64_t now = std::time(nullptr);
+    try {
+        opened.store->inOneTransaction([&](store::LibraryStore& s) {
+            for (const importer::SongDescription& song : result.added) {
+                SongProperties p = importer::songPropertiesOf(song);
+                p.history.persistentID = newPersistentID();
+                p.history.dateAdded = now;
+                s.addImportedSong(shown.libraryKey, p);
+            }
+        });
+    } catch (const store::SqliteError& error) {
+        std::fprintf(stderr, "quavera-library: the songs could not be kept: %s\n", error.what());
+        return 1;
+    }
     const std::string json = importJson(result);
     std::fwrite(json.data(), 1, json.size(), stdout);
     std::fprintf(stderr, "quavera-library: added %zu, skipped %zu, could not read %zu\n",
-                 result.added.size(), result.skipped.size() + result.notSoundFiles.size(),
+                 result.added.size(),
+                 result.skipped.size() + result.changed.size() + result.notSoundFiles.size(),
                  result.unreadable.size());
     if (std::fflush(stdout) != 0)
         return 1;

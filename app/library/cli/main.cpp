@@ -1,9 +1,10 @@
 // quavera-library: the library Quavera shows for an iTunes library file, as JSON.
-//   dump FILE               songs and playlists
+//   dump [FILE]             songs and playlists; without FILE, this user's library (the one the
+//                           preferences name, or Quavera's own) as the application shows it
 //   show FILE ROW           the song list shown for source row ROW
 //   search FILE TEXT        the songs a search for TEXT shows
 //   sort FILE KEY asc|desc  the library sorted by KEY, as the song table sorts
-//   add PATH...             the songs in the files and folders given, as they are added
+//   add PATH...             adds the files and folders given to this user's library
 //   export FILE OUT.xml     the library as an iTunes library property list
 // The library shown is the file with this user's stored changes for it (the store under
 // $XDG_DATA_HOME/quavera); the option --file-only shows the file alone. The option
@@ -15,6 +16,8 @@
 #include "app/library/LibraryExport.h"
 #include "app/library/cli/AddCommand.h"
 #include "app/library/cli/JsonOutput.h"
+#include "app/library/cli/UserLibrary.h"
+#include "app/store/OwnLibrary.h"
 #include "app/store/StorePath.h"
 #include "app/store/StoredLibrary.h"
 
@@ -30,7 +33,7 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: quavera-library dump [--music-folder DIR] FILE\n"
+    std::fputs("usage: quavera-library dump [--music-folder DIR] [FILE]\n"
                "       quavera-library show [--music-folder DIR] FILE ROW\n"
                "       quavera-library search [--music-folder DIR] FILE TEXT\n"
                "       quavera-library sort [--music-folder DIR] FILE KEY asc|desc\n"
@@ -115,14 +118,21 @@ int main(int argc, char** argv) {
     if (!takeMusicFolderOption(argc, argv, musicFolder)) {
         return usage();
     }
-    if (argc < 3) {
+    // dump without FILE: the library the preferences name, with their music folder.
+    const bool preferred = argc == 2 && std::string_view(argv[1]) == "dump";
+    const quavera::cli::PreferredLibrary userLibrary =
+        preferred ? quavera::cli::preferredLibrary() : quavera::cli::PreferredLibrary{};
+    if (preferred && musicFolder.empty()) {
+        musicFolder = userLibrary.musicFolder;
+    }
+    if (argc < 3 && !preferred) {
         return usage();
     }
     const std::string_view command = argv[1];
     const int expectedArgs = command == "dump" ? 3 : command == "sort" ? 5 : 4;
     if ((command != "dump" && command != "show" && command != "search" && command != "sort" &&
          command != "export") ||
-        argc != expectedArgs) {
+        (argc != expectedArgs && !preferred)) {
         return usage();
     }
     int row = 0;
@@ -145,12 +155,19 @@ int main(int argc, char** argv) {
     quavera::Library library;
     library.setMusicFolder(musicFolder);
     const auto store = fileOnly ? nullptr : openExistingStore();
+    const std::string file = preferred ? userLibrary.path : quavera::expandTilde(argv[2]);
+    // Read as the application reads it; only the application moves Quavera's own library.
     quavera::store::ShownLibrary shown =
-        quavera::store::readLibraryWithChanges(quavera::expandTilde(argv[2]), store.get());
+        preferred ? quavera::store::readShownLibrary(file, store.get(), false)
+                  : quavera::store::readLibraryWithChanges(file, store.get());
     const auto libraryPersistentID = shown.content.libraryPersistentID;
-    if (const char* problem = statusText(library.loadLibraryContent(std::move(shown.content)))) {
+    // With no file where the preferences point, the library is Quavera's own: nothing to tell.
+    const bool ownLibrary = preferred && shown.libraryKey == quavera::store::ownLibraryKey;
+    if (const char* problem = statusText(library.loadLibraryContent(std::move(shown.content)));
+        problem && !ownLibrary) {
         // The empty library is the loader's documented outcome; say why on the side.
-        std::fprintf(stderr, "quavera-library: %s: %s; the library is empty\n", argv[2], problem);
+        std::fprintf(stderr, "quavera-library: %s: %s; the library is empty\n", file.c_str(),
+                     problem);
     }
     if (command == "export") {
         const std::string error = quavera::exportLibrary(

@@ -108,13 +108,16 @@ TEST_F(LibraryActions, LoadingAnotherLibraryShowsItsSongsEvenWithTheFirstRowSele
     EXPECT_EQ(shownNames(), QStringList{"Durian"});
 }
 
-TEST_F(LibraryActions, AMissingLibraryGivesEmptyListsButEnabledButtons) {
+TEST_F(LibraryActions, NoLibraryFileGivesQuaverasOwnEmptyLibraryAndEnabledButtons) {
     defaults->setObjectForKey(dir.filePath(QStringLiteral("none.xml")),
                               QStringLiteral("QuaveraLibraryPath"));
     start();
     finishLaunching();
-    EXPECT_EQ(controller->sourceList->numberOfRows(), 0);
-    EXPECT_EQ(controller->sourceList->selectedRow(), -1);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    ASSERT_EQ(controller->sourceList->numberOfRows(), 1);
+    EXPECT_EQ(controller->playLists()[0].properties().pname, "Library");
+    EXPECT_EQ(controller->sourceList->selectedRow(), 0);
+    EXPECT_TRUE(controller->records().empty());
     EXPECT_TRUE(controller->playButton->isEnabled());
 }
 
@@ -236,7 +239,8 @@ TEST_P(LibraryReplacedByNothing, EmptiesTheSongTableAndLeavesNothingToPlay) {
         startLoading("Unusable.xml", unusable.bytes);
     }
     waitForLibrary();
-    EXPECT_EQ(controller->sourceList->numberOfRows(), 0);
+    // With no file, the library is Quavera's own, still empty: its library row alone.
+    EXPECT_EQ(controller->sourceList->numberOfRows(), unusable.bytes.empty() ? 1 : 0);
     EXPECT_TRUE(controller->records().empty());
     EXPECT_EQ(controller->mainList->numberOfRows(), 0);
     controller->play_pause(nullptr);

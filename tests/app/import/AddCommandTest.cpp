@@ -17,12 +17,23 @@ struct ToolRun {
     QJsonObject json;
 };
 
-ToolRun addPaths(const QStringList& paths) {
+// The tool's home, store and preferences are home's, never the user's.
+ToolRun runTool(const TemporaryFolder& home, const QStringList& arguments) {
     QProcess tool;
-    tool.start(QUAVERA_LIBRARY_TOOL, QStringList{"add"} + paths);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home.path().string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(home / "data"));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(home / "config"));
+    tool.setProcessEnvironment(env);
+    tool.start(QUAVERA_LIBRARY_TOOL, arguments);
     tool.waitForFinished(60000);
     const auto doc = QJsonDocument::fromJson(tool.readAllStandardOutput());
     return {tool.exitCode(), doc.object()};
+}
+
+ToolRun addPaths(const QStringList& paths) {
+    TemporaryFolder home;
+    return runTool(home, QStringList{"add"} + paths);
 }
 
 QString q(const std::string& text) {
@@ -61,6 +72,33 @@ TEST(AddCommand, SucceedsWhenEverythingIsRead) {
     const ToolRun run = addPaths({q(music.path().string())});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.json["added"].toArray().size(), 1);
+}
+
+TEST(AddCommand, KeepsTheSongsInTheUsersLibraryWhichDumpShows) {
+    TemporaryFolder home;
+    TemporaryFolder music;
+    copySong(SongKind::Flac, music.path());
+    copySong(SongKind::Mp3, music.path());
+
+    const ToolRun first = runTool(home, {"add", q(music.path().string())});
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.json["added"].toArray().size(), 2);
+    const ToolRun again = runTool(home, {"add", q(music.path().string())});
+    EXPECT_EQ(again.json["added"].toArray().size(), 0);
+    EXPECT_EQ(again.json["skipped"].toArray().size(), 2);
+
+    // No iTunes file at the default path: the library is Quavera's own.
+    const ToolRun dump = runTool(home, {"dump"});
+    EXPECT_EQ(dump.exitCode, 0);
+    QStringList names;
+    for (const auto& song : dump.json["songs"].toArray())
+        names << song.toObject()["name"].toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Flac", "Mp3"}));
+    const QJsonArray playlists = dump.json["playlists"].toArray();
+    ASSERT_EQ(playlists.size(), 1);
+    EXPECT_EQ(playlists[0].toObject()["pname"].toString(), "Library");
+    EXPECT_EQ(playlists[0].toObject()["entries"].toArray().size(), 2);
 }
 
 } // namespace

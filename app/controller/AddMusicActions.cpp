@@ -1,0 +1,285 @@
+// Adding music to the library, Quavera's own library and the welcome shown while it is empty.
+#include "app/controller/Controller.h"
+#include "app/controller/MusicAdder.h"
+#include "app/import/AudioFileKind.h"
+#include "app/import/ImportedSong.h"
+#include "app/library/LibraryPlaylist.h"
+#include "app/library/PersistentID.h"
+#include "app/ui/FileDrop.h"
+#include "app/ui/MyTableView.h"
+#include "app/ui/MyWindow.h"
+#include "app/ui/WelcomePanel.h"
+#include "platform/core/AppBundle.h"
+#include "platform/core/Defaults.h"
+#include "platform/core/Dialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+#include <ctime>
+#include <utility>
+
+namespace quavera {
+
+namespace {
+Q_LOGGING_CATEGORY(addLog, "quavera.add")
+
+const QString kDemoLibraryName = QStringLiteral("iTunes Music Library.xml");
+
+// Where the README's run command makes the demo library (beside the application), then a
+// folder of the user's own for an application installed where it cannot write.
+QStringList demoFolders() {
+    return {AppBundle::mainBundle().containerPath() + QStringLiteral("/demo"),
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                QStringLiteral("/quavera/demo")};
+}
+
+std::vector<std::string> stdPaths(const QStringList& paths) {
+    std::vector<std::string> result;
+    for (const QString& path : paths)
+        result.push_back(QFileInfo(path).absoluteFilePath().toStdString());
+    return result;
+}
+
+QString formatted(std::size_t count) {
+    return QLocale().toString(static_cast<qulonglong>(count));
+}
+} // namespace
+
+void Controller::wireAddMusic() {
+    MusicAdder::Handlers handlers;
+    handlers.known = [this](const std::vector<std::string>& paths) {
+        return importer::knownFilesUnder(library.fullArray(), paths);
+    };
+    handlers.songsRead = [this](std::vector<importer::SongDescription> songs) {
+        addReadSongs(std::move(songs));
+    };
+    handlers.progress = [this](std::size_t done, std::size_t total) {
+        showAddingProgress(total == 0
+                               ? tr("Looking for music…")
+                               : tr("Adding %1 of %2").arg(formatted(done), formatted(total)));
+    };
+    handlers.finished = [this](const importer::ImportResult& result) { addingFinished(result); };
+    musicAdder_ = std::make_unique<MusicAdder>(std::move(handlers));
+
+    connect(menu.addFolderToLibrary, &QAction::triggered, this,
+            [this] { addFolderToLibrary(menu.addFolderToLibrary); });
+    connect(menu.addFilesToLibrary, &QAction::triggered, this,
+            [this] { addFilesToLibrary(menu.addFilesToLibrary); });
+    connect(menu.chooseLibrary, &QAction::triggered, this,
+            [this] { openITunesLibrary(menu.chooseLibrary); });
+    connect(cancelAddingButton, &QToolButton::clicked, this,
+            [this] { cancelAdding(cancelAddingButton); });
+    QPushButton* folder = welcomePanel->addMusicFolderButton();
+    connect(folder, &QPushButton::clicked, this, [this, folder] { addFolderToLibrary(folder); });
+    QPushButton* file = welcomePanel->openITunesLibraryButton();
+    connect(file, &QPushButton::clicked, this, [this, file] { openITunesLibrary(file); });
+    QPushButton* demo = welcomePanel->playDemoSongsButton();
+    connect(demo, &QPushButton::clicked, this, [this, demo] { playDemoSongs(demo); });
+    new FileDropTarget(mainWindow, [this](const QStringList& paths) { addMusic(paths); });
+}
+
+void Controller::addFolderToLibrary(QObject*) {
+    OpenPanelRequest request;
+    request.canChooseDirectories = true;
+    request.allowsMultipleSelection = true;
+    if (const auto chosen = Dialogs::shared().runOpenPanel(request); chosen && !chosen->isEmpty())
+        addMusic(*chosen);
+}
+
+void Controller::addFilesToLibrary(QObject*) {
+    OpenPanelRequest request;
+    request.allowsMultipleSelection = true;
+    for (const std::string_view extension : importer::soundFileExtensions())
+        request.allowedTypes << QString::fromLatin1(extension.data(),
+                                                    static_cast<qsizetype>(extension.size()));
+    if (const auto chosen = Dialogs::shared().runOpenPanel(request); chosen && !chosen->isEmpty())
+        addMusic(*chosen);
+}
+
+void Controller::addMusic(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    // The songs join the library shown; one still loading would replace them.
+    if (isLoadingLibrary()) {
+        QTimer::singleShot(100, this, [this, paths] { addMusic(paths); });
+        return;
+    }
+    if (!recorder())
+        qCWarning(addLog, "no library store: the songs added now are not kept");
+    showAddingProgress(tr("Looking for music…"));
+    musicAdder_->add(stdPaths(paths));
+    showWelcomeWhenEmpty();
+}
+
+bool Controller::isAddingMusic() const {
+    return musicAdder_ && musicAdder_->isAdding();
+}
+
+void Controller::cancelAdding(QObject*) {
+    if (musicAdder_)
+        musicAdder_->cancel();
+    if (demoMaker_)
+        demoMaker_->kill();
+}
+
+bool Controller::showsLibraryPlaylist() const {
+    const int row = sourceList->selectedRow();
+    const auto& lists = library.playLists();
+    return searchField->text().isEmpty() && row >= 0 && row < static_cast<int>(lists.size()) &&
+           lists[static_cast<std::size_t>(row)].properties().img.name == image::library;
+}
+
+void Controller::addReadSongs(std::vector<importer::SongDescription> descriptions) {
+    SongList songs;
+    songs.reserve(descriptions.size());
+    const std::int64_t now = std::time(nullptr);
+    for (const importer::SongDescription& description : descriptions) {
+        SongProperties p = importer::songPropertiesOf(description);
+        p.history.persistentID = newPersistentID();
+        p.history.dateAdded = now;
+        songs.push_back(std::make_shared<SongObj>(std::move(p)));
+    }
+    const bool appendToShown = showsLibraryPlaylist();
+    const std::size_t sourceRows = playLists().size();
+    addSongsToLibrary(library.fullArray(), library.playLists(), songs);
+    if (auto* changes = recorder())
+        changes->songsImported(songs);
+    if (playLists().size() != sourceRows) {
+        // The library had no playlist of its own: the one made for it is the first row.
+        sourceList->reloadData();
+        sourceList->selectRow(0, false);
+        rebuildShownList();
+    } else if (appendToShown) {
+        // At the end while the import runs; in the sort order once it is done.
+        records().insert(records().end(), songs.begin(), songs.end());
+        mainList->reloadData();
+    }
+    showWelcomeWhenEmpty();
+}
+
+void Controller::showAddingProgress(const QString& text) {
+    addingText->setText(text);
+    displayLine->setCurrentWidget(addingView);
+}
+
+void Controller::addingFinished(const importer::ImportResult& result) {
+    if (!isAddingMusic())
+        displayLine->setCurrentIndex(0);
+    if (showsLibraryPlaylist())
+        followingSelection([&] { library.sortWithDescriptor(library.currentSort()); });
+    else if (!searchField->text().isEmpty())
+        search(searchField);
+    qCInfo(addLog,
+           "added %zu songs; %zu already in the library, %zu not sound files, %zu could "
+           "not be read%s",
+           result.added.size(), result.skipped.size() + result.changed.size(),
+           result.notSoundFiles.size(), result.unreadable.size(),
+           result.cancelled ? " (stopped)" : "");
+    for (const importer::UnreadableFile& file : result.unreadable)
+        qCWarning(addLog, "could not add %s: %s", file.path.c_str(), file.reason.c_str());
+    showWelcomeWhenEmpty();
+}
+
+void Controller::libraryShown() {
+    showWelcomeWhenEmpty();
+    if (auto then = std::exchange(afterLibraryShown_, {}))
+        then();
+}
+
+void Controller::showWelcomeWhenEmpty() {
+    const bool empty = library.fullArray().empty() && !isLoadingLibrary() && !isAddingMusic();
+    songArea->setCurrentWidget(empty ? static_cast<QWidget*>(welcomePanel) : mainList);
+}
+
+void Controller::openITunesLibrary(QObject*) {
+    OpenPanelRequest request;
+    request.allowedTypes = {QStringLiteral("xml")};
+    const auto chosen = Dialogs::shared().runOpenPanel(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    libPath->setText(chosen->first());
+    defaults_.setObjectForKey(chosen->first(), QString::fromLatin1(QuaveraLibraryPathKey));
+    loadLibrary();
+}
+
+bool Controller::isMakingDemoSongs() const {
+    return demoMaker_ && demoMaker_->state() != QProcess::NotRunning;
+}
+
+void Controller::playDemoSongs(QObject*) {
+    if (isMakingDemoSongs())
+        return;
+    const QStringList folders = demoFolders();
+    for (const QString& folder : folders)
+        if (QFileInfo::exists(folder + u'/' + kDemoLibraryName))
+            return loadDemoLibrary(folder + u'/' + kDemoLibraryName);
+
+    // Made as the run command makes it, in the first folder that can be written.
+    const AppBundle& bundle = AppBundle::mainBundle();
+    const QString script = bundle.resourcePath() + QStringLiteral("/make_demo_library.py");
+    const QString encoder = bundle.containerPath() + QStringLiteral("/bin/tta-encode");
+    QString target;
+    for (const QString& folder : folders)
+        if (target.isEmpty() && QDir().mkpath(folder) && QFileInfo(folder).isWritable())
+            target = folder;
+    if (!QFileInfo::exists(script) || target.isEmpty()) {
+        Dialogs::shared().runAlert({AlertStyle::Warning,
+                                    QStringLiteral("The demo songs cannot be made here"),
+                                    QStringLiteral("Quavera needs its demo maker (%1) and a "
+                                                   "folder it can write to.")
+                                        .arg(script),
+                                    {QStringLiteral("OK")}});
+        return;
+    }
+    demoMaker_ = std::make_unique<QProcess>();
+    demoMaker_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(demoMaker_.get(), &QProcess::finished, this,
+            [this, target](int exitCode, QProcess::ExitStatus status) {
+                displayLine->setCurrentIndex(0);
+                const QString file = target + u'/' + kDemoLibraryName;
+                if (status == QProcess::NormalExit && exitCode == 0 && QFileInfo::exists(file))
+                    return loadDemoLibrary(file);
+                if (status == QProcess::CrashExit)
+                    return; // stopped by the user
+                Dialogs::shared().runAlert(
+                    {AlertStyle::Warning,
+                     QStringLiteral("The demo songs could not be made"),
+                     QStringLiteral("Making them needs python3, espeak-ng, sox, lame, flac and "
+                                    "ffmpeg; the log names what failed."),
+                     {QStringLiteral("OK")}});
+            });
+    connect(demoMaker_.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            displayLine->setCurrentIndex(0);
+            qCWarning(addLog, "cannot start python3 to make the demo songs");
+        }
+    });
+    showAddingProgress(tr("Making the demo songs…"));
+    demoMaker_->start(QStringLiteral("python3"),
+                      {script, target, QStringLiteral("--tta-encoder"), encoder});
+}
+
+void Controller::loadDemoLibrary(const QString& file) {
+    libPath->setText(file);
+    if (storeSession_)
+        storeSession_->visitNextLibrary();
+    afterLibraryShown_ = [this] {
+        if (records().empty())
+            return;
+        mainList->selectRow(0, false);
+        playSelected(nullptr);
+    };
+    loadLibrary();
+}
+
+} // namespace quavera

@@ -1,0 +1,61 @@
+#include "app/import/ImportedSong.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace quavera::importer {
+
+namespace {
+
+std::string normalised(const std::string& path) {
+    std::error_code error;
+    std::string text = std::filesystem::absolute(path, error).lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+bool isAtOrUnder(const std::string& path, const std::string& root) {
+    if (root == "/")
+        return true;
+    return path.compare(0, root.size(), root) == 0 &&
+           (path.size() == root.size() || path[root.size()] == '/');
+}
+
+} // namespace
+
+SongProperties songPropertiesOf(const SongDescription& description) {
+    SongProperties p;
+    p.name = description.title.empty() ? std::filesystem::path(description.path).stem().string()
+                                       : description.title;
+    if (!description.artist.empty())
+        p.artist = description.artist;
+    if (!description.album.empty())
+        p.album = description.album;
+    p.fpath = description.path;
+    p.size = Number(static_cast<std::int64_t>(description.size));
+    p.time = Number(description.lengthMs);
+    return p;
+}
+
+KnownFiles knownFilesUnder(const SongList& songs, const std::vector<std::string>& roots) {
+    std::vector<std::string> folders;
+    folders.reserve(roots.size());
+    for (const auto& root : roots)
+        folders.push_back(normalised(root));
+    KnownFiles known;
+    for (const SongRef& song : songs) {
+        const std::string& path = song->properties().fpath;
+        bool under = false;
+        for (const auto& folder : folders)
+            under = under || isAtOrUnder(path, folder);
+        struct stat st {};
+        if (!under || ::stat(path.c_str(), &st) != 0)
+            continue;
+        known.files[path] = {int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec,
+                             static_cast<uint64_t>(st.st_size)};
+    }
+    return known;
+}
+
+} // namespace quavera::importer
