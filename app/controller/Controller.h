@@ -56,6 +56,8 @@ public:
     void resetLibraryPath(QObject* sender);
     void changeMusicFolder(QObject* sender);
     bool songNotificationsEnabled() const;
+    // The loudness fields of the preferences window show `loudness`.
+    void showLoudnessSettings(const LoudnessSettings& loudness);
 
     // Files handed to Quavera from outside (its command line, another start, the desktop's
     // "Open With", MPRIS OpenUri): the readable ones join the library (once: a file it holds
@@ -179,6 +181,8 @@ private:
     void libraryArrived(PreparedLibrary prepared);
     void showLoadingState(bool loading);
     void storeMusicFolder();
+    // What the loudness fields show: stored, and given to the player at once.
+    void storeLoudnessSettings();
     void openStore();
     store::ChangeRecorder* recorder();
     // The library's records for songs: the one it holds for the same file, else the song,

@@ -5,6 +5,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -98,6 +99,11 @@ struct Outlets {
     QPushButton* resetLibraryButton = nullptr;
     QLineEdit* musicFolder = nullptr; // "Music folder on this computer"
     QPushButton* chooseMusicFolderButton = nullptr;
+    // Loudness levelling: Off / Track / Album, the pre-amp and the gain for songs without
+    // loudness tags, both in dB.
+    QComboBox* loudnessMode = nullptr;
+    QDoubleSpinBox* loudnessPreamp = nullptr;
+    QDoubleSpinBox* loudnessFallback = nullptr;
     QWidget* pluginsPane = nullptr; // holds the plug-in list
     MyTableView* plugTable = nullptr;
 

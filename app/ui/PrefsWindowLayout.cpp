@@ -1,9 +1,12 @@
 #include "app/ui/InterfaceParts.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/Outlets.h"
+#include "platform/audio/Loudness.h"
 #include "platform/widgets/Tag.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +44,47 @@ void buildPluginTable(Outlets& o) {
     o.pluginsPane->layout()->addWidget(o.plugTable);
 }
 
+QDoubleSpinBox* decibelBox(const char* name) {
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(-15.0, 15.0);
+    box->setSingleStep(0.5);
+    box->setDecimals(1);
+    box->setSuffix(QStringLiteral(" dB"));
+    return box;
+}
+
+QGroupBox* buildSoundGroup(Outlets& o) {
+    auto* sound = new QGroupBox(QStringLiteral("Sound"));
+    auto* grid = new QGridLayout(sound);
+    o.loudnessMode = new QComboBox;
+    o.loudnessMode->setObjectName(QStringLiteral("loudnessMode"));
+    o.loudnessMode->addItem(QStringLiteral("Off"), int(LoudnessMode::Off));
+    o.loudnessMode->addItem(QStringLiteral("Track"), int(LoudnessMode::Track));
+    o.loudnessMode->addItem(QStringLiteral("Album"), int(LoudnessMode::Album));
+    o.loudnessMode->setToolTip(
+        QStringLiteral("Level songs by their ReplayGain or Sound Check tags: each by its own "
+                       "gain, or by its album's gain so the album keeps its dynamics."));
+    o.loudnessPreamp = decibelBox("loudnessPreamp");
+    o.loudnessPreamp->setToolTip(QStringLiteral("Added to the gain of every levelled song."));
+    o.loudnessFallback = decibelBox("loudnessFallback");
+    o.loudnessFallback->setToolTip(
+        QStringLiteral("The gain for songs that carry no loudness tags; 0 dB leaves them as "
+                       "they are."));
+    const struct {
+        const char* label;
+        QWidget* field;
+    } rows[] = {{"ReplayGain:", o.loudnessMode},
+                {"Pre-amp:", o.loudnessPreamp},
+                {"Songs without gain tags:", o.loudnessFallback}};
+    for (int row = 0; row < 3; ++row) {
+        grid->addWidget(new QLabel(QString::fromLatin1(rows[row].label)), row, 0);
+        grid->addWidget(rows[row].field, row, 1);
+    }
+    grid->setColumnStretch(2, 1);
+    return sound;
+}
+
 } // namespace
 
 void buildPrefsWindow(Outlets& o) {
@@ -76,6 +120,7 @@ void buildPrefsWindow(Outlets& o) {
     o.chooseMusicFolderButton->setObjectName(QStringLiteral("chooseMusicFolderButton"));
     grid->addWidget(o.chooseMusicFolderButton, 2, 2);
     layout->addWidget(libraryBox);
+    layout->addWidget(buildSoundGroup(o));
 
     o.miniPlayerLevel = new QCheckBox(QStringLiteral("Keep the mini player above other windows"));
     o.miniPlayerLevel->setObjectName(QStringLiteral("miniPlayerLevel"));
