@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
 
 namespace quavera {
 
@@ -54,7 +56,20 @@ QDoubleSpinBox* decibelBox(const char* name) {
     return box;
 }
 
-QGroupBox* buildSoundGroup(Outlets& o) {
+// The groups' fields start at one edge, whichever group has the widest label.
+void alignLabelColumns(std::initializer_list<QGridLayout*> grids) {
+    int widest = 0;
+    for (QGridLayout* grid : grids) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (QLayoutItem* label = grid->itemAtPosition(row, 0))
+                widest = std::max(widest, label->sizeHint().width());
+        }
+    }
+    for (QGridLayout* grid : grids)
+        grid->setColumnMinimumWidth(0, widest);
+}
+
+QGridLayout* buildSoundGroup(Outlets& o, QBoxLayout* into) {
     auto* sound = new QGroupBox(QStringLiteral("Sound"));
     auto* grid = new QGridLayout(sound);
     o.loudnessMode = new QComboBox;
@@ -82,7 +97,8 @@ QGroupBox* buildSoundGroup(Outlets& o) {
         grid->addWidget(rows[row].field, row, 1);
     }
     grid->setColumnStretch(2, 1);
-    return sound;
+    into->addWidget(sound);
+    return grid;
 }
 
 } // namespace
@@ -120,7 +136,7 @@ void buildPrefsWindow(Outlets& o) {
     o.chooseMusicFolderButton->setObjectName(QStringLiteral("chooseMusicFolderButton"));
     grid->addWidget(o.chooseMusicFolderButton, 2, 2);
     layout->addWidget(libraryBox);
-    layout->addWidget(buildSoundGroup(o));
+    alignLabelColumns({grid, buildSoundGroup(o, layout)});
 
     o.miniPlayerLevel = new QCheckBox(QStringLiteral("Keep the mini player above other windows"));
     o.miniPlayerLevel->setObjectName(QStringLiteral("miniPlayerLevel"));

@@ -103,7 +103,7 @@ TEST_F(Preferences, ResetPutsTheDefaultPathBackWithoutStoringIt) {
 }
 
 // The Sound group: loudness levelling as the user sets it, heard through the file output.
-class SoundPreferences : public ControllerFixture {
+class SoundFields : public ControllerFixture {
 protected:
     void SetUp() override {
         ControllerFixture::SetUp();
@@ -158,14 +158,14 @@ double factorOf(double db) {
     return std::pow(10.0, db / 20.0);
 }
 
-TEST_F(SoundPreferences, ConfirmedFieldsAreStoredAndLevelTheSongsHeard) {
+TEST_F(SoundFields, ConfirmedFieldsAreStoredAndLevelTheSongsHeard) {
     const std::string tagged =
         makeSong("tagged", {"REPLAYGAIN_TRACK_GAIN=-3 dB", "REPLAYGAIN_ALBUM_GAIN=-12 dB"});
     const std::string untagged = makeSong("untagged", {});
     launchWithLibrary(LibraryXml()
                           .addTrack(track(1, "A tagged", "Artist", "file://localhost" + tagged))
                           .addTrack(track(2, "B untagged", "Artist", "file://localhost" + untagged))
-                          .addPlaylist(kv("Name", str("Library")) + items({1, 2}))
+                          .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2}))
                           .str());
     ASSERT_EQ(controller->records().size(), 2u);
 
@@ -198,7 +198,7 @@ TEST_F(SoundPreferences, ConfirmedFieldsAreStoredAndLevelTheSongsHeard) {
     EXPECT_EQ(at, got.data.size());
 }
 
-TEST_F(SoundPreferences, ClosedWithoutConfirmingTheStoredValuesStayAndShowAgain) {
+TEST_F(SoundFields, ClosedWithoutConfirmingTheStoredValuesStayAndShowAgain) {
     storeSound(QStringLiteral("Album"), 2.5, -1.0);
     start();
     controller->menu.showPrefs->trigger();
