@@ -21,7 +21,8 @@ namespace quavera {
 
 namespace n = notifications;
 
-Controller::Controller(Defaults& defaults, QObject* parent) : QObject(parent), defaults_(defaults) {
+Controller::Controller(Defaults& defaults, QObject* parent)
+    : QObject(parent), defaults_(defaults), musicFolders_(defaults) {
     movies.setSongDecoder(&decoders);
 }
 
@@ -47,8 +48,6 @@ void Controller::awakeFromNib() {
     const QVariant storedPath = defaults_.objectForKey(QString::fromLatin1(QuaveraLibraryPathKey));
     if (storedPath.isValid())
         libPath->setText(storedPath.toString());
-    musicFolder->setText(
-        defaults_.objectForKey(QString::fromLatin1(QuaveraMusicFolderKey)).toString());
     smallLevel = defaults_.boolForKey(QString::fromLatin1(QuaveraMiniControllerLevelKey)) ? 1 : 0;
     miniPlayerLevel->setChecked(smallLevel != 0);
     songNotifications->setChecked(songNotificationsEnabled());
@@ -77,13 +76,14 @@ void Controller::awakeFromNib() {
     installColumnFormatters();
     wireRemovableMedia();
     wireExtensions();
+    restoreViewState();
 }
 
 void Controller::openStore() {
     storeSession_ = std::make_shared<StoreSession>(store::defaultStorePath());
     player.setPlayStatsListener(storeSession_.get());
     // Every change is committed before the process ends, whatever ends the event loop.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { storeSession_->flush(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
     if (storeSession_->message().empty())
         return;
     Dialogs::shared().runAlert({AlertStyle::Warning,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controller/MusicFolders.h"
 #include "app/controller/PlayerOutletsQt.h"
 #include "app/controller/StoreSession.h"
 #include "app/extensions/Extra.h"
@@ -46,6 +47,10 @@ public:
 
     // Runs once after the interface description has filled the outlets.
     void awakeFromNib();
+    // Shows the window the user left shown at the last quit: the main window or the mini player.
+    void showStartWindow();
+    // The process is about to end: every stored change committed, the view state kept.
+    void applicationWillTerminate();
 
     // Start-up and preferences.
     void finishLaunch(const Notification& note);
@@ -70,6 +75,9 @@ public:
     // read (libraryArrived), and a newer load supersedes one still running.
     void loadLibrary();
     bool isLoadingLibrary() const { return libraryLoad_.isLoading(); }
+    // Asks where to, then writes the library as shown as an iTunes library property list; never
+    // over the library file itself.
+    void exportLibrary(QObject* sender);
     void showList(QObject* sender);
     void showListForNotification(const Notification& note);
     void doubleClickOnSource(QObject* sender);
@@ -183,6 +191,13 @@ private:
     void storeMusicFolder();
     // What the loudness fields show: stored, and given to the player at once.
     void storeLoudnessSettings();
+    void saveViewState();
+    void restoreViewState();
+    // The source row the user left selected, in the library just loaded; 0 when it is gone.
+    int restoredSourceRow() const;
+    void restoreSort();
+    // The key of the library shown; empty before one has been read.
+    std::string shownLibraryKey() const;
     void openStore();
     store::ChangeRecorder* recorder();
     // The library's records for songs: the one it holds for the same file, else the song,
@@ -190,6 +205,7 @@ private:
     SongList addToLibrary(const SongList& songs);
 
     Defaults& defaults_;
+    MusicFolders musicFolders_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
     std::unique_ptr<PlayItemKeeper> playItems_;
     std::unique_ptr<CoverArtViews> coverArt_;
@@ -198,6 +214,8 @@ private:
     std::unique_ptr<MountWatcher> mountWatcher_;
     // Shared with a load still running on its thread, which reads through it.
     std::shared_ptr<StoreSession> storeSession_;
+    // The first library to arrive shows the source and sort the user left.
+    bool restoreLibraryView_ = false;
     SongList openedWhileLoading_; // handed over before the library arrived; added then
     QString restingLogoText_;     // the song display's logo, shown again once the library is in
     LibraryLoadJob libraryLoad_{

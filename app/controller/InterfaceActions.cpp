@@ -30,6 +30,8 @@ void Controller::wireInterfaceActions() {
     connect(menu.quit, &QAction::triggered, qApp, &QApplication::quit);
     connect(menu.chooseLibrary, &QAction::triggered, this,
             [this] { changeLabraryPath(menu.chooseLibrary); });
+    connect(menu.exportLibrary, &QAction::triggered, this,
+            [this] { exportLibrary(menu.exportLibrary); });
     connect(menu.playPause, &QAction::triggered, this, [this] { play_pause(menu.playPause); });
     connect(menu.nextSong, &QAction::triggered, this, [this] { nextSong(menu.nextSong); });
     connect(menu.prevSong, &QAction::triggered, this, [this] { prevSong(menu.prevSong); });

@@ -82,7 +82,7 @@ int NSApplicationMain(int argc, char** argv) {
     controller.awakeFromNib();
     NotificationCenter::defaultCenter().post(
         notifications::NSApplicationWillFinishLaunchingNotification);
-    controller.mainWindow->show();
+    controller.showStartWindow();
     DesktopIntegration desktop(controller);
     QObject::connect(&instance, &SingleInstance::filesReceived, &controller,
                      [&](const QStringList& files) {

@@ -3,9 +3,11 @@
 #include "app/controller/Controller.h"
 #include "app/controller/PropertyVariant.h"
 #include "app/library/Display.h"
+#include "app/library/LibraryExport.h"
 #include "app/library/SongSelection.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
+#include "platform/core/Dialogs.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QToolButton>
+#include <filesystem>
 #include <utility>
 
 namespace quavera {
@@ -34,13 +37,31 @@ const char* describe(LoadStatus status) {
     return "?";
 }
 
+// The same file by path, or through a link to it.
+bool isSameFile(const std::string& a, const std::string& b) {
+    std::error_code errorA, errorB, errorBoth;
+    const std::filesystem::path pathA = std::filesystem::weakly_canonical(a, errorA);
+    const std::filesystem::path pathB = std::filesystem::weakly_canonical(b, errorB);
+    if (!errorA && !errorB && pathA == pathB)
+        return true;
+    return std::filesystem::equivalent(a, b, errorBoth);
+}
+
 const QString kAscending = QStringLiteral("NSAscendingSortIndicator");
 const QString kDescending = QStringLiteral("NSDescendingSortIndicator");
 } // namespace
 
 void Controller::loadLibrary() {
     showLoadingState(true);
-    LoadRequest request{libPath->text().toStdString(), musicFolder->text().toStdString(), {}};
+    LoadRequest request{libPath->text().toStdString(), {}, {}, {}};
+    // The field holds the folder of the library shown, perhaps chosen and not yet confirmed;
+    // every other library has the folder kept for it.
+    MusicFolderChoice folders = musicFolders_.choice();
+    if (const std::string shown = shownLibraryKey(); !shown.empty())
+        folders.byLibrary[shown] = musicFolder->text().toStdString();
+    request.musicFolderFor = [folders = std::move(folders)](const std::string& key) {
+        return folders.folderFor(key);
+    };
     if (storeSession_)
         request.read = [session = storeSession_](const std::string& file, std::string& key) {
             store::ShownLibrary shown = session->read(file);
@@ -57,7 +78,9 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
                   qUtf8Printable(libPath->text()), describe(status));
     if (storeSession_)
         storeSession_->adopt(prepared.libraryKey);
+    musicFolders_.assignUnassignedTo(prepared.libraryKey);
     LibraryContent replaced = library.takePrepared(std::move(prepared));
+    musicFolder->setText(QString::fromStdString(library.musicFolder()));
     if (!openedWhileLoading_.empty())
         addToLibrary(std::exchange(openedWhileLoading_, {}));
     // Rebuilt below in every case; what it held is freed with the replaced lists.
@@ -73,20 +96,52 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     }
     playButtonM->setEnabled(true);
     playButton->setEnabled(true);
-    const bool firstRowWasSelected = sourceList->selectedRow() == 0;
+    const bool restoring = std::exchange(restoreLibraryView_, false);
+    const int firstRow = restoring ? restoredSourceRow() : 0;
+    const bool firstRowWasSelected = sourceList->selectedRow() == firstRow;
     sourceList->reloadData();
     if (sourceList->numberOfRows() > 0)
-        sourceList->selectRow(0, false);
+        sourceList->selectRow(firstRow, false);
     // Selecting the row that was already selected changes no selection, and a library without
     // playlists selects none; either way the song table must not go on showing the songs of
     // the library just replaced.
     if (sourceList->selectedRow() < 0) {
         library.showList(-1);
         mainList->reloadData();
-    } else if (firstRowWasSelected && sourceList->selectedRow() == 0) {
+    } else if (firstRowWasSelected && sourceList->selectedRow() == firstRow) {
         rebuildShownList();
     }
+    if (restoring)
+        restoreSort();
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
+}
+
+std::string Controller::shownLibraryKey() const {
+    return storeSession_ ? storeSession_->libraryKey() : std::string();
+}
+
+void Controller::exportLibrary(QObject*) {
+    SavePanelRequest request;
+    request.title = tr("Export Library");
+    request.suggestedName = QStringLiteral("Library.xml");
+    request.allowedTypes = {QStringLiteral("xml")};
+    const std::optional<QString> chosen = Dialogs::shared().runSavePanel(request);
+    if (!chosen)
+        return;
+    const std::string target = chosen->toStdString();
+    std::string error;
+    if (isSameFile(target, expandTilde(libPath->text().toStdString())))
+        error = "It is the library file Quavera reads, which Quavera never writes. Choose "
+                "another name or folder.";
+    else
+        error = quavera::exportLibrary(
+            {library.fullArray(), library.playLists(), library.libraryPersistentID()}, target);
+    if (error.empty())
+        return;
+    Dialogs::shared().runAlert({AlertStyle::Warning,
+                                tr("The library could not be exported to \"%1\".").arg(*chosen),
+                                QString::fromStdString(error),
+                                {QStringLiteral("OK")}});
 }
 
 void Controller::showLoadingState(bool loading) {

@@ -63,14 +63,10 @@ void Controller::changeMusicFolder(QObject*) {
     loadLibrary();
 }
 
-// An empty field removes the preference; a changed one applies to the library at once.
+// Kept for the library shown; an empty field removes it. A changed one applies at once.
 void Controller::storeMusicFolder() {
-    const QString key = QString::fromLatin1(QuaveraMusicFolderKey);
     const QString folder = musicFolder->text();
-    if (folder.isEmpty())
-        defaults_.removeObjectForKey(key);
-    else
-        defaults_.setObjectForKey(folder, key);
+    musicFolders_.setFolderFor(shownLibraryKey(), folder);
     if (folder.toStdString() != library.musicFolder())
         loadLibrary();
 }

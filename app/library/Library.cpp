@@ -28,7 +28,9 @@ PreparedLibrary prepareLibrary(const LoadRequest& request) {
     const std::string file = expandTilde(request.libPath);
     std::string libraryKey;
     LibraryContent content = request.read ? request.read(file, libraryKey) : readLibraryFile(file);
-    PreparedLibrary prepared = mappedToMusicFolder(std::move(content), request.musicFolder);
+    PreparedLibrary prepared = mappedToMusicFolder(
+        std::move(content),
+        request.musicFolderFor ? request.musicFolderFor(libraryKey) : request.musicFolder);
     prepared.libraryKey = std::move(libraryKey);
     return prepared;
 }
@@ -38,11 +40,15 @@ LibraryContent Library::takePrepared(PreparedLibrary prepared) {
     replaced.fullArray = std::exchange(_fullArray, std::move(prepared.content.fullArray));
     replaced.playLists = std::exchange(_playLists, std::move(prepared.content.playLists));
     musicFolder_ = std::move(prepared.musicFolder);
+    libraryPersistentID_ = std::move(prepared.content.libraryPersistentID);
     return replaced;
 }
 
 LoadStatus Library::loadLibrary(std::string_view libPath) {
-    return takeWithStatus(prepareLibrary({std::string(libPath), musicFolder_}));
+    LoadRequest request;
+    request.libPath = libPath;
+    request.musicFolder = musicFolder_;
+    return takeWithStatus(prepareLibrary(request));
 }
 
 LoadStatus Library::loadLibraryFromData(std::string_view bytes) {

@@ -17,6 +17,7 @@
 #include "app/library/SongSort.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ struct LoadRequest {
     // Reads the file (tilde expanded) in place of the plain read, e.g. with the user's stored
     // changes applied, and names the library it read; runs on the loading thread.
     std::function<LibraryContent(const std::string& file, std::string& libraryKey)> read;
+    // Picks the music folder by the key read gave, in place of musicFolder; on the loading
+    // thread.
+    std::function<std::string(const std::string& libraryKey)> musicFolderFor;
 };
 
 // The lists a load hands over, ready to take in one step.
@@ -61,6 +65,8 @@ public:
     // in each song's path by it. Empty: paths stay as the file names them.
     void setMusicFolder(std::string_view localFolder) { musicFolder_ = localFolder; }
     const std::string& musicFolder() const { return musicFolder_; }
+    // The file's "Library Persistent ID", when it has one.
+    const std::optional<std::string>& libraryPersistentID() const { return libraryPersistentID_; }
 
     SongList& fullArray() { return _fullArray; }
     const SongList& fullArray() const { return _fullArray; }
@@ -114,6 +120,7 @@ private:
     SortDescriptor sort_{std::string(key::name), true};
     SongSorter sorter_;
     std::string musicFolder_;
+    std::optional<std::string> libraryPersistentID_;
 };
 
 } // namespace quavera

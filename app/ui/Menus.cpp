@@ -27,6 +27,7 @@ void buildMenus(Outlets& o) {
     m.newPlaylist =
         item(file, QStringLiteral("New Playlist"), QKeySequence(QStringLiteral("Ctrl+N")));
     m.chooseLibrary = item(file, QStringLiteral("Choose Library…"));
+    m.exportLibrary = item(file, QStringLiteral("Export Library…"));
     m.installSkin = item(file, QStringLiteral("Install Skin…"));
     m.ejectDisc = item(file, QStringLiteral("Eject Disc"), QKeySequence(QStringLiteral("Ctrl+E")));
     file->addSeparator();

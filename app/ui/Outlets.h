@@ -27,6 +27,7 @@ struct MenuActions {
     QAction* showPrefs = nullptr;
     QAction* quit = nullptr;
     QAction* chooseLibrary = nullptr;
+    QAction* exportLibrary = nullptr;
     QAction* newPlaylist = nullptr;
     QAction* deleteSelection = nullptr;
     QAction* playPause = nullptr;

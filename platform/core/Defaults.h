@@ -9,7 +9,8 @@ namespace quavera {
 
 inline constexpr const char* QuaveraLibraryPathKey = "QuaveraLibraryPath";
 inline constexpr const char* QuaveraMiniControllerLevelKey = "QuaveraMiniControllerLevel";
-// "Music folder on this computer", for libraries made on another computer.
+// "Music folder on this computer" as it was kept before each library had its own; the first
+// library loaded takes it over.
 inline constexpr const char* QuaveraMusicFolderKey = "QuaveraMusicFolder";
 
 // Per-user defaults store. Every write reaches the disk before it returns, so a

@@ -10,6 +10,7 @@ public:
     std::optional<QStringList> runOpenPanel(const OpenPanelRequest&) override {
         return std::nullopt;
     }
+    std::optional<QString> runSavePanel(const SavePanelRequest&) override { return std::nullopt; }
     std::optional<QFont> runFontPanel(const QFont&) override { return std::nullopt; }
     std::optional<QColor> runColorPanel(const QColor&) override { return std::nullopt; }
     bool runPrintPanel(QPrinter&) override { return false; }

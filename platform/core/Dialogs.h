@@ -26,6 +26,12 @@ struct OpenPanelRequest {
     QStringList allowedTypes;          // file extensions without the dot; empty allows all
 };
 
+struct SavePanelRequest {
+    QString title;
+    QString suggestedName;    // file name offered, in the user's last or home folder
+    QStringList allowedTypes; // file extensions without the dot; the first is added when missing
+};
+
 // Every modal panel goes through this interface, so tests answer them from a
 // script and never block.
 class Dialogs {
@@ -36,6 +42,9 @@ public:
     virtual int runAlert(const AlertRequest& request) = 0;
     // The chosen absolute paths, or nothing when the user cancelled.
     virtual std::optional<QStringList> runOpenPanel(const OpenPanelRequest& request) = 0;
+    // The absolute path to save to, or nothing when the user cancelled. Replacing an existing
+    // file has been confirmed by the user.
+    virtual std::optional<QString> runSavePanel(const SavePanelRequest& request) = 0;
     virtual std::optional<QFont> runFontPanel(const QFont& initial) = 0;
     virtual std::optional<QColor> runColorPanel(const QColor& initial) = 0;
     // Lets the user set up the printer; true when printing should go ahead.

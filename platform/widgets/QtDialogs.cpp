@@ -60,6 +60,23 @@ std::optional<QStringList> QtDialogs::runOpenPanel(const OpenPanelRequest& reque
     return dialog.selectedFiles();
 }
 
+std::optional<QString> QtDialogs::runSavePanel(const SavePanelRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.allowedTypes.isEmpty()) {
+        QStringList patterns;
+        for (const QString& type : request.allowedTypes)
+            patterns << QStringLiteral("*.") + type;
+        dialog.setNameFilter(patterns.join(u' '));
+        dialog.setDefaultSuffix(request.allowedTypes.first());
+    }
+    dialog.selectFile(request.suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 std::optional<QFont> QtDialogs::runFontPanel(const QFont& initial) {
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());

@@ -64,6 +64,7 @@ void ControllerFixture::TearDown() {
 
 void ControllerFixture::stop() {
     if (controller) {
+        controller->applicationWillTerminate();
         // The interface description's top-level windows are the controller's to free.
         delete controller->mainWindow;
         delete controller->smallWindow;

@@ -31,6 +31,11 @@ std::optional<QStringList> ScriptedDialogs::runOpenPanel(const OpenPanelRequest&
     return takeOr<std::optional<QStringList>>(openAnswers, std::nullopt);
 }
 
+std::optional<QString> ScriptedDialogs::runSavePanel(const SavePanelRequest& request) {
+    savePanels.push_back(request);
+    return takeOr<std::optional<QString>>(saveAnswers, std::nullopt);
+}
+
 std::optional<QFont> ScriptedDialogs::runFontPanel(const QFont&) {
     ++fontPanels;
     return takeOr<std::optional<QFont>>(fontAnswers, std::nullopt);

@@ -341,4 +341,39 @@ TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
     EXPECT_EQ(shownNames().size(), 8);
 }
 
+// The gestures of the end-to-end check, by keyboard alone: the playlist made and named and the
+// song removed from the Library are both there after a restart. Up, not Home, goes back to
+// "Library": Home moves within the selected row only, so a removal after it finds the new
+// playlist shown, empty, and removes nothing.
+TEST_F(PlaylistEditing, APlaylistMadeAndASongRemovedByKeysSurviveARestart) {
+    QTest::keyClick(controller->mainWindow, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_NE(sourceEditor(), nullptr);
+    QTest::keyClicks(sourceEditor(), QStringLiteral("Linux Mix"));
+    QTest::keyClick(sourceEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(controller->sourceList->selectedRow(), 2);
+
+    QTest::keyClick(controller->sourceList, Qt::Key_Home);
+    EXPECT_EQ(controller->sourceList->selectedRow(), 2);
+    QTest::keyClick(controller->sourceList, Qt::Key_Up);
+    ASSERT_EQ(controller->sourceList->selectedRow(), 1);
+    QTest::keyClick(controller->sourceList, Qt::Key_Up);
+    ASSERT_EQ(shownNames().size(), 8);
+    controller->mainList->setFocus();
+    QTest::keyClick(controller->mainList, Qt::Key_Down);
+    const int row = controller->mainList->selectedRow();
+    ASSERT_GE(row, 0);
+    const std::string removed = shownNames()[row].toStdString();
+    QTest::keyClick(controller->mainList, Qt::Key_Delete); // the alert answers "OK"
+    ASSERT_FALSE(inLibrary(removed.c_str()));
+
+    restart();
+    QStringList names;
+    for (const auto& list : controller->playLists())
+        names << QString::fromStdString(list.properties().pname);
+    EXPECT_EQ(names, (QStringList{"Library", "Five", "Linux Mix"}));
+    EXPECT_FALSE(inLibrary(removed.c_str()));
+    EXPECT_EQ(controller->library.fullArray().size(), 7u);
+}
+
 } // namespace quavera::test

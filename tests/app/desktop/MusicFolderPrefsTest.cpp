@@ -1,5 +1,7 @@
 // The preference "Music folder on this computer": read at start, chosen or typed in the
-// preferences window, stored on OK, and applied to the library whenever it changes.
+// preferences window, stored on OK for the library shown, and applied to the library whenever
+// it changes.
+#include "app/controller/MusicFolders.h"
 #include "tests/support/ControllerFixture.h"
 #include "tests/support/LibraryXml.h"
 
@@ -18,8 +20,7 @@ class MusicFolderPreference : public ControllerFixture {
 protected:
     void SetUp() override {
         ControllerFixture::SetUp();
-        const QString library = dir.filePath(QStringLiteral("Library.xml"));
-        std::ofstream(library.toStdString())
+        std::ofstream(windowsLibrary().toStdString())
             << LibraryXml()
                    .addRoot(kv("Music Folder",
                                str("file://localhost/C:/Users/ann/Music/iTunes/iTunes%20Media/")))
@@ -27,8 +28,17 @@ protected:
                                    "file://localhost/C:/Users/ann/Music/iTunes/iTunes%20Media/"
                                    "Music/a%20b.mp3"))
                    .str();
-        defaults->setObjectForKey(library, QStringLiteral("QuaveraLibraryPath"));
+        // A library made here, by another name: its own folder is a Linux one.
+        std::ofstream(linuxLibrary().toStdString())
+            << LibraryXml()
+                   .addRoot(kv("Library Persistent ID", str("00000000000000AB")))
+                   .addRoot(kv("Music Folder", str("file:///home/ann/Music/")))
+                   .addTrack(track(1, "Song", "Artist", "file:///home/ann/Music/a%20b.mp3"))
+                   .str();
+        defaults->setObjectForKey(windowsLibrary(), QStringLiteral("QuaveraLibraryPath"));
     }
+    QString windowsLibrary() const { return dir.filePath(QStringLiteral("Library.xml")); }
+    QString linuxLibrary() const { return dir.filePath(QStringLiteral("Linux.xml")); }
 
     void launch() {
         start();
@@ -38,7 +48,16 @@ protected:
     std::string songPath() const {
         return controller->library.fullArray().at(0)->properties().fpath;
     }
-    QVariant stored() const { return Defaults(defaultsPath()).objectForKey(kMusicFolderKey); }
+    // The folder kept for the library shown, as a new start reads it.
+    QString stored() const {
+        Defaults fresh(defaultsPath());
+        return MusicFolders(fresh).folderFor(controller->storeSession()->libraryKey());
+    }
+    void openLibrary(const QString& path) {
+        dialogs.openAnswers.push_back(QStringList{path});
+        controller->changeLabraryPath(nullptr);
+        waitForLibrary();
+    }
 };
 
 } // namespace
@@ -62,13 +81,13 @@ TEST_F(MusicFolderPreference, ConfirmingStoresItAndReloadsTheLibrary) {
     controller->musicFolder->setText(QStringLiteral("/srv/music"));
     controller->prefsOkButton->click();
     waitForLibrary();
-    EXPECT_EQ(stored().toString(), QStringLiteral("/srv/music"));
+    EXPECT_EQ(stored(), QStringLiteral("/srv/music"));
     EXPECT_EQ(songPath(), "/srv/music/Music/a b.mp3");
 
     controller->musicFolder->clear();
     controller->prefsOkButton->click();
     waitForLibrary();
-    EXPECT_FALSE(stored().isValid());
+    EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(songPath(), kWindowsPath);
 }
 
@@ -82,7 +101,7 @@ TEST_F(MusicFolderPreference, ChoosingAFolderAppliesItBeforeItIsStored) {
     EXPECT_FALSE(dialogs.openPanels[0].allowsMultipleSelection);
     EXPECT_EQ(controller->musicFolder->text(), QStringLiteral("/media/ann/Music"));
     EXPECT_EQ(songPath(), "/media/ann/Music/Music/a b.mp3");
-    EXPECT_FALSE(stored().isValid());
+    EXPECT_TRUE(stored().isEmpty());
 }
 
 TEST_F(MusicFolderPreference, CancellingThePanelChangesNothing) {
@@ -92,6 +111,43 @@ TEST_F(MusicFolderPreference, CancellingThePanelChangesNothing) {
     waitForLibrary();
     EXPECT_EQ(controller->musicFolder->text(), QStringLiteral("/srv/music"));
     EXPECT_EQ(songPath(), "/srv/music/Music/a b.mp3");
+}
+
+// Switching to another library does not carry the folder over; switching back brings it back,
+// and a restart keeps both.
+TEST_F(MusicFolderPreference, EachLibraryKeepsItsOwnFolder) {
+    launch();
+    controller->musicFolder->setText(QStringLiteral("/srv/music"));
+    controller->prefsOkButton->click();
+    waitForLibrary();
+
+    openLibrary(linuxLibrary());
+    EXPECT_TRUE(controller->musicFolder->text().isEmpty());
+    EXPECT_EQ(songPath(), "/home/ann/Music/a b.mp3");
+    controller->musicFolder->setText(QStringLiteral("/media/usb/Music"));
+    controller->prefsOkButton->click();
+    waitForLibrary();
+    EXPECT_EQ(songPath(), "/media/usb/Music/a b.mp3");
+
+    openLibrary(windowsLibrary());
+    EXPECT_EQ(controller->musicFolder->text(), QStringLiteral("/srv/music"));
+    EXPECT_EQ(songPath(), "/srv/music/Music/a b.mp3");
+
+    restart(); // on the library last confirmed in the preferences, the Linux one
+    EXPECT_EQ(controller->musicFolder->text(), QStringLiteral("/media/usb/Music"));
+    EXPECT_EQ(songPath(), "/media/usb/Music/a b.mp3");
+    openLibrary(windowsLibrary());
+    EXPECT_EQ(songPath(), "/srv/music/Music/a b.mp3");
+}
+
+// The one folder kept before each library had its own goes to the first library loaded.
+TEST_F(MusicFolderPreference, TheFolderKeptBeforeGoesToTheFirstLibraryAlone) {
+    defaults->setObjectForKey(QStringLiteral("/srv/music"), kMusicFolderKey);
+    launch();
+    EXPECT_EQ(stored(), QStringLiteral("/srv/music"));
+    EXPECT_FALSE(Defaults(defaultsPath()).objectForKey(kMusicFolderKey).isValid());
+    openLibrary(linuxLibrary());
+    EXPECT_EQ(songPath(), "/home/ann/Music/a b.mp3");
 }
 
 } // namespace quavera::test

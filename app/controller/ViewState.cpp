@@ -1,0 +1,120 @@
+// The view as the user left it, kept in the settings at quit and restored at the next start:
+// which window was shown and where, the song table's columns, sort and font, the source shown
+// and the textured background.
+#include "app/controller/Controller.h"
+#include "app/ui/ColumnLayout.h"
+#include "app/ui/MyTableView.h"
+#include "app/ui/MyWindow.h"
+#include "app/ui/WindowSwitch.h"
+#include "platform/core/Defaults.h"
+
+#include <QAction>
+
+namespace quavera {
+
+namespace {
+const QString kShownWindow = QStringLiteral("QuaveraShownWindow");
+const QString kMainWindowGeometry = QStringLiteral("QuaveraMainWindowGeometry");
+const QString kMiniPlayerGeometry = QStringLiteral("QuaveraMiniPlayerGeometry");
+const QString kSongTableColumns = QStringLiteral("QuaveraSongTableColumns");
+const QString kSortColumn = QStringLiteral("QuaveraSortColumn");
+const QString kSortAscending = QStringLiteral("QuaveraSortAscending");
+const QString kSelectedSource = QStringLiteral("QuaveraSelectedSource");
+const QString kSongTableFont = QStringLiteral("QuaveraSongTableFont");
+const QString kTexturedBackground = QStringLiteral("QuaveraTexturedBackground");
+const QString kMiniPlayer = QStringLiteral("mini");
+const QString kMainWindow = QStringLiteral("main");
+} // namespace
+
+void Controller::applicationWillTerminate() {
+    if (storeSession_)
+        storeSession_->flush();
+    saveViewState();
+}
+
+void Controller::saveViewState() {
+    const bool miniShown = smallWindow->isVisible() && !mainWindow->isVisible();
+    defaults_.setObjectForKey(miniShown ? kMiniPlayer : kMainWindow, kShownWindow);
+    defaults_.setObjectForKey(mainWindow->saveGeometry(), kMainWindowGeometry);
+    defaults_.setObjectForKey(smallWindow->saveGeometry(), kMiniPlayerGeometry);
+    defaults_.setObjectForKey(columnLayout(mainList), kSongTableColumns);
+    const SortDescriptor& sort = library.currentSort();
+    defaults_.setObjectForKey(QString::fromStdString(sort.key), kSortColumn);
+    defaults_.setObjectForKey(sort.ascending, kSortAscending);
+    const int row = sourceList->selectedRow();
+    if (row >= 0 && row < static_cast<int>(playLists().size()))
+        defaults_.setObjectForKey(
+            QString::number(playLists()[static_cast<std::size_t>(row)].properties().persistentID,
+                            16),
+            kSelectedSource);
+    else
+        defaults_.removeObjectForKey(kSelectedSource);
+    // Only a font the user chose: the desktop's own may change meanwhile.
+    if (mainList->cellFont() != mainList->font())
+        defaults_.setObjectForKey(mainList->cellFont().toString(), kSongTableFont);
+    else
+        defaults_.removeObjectForKey(kSongTableFont);
+    defaults_.setObjectForKey(hasTexture != 0, kTexturedBackground);
+}
+
+void Controller::restoreViewState() {
+    const QVariant mainGeometry = defaults_.objectForKey(kMainWindowGeometry);
+    if (mainGeometry.isValid())
+        mainWindow->restoreGeometry(mainGeometry.toByteArray());
+    const QVariant miniGeometry = defaults_.objectForKey(kMiniPlayerGeometry);
+    if (miniGeometry.isValid())
+        smallWindow->restoreGeometry(miniGeometry.toByteArray());
+
+    const QStringList layout = defaults_.objectForKey(kSongTableColumns).toStringList();
+    if (!layout.isEmpty()) {
+        const QStringList shown = columnsIn(layout);
+        for (QAction* item : {filenameMI, ratingMI}) {
+            const auto& column = item == filenameMI ? pathColumn : ratingColumn;
+            if (column && !shown.contains(column->identifier) && item->isChecked())
+                showColumn(item);
+        }
+        applyColumnLayout(mainList, layout);
+    }
+    QFont font;
+    const QVariant storedFont = defaults_.objectForKey(kSongTableFont);
+    if (storedFont.isValid() && font.fromString(storedFont.toString()))
+        changeFont(font);
+    if (defaults_.boolForKey(kTexturedBackground)) {
+        hasTexture = 1;
+        mainWindow->setTextured(true);
+    }
+    restoreLibraryView_ = true;
+}
+
+int Controller::restoredSourceRow() const {
+    const QString stored = defaults_.objectForKey(kSelectedSource).toString();
+    bool isNumber = false;
+    const std::uint64_t id = stored.toULongLong(&isNumber, 16);
+    if (!isNumber)
+        return 0;
+    const auto& lists = library.playLists();
+    for (std::size_t row = 0; row < lists.size(); ++row)
+        if (lists[row].properties().persistentID == id)
+            return static_cast<int>(row);
+    return 0;
+}
+
+void Controller::restoreSort() {
+    const QString key = defaults_.objectForKey(kSortColumn).toString();
+    if (key.isEmpty() || !mainList->tableColumnWithIdentifier(key))
+        return;
+    const QVariant ascending = defaults_.objectForKey(kSortAscending);
+    sortWithDescriptor({key.toStdString(), !ascending.isValid() || ascending.toBool()});
+}
+
+void Controller::showStartWindow() {
+    if (defaults_.objectForKey(kShownWindow).toString() != kMiniPlayer) {
+        mainWindow->show();
+        return;
+    }
+    setFloatingLevel(smallWindow, smallLevel != 0);
+    songTextM->setHidden(songText->isHidden());
+    smallWindow->show();
+}
+
+} // namespace quavera
