@@ -70,6 +70,8 @@ public:
     void resetLibraryPath(QObject* sender);
     void changeMusicFolder(QObject* sender);
     bool songNotificationsEnabled() const;
+    // The loudness fields of the preferences window show `loudness`.
+    void showLoudnessSettings(const LoudnessSettings& loudness);
 
     // Files handed to Quavera from outside (its command line, another start, the desktop's
     // "Open With", MPRIS OpenUri): the readable ones join the library (once: a file it holds
@@ -259,6 +261,8 @@ private:
     void addingFinished(const importer::ImportResult& result);
     bool showsLibraryPlaylist() const;
     void loadDemoLibrary(const QString& file);
+    // What the loudness fields show: stored, and given to the player at once.
+    void storeLoudnessSettings();
     void saveViewState();
     void restoreViewState();
     // The source row the user left selected, in the library just loaded; 0 when it is gone.

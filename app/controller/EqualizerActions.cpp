@@ -29,7 +29,9 @@ const EqualizerPreset* presetNamed(const std::string& name,
 
 void Controller::applySoundPreferences() {
     QSettings& settings = defaults_.settings();
-    player.setLoudnessSettings(loadLoudnessSettings(settings));
+    const LoudnessSettings loudness = loadLoudnessSettings(settings);
+    player.setLoudnessSettings(loudness);
+    showLoudnessSettings(loudness);
     const EqualizerSettings equalizer = loadEqualizerSettings(settings);
     for (const EqualizerPreset& preset : loadUserEqualizerPresets(settings))
         eCombo->addItem(QString::fromStdString(preset.name));

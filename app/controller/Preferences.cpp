@@ -1,9 +1,12 @@
 // The controller's preference actions.
 #include "app/controller/Controller.h"
+#include "app/playback/SoundPreferences.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Dialogs.h"
 #include "platform/widgets/Tag.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -35,6 +38,7 @@ void Controller::writePrefs(QObject* sender) {
     }
     defaults_.setObjectForKey(libPath->text(), QString::fromLatin1(QuaveraLibraryPathKey));
     const bool folderChanged = storeMusicFolder();
+    storeLoudnessSettings();
     prefsWindow->close();
     // Another file or folder takes effect now, not at the next start.
     if (folderChanged || expandTilde(libPath->text().toStdString()) != loadedLibraryFile_)
@@ -74,6 +78,23 @@ bool Controller::songNotificationsEnabled() const {
     const QVariant stored =
         defaults_.objectForKey(QString::fromLatin1(QuaveraSongNotificationsKey));
     return !stored.isValid() || stored.toBool();
+}
+
+void Controller::showLoudnessSettings(const LoudnessSettings& loudness) {
+    loudnessMode->setCurrentIndex(loudnessMode->findData(int(loudness.mode)));
+    loudnessPreamp->setValue(loudness.preampDb);
+    loudnessFallback->setValue(loudness.fallbackGainDb);
+}
+
+void Controller::storeLoudnessSettings() {
+    LoudnessSettings loudness;
+    loudness.mode = LoudnessMode(loudnessMode->currentData().toInt());
+    loudness.preampDb = loudnessPreamp->value();
+    loudness.fallbackGainDb = loudnessFallback->value();
+    QSettings& settings = defaults_.settings();
+    saveLoudnessSettings(settings, loudness);
+    settings.sync();
+    player.setLoudnessSettings(loudness);
 }
 
 void Controller::resetLibraryPath(QObject*) {

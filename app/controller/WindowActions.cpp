@@ -1,10 +1,12 @@
 // The main window, the mini player and the appearance commands of the menus.
 #include "app/controller/Controller.h"
+#include "app/playback/SoundPreferences.h"
 #include "app/ui/FontManager.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
 #include "app/ui/SongTableCommands.h"
 #include "app/ui/WindowSwitch.h"
+#include "platform/core/Defaults.h"
 #include "platform/widgets/Tag.h"
 
 #include <QAction>
@@ -70,6 +72,8 @@ void Controller::setTexture(QObject*) {
 }
 
 void Controller::showPrefs(QObject*) {
+    // Fields left unconfirmed last time show what is stored again.
+    showLoudnessSettings(loadLoudnessSettings(defaults_.settings()));
     centreOnScreen(prefsWindow);
     bringToFront(prefsWindow);
 }

@@ -191,13 +191,28 @@ void Player::startCurrent(bool forward, bool wrap) {
 std::unique_ptr<PlayerMovie> Player::openSong(const SongRef& song) {
     const std::string& path = song->properties().fpath;
     auto movie = movies_.open(isTta(path) ? decoder_.decodedFileFor(path) : path);
-    if (movie) {
-        const PlayerMovie& tagged = *movie;
-        const LoudnessTags tags =
-            loudnessTagsFrom([&tagged](const std::string& key) { return tagged.tag(key); });
-        movie->setGain(float(loudnessFactor(tags, loudness_)));
-    }
+    if (movie)
+        applyLoudness(*movie);
     return movie;
+}
+
+void Player::applyLoudness(PlayerMovie& movie) const {
+    const LoudnessTags tags =
+        loudnessTagsFrom([&movie](const std::string& key) { return movie.tag(key); });
+    movie.setGain(float(loudnessFactor(tags, loudness_)));
+}
+
+void Player::setLoudnessSettings(const LoudnessSettings& settings) {
+    loudness_ = settings;
+    PlayerMovie* current = audioPlayer_.movie();
+    // Once the next song plays, the tick follows it and gives it the new gain.
+    if (!current || current->handedOver())
+        return;
+    applyLoudness(*current);
+    if (auto next = current->takeNextMovie()) {
+        applyLoudness(*next);
+        current->setNextMovie(std::move(next));
+    }
 }
 
 void Player::play(const std::string& path, const std::string& theSongName) {
@@ -421,6 +436,8 @@ void Player::followHandOver() {
     countListening(true);
     setStatusImage({});
     audioPlayer_.setMovie(std::move(next));
+    if (PlayerMovie* now = audioPlayer_.movie())
+        applyLoudness(*now);
     place_ = preparedPlace_;
     cSR_ = order_[size_t(place_)];
     song_ = prepared_;

@@ -55,8 +55,8 @@ public:
     void setSongShownListener(std::function<void(const SongRef&)> listener) {
         songShown_ = std::move(listener);
     }
-    // Applies from the next song that starts.
-    void setLoudnessSettings(const LoudnessSettings& settings) { loudness_ = settings; }
+    // Reaches the loaded song at once and the one prepared to follow it.
+    void setLoudnessSettings(const LoudnessSettings& settings);
     const LoudnessSettings& loudnessSettings() const { return loudness_; }
 
     // Time, seeking and volume.
@@ -138,6 +138,7 @@ private:
     void prepareNext();
     void dropPrepared();
     std::unique_ptr<PlayerMovie> openSong(const SongRef& song);
+    void applyLoudness(PlayerMovie& movie) const;
     void markUnplayable();
 
     void countListening(bool reachedEnd);

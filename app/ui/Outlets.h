@@ -5,6 +5,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -122,6 +123,11 @@ struct Outlets {
     QListWidget* watchedFoldersList = nullptr;
     QPushButton* addWatchedFolderButton = nullptr;
     QPushButton* removeWatchedFolderButton = nullptr;
+    // Loudness levelling: Off / Track / Album, the pre-amp and the gain for songs without
+    // loudness tags, both in dB.
+    QComboBox* loudnessMode = nullptr;
+    QDoubleSpinBox* loudnessPreamp = nullptr;
+    QDoubleSpinBox* loudnessFallback = nullptr;
     QWidget* pluginsPane = nullptr; // holds the plug-in list
     MyTableView* plugTable = nullptr;
 

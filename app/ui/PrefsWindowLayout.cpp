@@ -1,9 +1,12 @@
 #include "app/ui/InterfaceParts.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/Outlets.h"
+#include "platform/audio/Loudness.h"
 #include "platform/widgets/Tag.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <initializer_list>
 
 namespace quavera {
 
@@ -40,6 +45,61 @@ void buildPluginTable(Outlets& o) {
         o.plugTable->addTableColumn(std::move(column));
     }
     o.pluginsPane->layout()->addWidget(o.plugTable);
+}
+
+QDoubleSpinBox* decibelBox(const char* name) {
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(-15.0, 15.0);
+    box->setSingleStep(0.5);
+    box->setDecimals(1);
+    box->setSuffix(QStringLiteral(" dB"));
+    return box;
+}
+
+// The groups' fields start at one edge, whichever group has the widest label.
+void alignLabelColumns(std::initializer_list<QGridLayout*> grids) {
+    int widest = 0;
+    for (QGridLayout* grid : grids) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (QLayoutItem* label = grid->itemAtPosition(row, 0))
+                widest = std::max(widest, label->sizeHint().width());
+        }
+    }
+    for (QGridLayout* grid : grids)
+        grid->setColumnMinimumWidth(0, widest);
+}
+
+QGridLayout* buildSoundGroup(Outlets& o, QBoxLayout* into) {
+    auto* sound = new QGroupBox(QStringLiteral("Sound"));
+    auto* grid = new QGridLayout(sound);
+    o.loudnessMode = new QComboBox;
+    o.loudnessMode->setObjectName(QStringLiteral("loudnessMode"));
+    o.loudnessMode->addItem(QStringLiteral("Off"), int(LoudnessMode::Off));
+    o.loudnessMode->addItem(QStringLiteral("Track"), int(LoudnessMode::Track));
+    o.loudnessMode->addItem(QStringLiteral("Album"), int(LoudnessMode::Album));
+    o.loudnessMode->setToolTip(
+        QStringLiteral("Level songs by their ReplayGain or Sound Check tags: each by its own "
+                       "gain, or by its album's gain so the album keeps its dynamics."));
+    o.loudnessPreamp = decibelBox("loudnessPreamp");
+    o.loudnessPreamp->setToolTip(QStringLiteral("Added to the gain of every levelled song."));
+    o.loudnessFallback = decibelBox("loudnessFallback");
+    o.loudnessFallback->setToolTip(
+        QStringLiteral("The gain for songs that carry no loudness tags; 0 dB leaves them as "
+                       "they are."));
+    const struct {
+        const char* label;
+        QWidget* field;
+    } rows[] = {{"ReplayGain:", o.loudnessMode},
+                {"Pre-amp:", o.loudnessPreamp},
+                {"Songs without gain tags:", o.loudnessFallback}};
+    for (int row = 0; row < 3; ++row) {
+        grid->addWidget(new QLabel(QString::fromLatin1(rows[row].label)), row, 0);
+        grid->addWidget(rows[row].field, row, 1);
+    }
+    grid->setColumnStretch(2, 1);
+    into->addWidget(sound);
+    return grid;
 }
 
 } // namespace
@@ -77,6 +137,7 @@ void buildPrefsWindow(Outlets& o) {
     o.chooseMusicFolderButton->setObjectName(QStringLiteral("chooseMusicFolderButton"));
     grid->addWidget(o.chooseMusicFolderButton, 2, 2);
     layout->addWidget(libraryBox);
+    alignLabelColumns({grid, buildSoundGroup(o, layout)});
 
     auto* watchedBox = new QGroupBox(QStringLiteral("Watched music folders"));
     watchedBox->setToolTip(QStringLiteral("Songs added to these folders join the library; songs "

@@ -1,9 +1,17 @@
 #include "platform/widgets/Tag.h"
+#include "tests/platform/audio/AudioFixtures.h"
 #include "tests/support/ControllerFixture.h"
+#include "tests/support/LibraryXml.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cmath>
 
 namespace quavera::test {
 
@@ -92,6 +100,119 @@ TEST_F(Preferences, ResetPutsTheDefaultPathBackWithoutStoringIt) {
     EXPECT_EQ(controller->libPath->text(), kDefaultPath);
     EXPECT_FALSE(
         Defaults(defaultsPath()).objectForKey(QStringLiteral("QuaveraLibraryPath")).isValid());
+}
+
+// The Sound group: loudness levelling as the user sets it, heard through the file output.
+class SoundFields : public ControllerFixture {
+protected:
+    void SetUp() override {
+        ControllerFixture::SetUp();
+        qputenv("QUAVERA_AUDIO", ("file:" + heard()).c_str());
+    }
+    void TearDown() override {
+        ControllerFixture::TearDown();
+        qunsetenv("QUAVERA_AUDIO");
+    }
+    std::string heard() const { return dir.filePath(QStringLiteral("heard.wav")).toStdString(); }
+    // A short tone; `tags` (name=value) make it a FLAC file that carries them.
+    std::string makeSong(const std::string& name, const std::vector<std::string>& tags) {
+        const std::string wav = dir.filePath(QString::fromStdString(name + ".wav")).toStdString();
+        EXPECT_EQ(runTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", "0.4",
+                           "sine", "440", "vol", "0.5"}),
+                  0);
+        if (tags.empty())
+            return wav;
+        const std::string flac = dir.filePath(QString::fromStdString(name + ".flac")).toStdString();
+        std::vector<std::string> argv{"ffmpeg", "-v", "quiet", "-y", "-i", wav};
+        for (const std::string& tag : tags)
+            argv.insert(argv.end(), {"-metadata", tag});
+        argv.push_back(flac);
+        EXPECT_EQ(runTool(argv), 0);
+        return flac;
+    }
+    void storeSound(const QString& mode, double preampDb, double fallbackDb) {
+        defaults->setObjectForKey(mode, QStringLiteral("Sound/ReplayGainMode"));
+        defaults->setObjectForKey(preampDb, QStringLiteral("Sound/ReplayGainPreampDb"));
+        defaults->setObjectForKey(fallbackDb, QStringLiteral("Sound/ReplayGainFallbackDb"));
+    }
+    void expectFields(const QString& mode, double preampDb, double fallbackDb) {
+        EXPECT_EQ(controller->loudnessMode->currentText(), mode);
+        EXPECT_DOUBLE_EQ(controller->loudnessPreamp->value(), preampDb);
+        EXPECT_DOUBLE_EQ(controller->loudnessFallback->value(), fallbackDb);
+    }
+    void setFields(const QString& mode, double preampDb, double fallbackDb) {
+        controller->loudnessMode->setCurrentText(mode);
+        controller->loudnessPreamp->setValue(preampDb);
+        controller->loudnessFallback->setValue(fallbackDb);
+    }
+    void playListOut() {
+        controller->play_pause(nullptr);
+        QDeadlineTimer deadline(20000);
+        while (controller->player.playing() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_FALSE(controller->player.playing()) << "the list did not play out";
+    }
+};
+
+double factorOf(double db) {
+    return std::pow(10.0, db / 20.0);
+}
+
+TEST_F(SoundFields, ConfirmedFieldsAreStoredAndLevelTheSongsHeard) {
+    const std::string tagged =
+        makeSong("tagged", {"REPLAYGAIN_TRACK_GAIN=-3 dB", "REPLAYGAIN_ALBUM_GAIN=-12 dB"});
+    const std::string untagged = makeSong("untagged", {});
+    launchWithLibrary(LibraryXml()
+                          .addTrack(track(1, "A tagged", "Artist", "file://localhost" + tagged))
+                          .addTrack(track(2, "B untagged", "Artist", "file://localhost" + untagged))
+                          .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2}))
+                          .str());
+    ASSERT_EQ(controller->records().size(), 2u);
+
+    controller->menu.showPrefs->trigger();
+    expectFields(QStringLiteral("Track"), 0.0, 0.0);
+    setFields(QStringLiteral("Album"), 6.0, -3.0);
+    controller->prefsOkButton->click();
+    EXPECT_FALSE(controller->prefsWindow->isVisible());
+    Defaults stored(defaultsPath());
+    EXPECT_EQ(stored.objectForKey(QStringLiteral("Sound/ReplayGainMode")).toString(),
+              QStringLiteral("Album"));
+    EXPECT_DOUBLE_EQ(stored.objectForKey(QStringLiteral("Sound/ReplayGainPreampDb")).toDouble(),
+                     6.0);
+    EXPECT_DOUBLE_EQ(stored.objectForKey(QStringLiteral("Sound/ReplayGainFallbackDb")).toDouble(),
+                     -3.0);
+
+    playListOut();
+    stop(); // the file output's WAV is complete once the output is gone
+    // The tagged song by its album gain plus the pre-amp, the other by the fallback gain.
+    const std::vector<std::pair<std::string, double>> expected{{tagged, factorOf(-12.0 + 6.0)},
+                                                               {untagged, factorOf(-3.0)}};
+    const Samples got = readWav(heard()).samples;
+    size_t at = 0;
+    for (const auto& [file, factor] : expected) {
+        const Samples song = decodeAll(file);
+        ASSERT_GE(got.data.size(), at + song.data.size()) << file;
+        for (size_t i = 0; i < song.data.size(); ++i, ++at)
+            ASSERT_NEAR(got.data[at], song.data[i] * factor, 1e-4) << file << " sample " << i;
+    }
+    EXPECT_EQ(at, got.data.size());
+}
+
+TEST_F(SoundFields, ClosedWithoutConfirmingTheStoredValuesStayAndShowAgain) {
+    storeSound(QStringLiteral("Album"), 2.5, -1.0);
+    start();
+    controller->menu.showPrefs->trigger();
+    expectFields(QStringLiteral("Album"), 2.5, -1.0);
+    EXPECT_EQ(controller->player.loudnessSettings().mode, LoudnessMode::Album);
+
+    setFields(QStringLiteral("Off"), -4.0, 3.0);
+    controller->prefsWindow->close();
+    controller->menu.showPrefs->trigger();
+    expectFields(QStringLiteral("Album"), 2.5, -1.0);
+    EXPECT_EQ(controller->player.loudnessSettings().mode, LoudnessMode::Album);
+    EXPECT_EQ(
+        Defaults(defaultsPath()).objectForKey(QStringLiteral("Sound/ReplayGainMode")).toString(),
+        QStringLiteral("Album"));
 }
 
 } // namespace quavera::test

@@ -3,6 +3,7 @@
 // and the loudness given to each song.
 #include "tests/app/playback/PlayerTestFixture.h"
 
+#include <cmath>
 #include <set>
 
 namespace quavera::test {
@@ -237,6 +238,21 @@ INSTANTIATE_TEST_SUITE_P(
         LoudnessCase{"UntaggedUnchanged", LoudnessMode::Track, {}, 0.0, 1.0f},
         LoudnessCase{"UntaggedFallback", LoudnessMode::Track, {}, -6.02, 0.5f}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerList, ChangedLoudnessReachesThePlayingSongAndTheOneAfterIt) {
+    movies.tags["/music/song0.mp3"] = {{"REPLAYGAIN_TRACK_GAIN", "-3 dB"},
+                                       {"REPLAYGAIN_ALBUM_GAIN", "-12 dB"}};
+    player.play_pause();
+    ASSERT_NE(movie()->nextOne, nullptr);
+    EXPECT_NEAR(movie()->gain, std::pow(10.0, -3.0 / 20), 1e-4);
+
+    player.setLoudnessSettings({LoudnessMode::Album, 6.0, -6.0});
+    EXPECT_NEAR(movie()->gain, std::pow(10.0, -6.0 / 20), 1e-4);
+    auto* next = static_cast<TestMovie*>(movie()->nextOne.get());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->path, "/music/song1.mp3"); // untagged: the fallback gain
+    EXPECT_NEAR(next->gain, std::pow(10.0, -6.0 / 20), 1e-4);
+}
 
 } // namespace
 
