@@ -1,6 +1,7 @@
 // What the window tells about a library that is not as it should be: a file that gives no
 // library, songs whose files are missing, Find Missing Songs; and the preferences' OK loading the
 // library it names.
+#include "app/controller/MusicFolders.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/NoticeBar.h"
 #include "app/ui/TableModel.h"
@@ -157,9 +158,8 @@ TEST_F(LibraryProblems, FindMissingSongsOffersTheFolderThatHoldsThemAndAppliesIt
     waitForLibrary();
 
     EXPECT_EQ(controller->musicFolder->text(), copied);
-    EXPECT_EQ(
-        Defaults(defaultsPath()).objectForKey(QStringLiteral("QuaveraMusicFolder")).toString(),
-        copied);
+    Defaults fresh(defaultsPath());
+    EXPECT_EQ(MusicFolders(fresh).folderFor(controller->storeSession()->libraryKey()), copied);
     EXPECT_EQ(controller->library.fullArray().at(0)->properties().fpath,
               QString(copied + "/Music/A/1.mp3").toStdString());
     ASSERT_EQ(songRows(), 3);

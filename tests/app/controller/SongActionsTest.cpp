@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDateTime>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +21,10 @@ namespace quavera::test {
 
 namespace {
 
-std::string song(int id, const char* name, std::int64_t ms, std::int64_t bytes) {
-    return track(id, name) + kv("Total Time", integer(ms)) + kv("Size", integer(bytes)) +
-           kv("Genre", str(id % 2 ? "Jazz" : "Rock")) +
+std::string song(int id, const char* name, std::int64_t ms, std::int64_t bytes,
+                 const std::string& location) {
+    return track(id, name, "Artist", location) + kv("Total Time", integer(ms)) +
+           kv("Size", integer(bytes)) + kv("Genre", str(id % 2 ? "Jazz" : "Rock")) +
            kv("Date Added", "<date>2001-09-09T01:46:40Z</date>");
 }
 
@@ -42,7 +44,7 @@ QAction* actionNamed(const QMenu* menu, const QString& text) {
 
 } // namespace
 
-// Four songs of a minute and a megabyte each; "Library" and "Road".
+// Four songs of a minute and a megabyte each, their files present; "Library" and "Road".
 class SongActions : public ControllerFixture {
 protected:
     void SetUp() override {
@@ -50,8 +52,12 @@ protected:
         qputenv("QUAVERA_AUDIO", "null");
         LibraryXml xml;
         const char* names[] = {"Delta", "Alpha", "Charlie", "Bravo"};
-        for (int id = 1; id <= 4; ++id)
-            xml.addTrack(song(id, names[id - 1], 60000, 1024 * 1024));
+        for (int id = 1; id <= 4; ++id) {
+            const QString path = dir.filePath(QString::fromLatin1(names[id - 1]) + ".mp3");
+            QFile(path).open(QIODevice::WriteOnly);
+            xml.addTrack(
+                song(id, names[id - 1], 60000, 1024 * 1024, "file://" + path.toStdString()));
+        }
         xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4}));
         xml.addPlaylist(playlist("Road", {4}));
         launchWithLibrary(xml.str());
