@@ -50,6 +50,8 @@ sleep 0.5
 source_x=$((X + 100))
 songs_x=$((X + WIDTH * 3 / 5))
 below_rows_y=$((Y + HEIGHT * 3 / 4))
+# The artwork pane sits under the source list: its empty part is higher up.
+below_sources_y=$((Y + HEIGHT * 2 / 5))
 
 xdotool mousemove --sync "$songs_x" "$below_rows_y" click 1
 sleep 0.3
@@ -62,7 +64,7 @@ screenshot drag-before
 # "Trips" and then "Mix" follow it.
 import -window root "$E2E_TMP/probe.png"
 library_bottom=$(convert "$E2E_TMP/probe.png" \
-  -crop "1x$((below_rows_y - Y))+$((X + 190))+${Y}" +repage txt:- |
+  -crop "1x$((below_sources_y - Y))+$((X + 190))+${Y}" +repage txt:- |
   grep -v '^#' | grep -vi '#E8ECF2' | tail -n1 | cut -d, -f2 | cut -d: -f1 || true)
 [[ -n $library_bottom ]] || fail "the source list was not found on the screen"
 mix_y=$((Y + library_bottom + 30)) # rows are 20 pixels high
