@@ -3,12 +3,12 @@
 #include "app/controller/Controller.h"
 #include "app/import/ImportedSong.h"
 #include "app/import/LibraryImport.h"
+#include "app/library/LibraryPlaylist.h"
 #include "app/library/PersistentID.h"
 #include "app/ui/MyTableView.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <algorithm>
 #include <ctime>
 #include <unordered_map>
 
@@ -56,33 +56,28 @@ void Controller::openFiles(const QStringList& paths) {
 }
 
 SongList Controller::addToLibrary(const SongList& songs) {
-    SongList& all = library.fullArray();
     std::unordered_map<std::string, SongRef> held;
-    std::int64_t lastTrackID = 0;
-    for (const SongRef& song : all) {
+    for (const SongRef& song : library.fullArray())
         held.emplace(song->properties().fpath, song);
-        lastTrackID = std::max<std::int64_t>(lastTrackID, song->properties().trackID.intValue());
-    }
-    PlayList* own = libraryPlaylist(library.playLists());
-    store::ChangeRecorder* changes = recorder();
+    const auto now = static_cast<std::int64_t>(std::time(nullptr));
     SongList result;
+    SongList added;
     for (const SongRef& song : songs) {
-        if (auto found = held.find(song->properties().fpath); found != held.end()) {
-            result.push_back(found->second);
+        const auto [found, isNew] = held.emplace(song->properties().fpath, song);
+        result.push_back(found->second);
+        if (!isNew)
             continue;
-        }
-        SongProperties& p = song->properties();
-        p.trackID = Number(++lastTrackID);
-        p.history.persistentID = newPersistentID();
-        p.history.dateAdded = static_cast<std::int64_t>(std::time(nullptr));
-        all.push_back(song);
-        held.emplace(p.fpath, song);
-        if (own)
-            own->properties().entries.push_back(TrackItem{p.trackID});
-        if (changes)
-            changes->songImported(*song);
-        result.push_back(song);
+        song->properties().history.persistentID = newPersistentID();
+        song->properties().history.dateAdded = now;
+        added.push_back(song);
     }
+    const std::size_t sourceRows = playLists().size();
+    addSongsToLibrary(library.fullArray(), library.playLists(), added);
+    // A library without a library playlist has one made for the songs added.
+    if (playLists().size() != sourceRows)
+        sourceList->reloadData();
+    if (store::ChangeRecorder* changes = recorder(); changes && !added.empty())
+        changes->songsImported(added);
     return result;
 }
 

@@ -128,11 +128,15 @@ void Controller::rescanWatchedFolders() {
 void Controller::rescanFinished(importer::ImportResult result) {
     rescanJob_.reset();
     if (!result.cancelled) {
+        const std::size_t sourceRows = playLists().size();
         const importer::RescanChanges changes = importer::applyRescan(
             result, library.fullArray(), library.playLists(), std::time(nullptr));
+        // A library without a library playlist has one made for the songs found.
+        if (playLists().size() != sourceRows)
+            sourceList->reloadData();
         if (store::ChangeRecorder* changes_ = recorder()) {
-            for (const SongRef& song : changes.added)
-                changes_->songImported(*song);
+            if (!changes.added.empty())
+                changes_->songsImported(changes.added);
             for (const SongRef& song : changes.changed)
                 for (const char* key : {"name", "artist", "album", "size", "time"})
                     changes_->songValueEdited(*song, key);

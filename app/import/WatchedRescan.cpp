@@ -1,8 +1,8 @@
 #include "app/import/WatchedRescan.h"
 
+#include "app/library/LibraryPlaylist.h"
 #include "app/library/PersistentID.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace quavera::importer {
@@ -31,12 +31,8 @@ RescanChanges applyRescan(const ImportResult& result, SongList& fullArray,
                           std::vector<PlayList>& playLists, std::int64_t now) {
     std::unordered_map<std::string, SongRef> byPath;
     byPath.reserve(fullArray.size());
-    std::int32_t lastTrackID = 0;
-    for (const SongRef& song : fullArray) {
+    for (const SongRef& song : fullArray)
         byPath.emplace(song->properties().fpath, song);
-        lastTrackID = std::max(lastTrackID, song->properties().trackID.intValue());
-    }
-    PlayList* library = libraryPlaylist(playLists);
 
     RescanChanges changes;
     const auto take = [&](const SongDescription& d) {
@@ -50,20 +46,17 @@ RescanChanges applyRescan(const ImportResult& result, SongList& fullArray,
         SongProperties& p = song->properties();
         describe(p, d);
         p.rating = Number(0);
-        p.trackID = Number(++lastTrackID);
         p.history.persistentID = newPersistentID();
         p.history.dateAdded = now;
         song->fileState = SongObj::FileState::Present;
-        fullArray.push_back(song);
         byPath.emplace(d.path, song);
-        if (library)
-            library->properties().entries.push_back(TrackItem{p.trackID});
         changes.added.push_back(std::move(song));
     };
     for (const SongDescription& d : result.added)
         take(d);
     for (const SongDescription& d : result.changed)
         take(d);
+    addSongsToLibrary(fullArray, playLists, changes.added);
     for (const std::string& path : result.removed) {
         if (auto found = byPath.find(path); found != byPath.end()) {
             found->second->fileState = SongObj::FileState::Missing;
