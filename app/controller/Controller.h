@@ -265,9 +265,13 @@ private:
     void storeLoudnessSettings();
     void saveViewState();
     void restoreViewState();
-    // The source row the user left selected, in the library just loaded; 0 when it is gone.
-    int restoredSourceRow() const;
+    // The source row the user left selected, in these playlists; 0 when it is gone.
+    int restoredSourceRow(const std::vector<PlayList>& lists) const;
+    // The sort the user left, when its column is still in the song table.
+    std::optional<SortDescriptor> storedSort() const;
     void restoreSort();
+    // What the load is to show first, made with the lists on the loading thread.
+    ViewRequest firstViewRequest() const;
     // The key of the library shown; empty before one has been read.
     std::string shownLibraryKey() const;
     bool storeMusicFolder();
@@ -301,7 +305,9 @@ private:
     std::shared_ptr<StoreSession> storeSession_;
     // The first library to arrive shows the source and sort the user left.
     bool restoreLibraryView_ = false;
-    SongList openedWhileLoading_;   // handed over before the library arrived; added then
+    SongList openedWhileLoading_; // handed over before the library arrived; added then
+    // The arriving load's first view, until selecting its source row shows it.
+    std::optional<ShownView> arrivingView_;
     QString restingLogoText_;       // the song display's logo, shown again once the library is in
     std::string loadedLibraryFile_; // "~" expanded
     // Counts the missing songs once the rows being shown have been looked at.

@@ -68,6 +68,7 @@ void Controller::loadLibrary() {
             key = shown.libraryKey;
             return std::move(shown.content);
         };
+    request.view = firstViewRequest();
     libraryLoad_.start(std::move(request));
 }
 
@@ -80,10 +81,14 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     if (storeSession_)
         storeSession_->adopt(prepared.libraryKey);
     musicFolders_.assignUnassignedTo(prepared.libraryKey);
+    std::optional<ShownView> view = std::exchange(prepared.view, std::nullopt);
     LibraryContent replaced = library.takePrepared(std::move(prepared));
     musicFolder->setText(QString::fromStdString(library.musicFolder()));
-    if (!openedWhileLoading_.empty())
+    if (!openedWhileLoading_.empty()) {
+        // The view was made without them.
+        view.reset();
         addToLibrary(std::exchange(openedWhileLoading_, {}));
+    }
     // Rebuilt below in every case; what it held is freed with the replaced lists.
     SongList shown = std::exchange(library.records(), {});
     showLoadingState(false);
@@ -98,7 +103,13 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     playButtonM->setEnabled(true);
     playButton->setEnabled(true);
     const bool restoring = std::exchange(restoreLibraryView_, false);
-    const int firstRow = restoring ? restoredSourceRow() : 0;
+    const int firstRow = restoring ? restoredSourceRow(library.playLists()) : 0;
+    const std::optional<SortDescriptor> sort = restoring ? storedSort() : std::nullopt;
+    // Made for what this arrival shows first, or for a state that changed since: not used.
+    if (view && (view->sourceRow != firstRow || view->sortedBy != sort))
+        view.reset();
+    const bool viewMade = view.has_value();
+    arrivingView_ = std::move(view);
     const bool firstRowWasSelected = sourceList->selectedRow() == firstRow;
     sourceList->reloadData();
     if (sourceList->numberOfRows() > 0)
@@ -112,7 +123,10 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     } else if (firstRowWasSelected && sourceList->selectedRow() == firstRow) {
         rebuildShownList();
     }
-    if (restoring)
+    // Shown from the view, the songs are in the restored sort already.
+    const bool viewShown = viewMade && !arrivingView_;
+    arrivingView_.reset();
+    if (restoring && !viewShown)
         restoreSort();
     updateMissingCount();
     watchFolders();
@@ -177,7 +191,13 @@ void Controller::rebuildShownList() {
     // With no source row selected there is no playlist to show: keep what is shown.
     if (row < 0 || row >= static_cast<int>(library.playLists().size()))
         return;
-    followingSelection([&] { library.showList(row); });
+    if (arrivingView_ && arrivingView_->sourceRow == row) {
+        ShownView view = std::move(*arrivingView_);
+        arrivingView_.reset();
+        followingSelection([&] { library.showView(std::move(view)); });
+    } else {
+        followingSelection([&] { library.showList(row); });
+    }
     showSortIndicator();
 }
 

@@ -24,6 +24,18 @@ const QString kSongTableFont = QStringLiteral("QuaveraSongTableFont");
 const QString kTexturedBackground = QStringLiteral("QuaveraTexturedBackground");
 const QString kMiniPlayer = QStringLiteral("mini");
 const QString kMainWindow = QStringLiteral("main");
+
+// The row of the playlist whose persistent ID is stored (hexadecimal); 0 when it is gone.
+int rowOfStoredSource(const std::vector<PlayList>& lists, const QString& stored) {
+    bool isNumber = false;
+    const std::uint64_t id = stored.toULongLong(&isNumber, 16);
+    if (!isNumber)
+        return 0;
+    for (std::size_t row = 0; row < lists.size(); ++row)
+        if (lists[row].properties().persistentID == id)
+            return static_cast<int>(row);
+    return 0;
+}
 } // namespace
 
 void Controller::applicationWillTerminate() {
@@ -86,25 +98,31 @@ void Controller::restoreViewState() {
     restoreLibraryView_ = true;
 }
 
-int Controller::restoredSourceRow() const {
-    const QString stored = defaults_.objectForKey(kSelectedSource).toString();
-    bool isNumber = false;
-    const std::uint64_t id = stored.toULongLong(&isNumber, 16);
-    if (!isNumber)
-        return 0;
-    const auto& lists = library.playLists();
-    for (std::size_t row = 0; row < lists.size(); ++row)
-        if (lists[row].properties().persistentID == id)
-            return static_cast<int>(row);
-    return 0;
+int Controller::restoredSourceRow(const std::vector<PlayList>& lists) const {
+    return rowOfStoredSource(lists, defaults_.objectForKey(kSelectedSource).toString());
+}
+
+std::optional<SortDescriptor> Controller::storedSort() const {
+    const QString key = defaults_.objectForKey(kSortColumn).toString();
+    if (key.isEmpty() || !mainList->tableColumnWithIdentifier(key))
+        return std::nullopt;
+    const QVariant ascending = defaults_.objectForKey(kSortAscending);
+    return SortDescriptor{key.toStdString(), !ascending.isValid() || ascending.toBool()};
 }
 
 void Controller::restoreSort() {
-    const QString key = defaults_.objectForKey(kSortColumn).toString();
-    if (key.isEmpty() || !mainList->tableColumnWithIdentifier(key))
-        return;
-    const QVariant ascending = defaults_.objectForKey(kSortAscending);
-    sortWithDescriptor({key.toStdString(), !ascending.isValid() || ascending.toBool()});
+    if (const std::optional<SortDescriptor> sort = storedSort())
+        sortWithDescriptor(*sort);
+}
+
+ViewRequest Controller::firstViewRequest() const {
+    if (!restoreLibraryView_)
+        return {[](const std::vector<PlayList>&) { return 0; }, std::nullopt};
+    // The stored row is read here, on the interface thread; the lists are the loaded ones.
+    const QString stored = defaults_.objectForKey(kSelectedSource).toString();
+    return {
+        [stored](const std::vector<PlayList>& lists) { return rowOfStoredSource(lists, stored); },
+        storedSort()};
 }
 
 void Controller::showStartWindow() {

@@ -5,6 +5,8 @@
 #include "app/library/PlaylistOrder.h"
 #include "app/library/PlaylistTree.h"
 
+#include <future>
+#include <span>
 #include <unordered_set>
 #include <utility>
 
@@ -16,13 +18,48 @@ template <typename List> bool inRange(const List& list, int row) {
     return row >= 0 && static_cast<std::size_t>(row) < list.size();
 }
 
-PreparedLibrary mappedToMusicFolder(LibraryContent content, std::string localFolder) {
-    mapSongsToMusicFolder(content.fullArray, content.musicFolder, localFolder);
+void mapAndFold(std::span<const SongRef> songs, const std::optional<std::string>& musicFolderUrl,
+                std::string_view localFolder) {
+    mapSongsToMusicFolder(songs, musicFolderUrl, localFolder);
     // Folded here, off the interface thread, so that the first search is as quick as the next.
-    for (const SongRef& song : content.fullArray) {
+    for (const SongRef& song : songs) {
         song->properties().searchFold();
     }
+}
+
+PreparedLibrary mappedToMusicFolder(LibraryContent content, std::string localFolder) {
+    // Each song is in the list once, so the two halves of a large library share nothing.
+    constexpr std::size_t halvedFrom = 20000;
+    const std::span<const SongRef> songs(content.fullArray);
+    if (songs.size() < halvedFrom) {
+        mapAndFold(songs, content.musicFolder, localFolder);
+    } else {
+        const std::size_t half = songs.size() / 2;
+        auto second = std::async(std::launch::async, [&] {
+            mapAndFold(songs.subspan(half), content.musicFolder, localFolder);
+        });
+        mapAndFold(songs.first(half), content.musicFolder, localFolder);
+        second.get();
+    }
     return {std::move(content), std::move(localFolder), {}, {}};
+}
+
+// Made by the Library's own operations, on lists lent for the time it takes.
+ShownView viewOf(LibraryContent& content, const ViewRequest& request) {
+    Library staging;
+    staging.fullArray() = std::move(content.fullArray);
+    staging.playLists() = std::move(content.playLists);
+    const int row = request.sourceRow ? request.sourceRow(staging.playLists()) : 0;
+    staging.showList(row);
+    if (request.sort) {
+        staging.sortWithDescriptor(*request.sort);
+    }
+    ShownView view = staging.takeShownView();
+    view.sourceRow = row;
+    view.sortedBy = request.sort;
+    content.fullArray = std::move(staging.fullArray());
+    content.playLists = std::move(staging.playLists());
+    return view;
 }
 
 } // namespace
@@ -34,6 +71,9 @@ PreparedLibrary prepareLibrary(const LoadRequest& request) {
     PreparedLibrary prepared = mappedToMusicFolder(
         std::move(content),
         request.musicFolderFor ? request.musicFolderFor(libraryKey) : request.musicFolder);
+    if (request.view) {
+        prepared.view = viewOf(prepared.content, *request.view);
+    }
     prepared.libraryKey = std::move(libraryKey);
     prepared.file = file;
     return prepared;
@@ -105,6 +145,28 @@ SongList Library::songsInFolder(int sourceRow) const {
     std::unordered_set<const SongObj*> seen;
     std::erase_if(songs, [&](const SongRef& song) { return !seen.insert(song.get()).second; });
     return songs;
+}
+
+ShownView Library::takeShownView() {
+    ShownView view;
+    view.sourceRow = shownSource_;
+    view.records = std::move(_records);
+    _records.clear();
+    view.ownOrder = ownOrder_;
+    view.shownEntries = std::move(shownEntries_);
+    shownEntries_.clear();
+    view.sort = sort_;
+    view.sorter = sorter_;
+    return view;
+}
+
+void Library::showView(ShownView view) {
+    shownSource_ = view.sourceRow;
+    _records = std::move(view.records);
+    ownOrder_ = view.ownOrder;
+    shownEntries_ = std::move(view.shownEntries);
+    sort_ = std::move(view.sort);
+    sorter_ = view.sorter;
 }
 
 void Library::showInOwnOrder() {

@@ -24,6 +24,25 @@
 
 namespace quavera {
 
+// The first list a load shows, made on the loading thread with the new lists, so that the
+// interface thread only takes it over: the playlist at the row that sourceRow picks among the
+// new playlists, as showList shows it, then sorted by sort when there is one.
+struct ViewRequest {
+    std::function<int(const std::vector<PlayList>&)> sourceRow;
+    std::optional<SortDescriptor> sort;
+};
+
+// The shown list with its place and sort, as one Library makes it and another takes it over.
+struct ShownView {
+    int sourceRow = -1;
+    std::optional<SortDescriptor> sortedBy; // the request's sort, when it had one
+    SongList records;
+    bool ownOrder = false;
+    std::vector<std::size_t> shownEntries;
+    SortDescriptor sort;
+    SongSorter sorter;
+};
+
 // What a load reads: the library file ("~" allowed) and the music folder on this computer.
 struct LoadRequest {
     std::string libPath;
@@ -34,14 +53,16 @@ struct LoadRequest {
     // Picks the music folder by the key read gave, in place of musicFolder; on the loading
     // thread.
     std::function<std::string(const std::string& libraryKey)> musicFolderFor;
+    std::optional<ViewRequest> view;
 };
 
 // The lists a load hands over, ready to take in one step.
 struct PreparedLibrary {
     LibraryContent content;
     std::string musicFolder;
-    std::string libraryKey; // set by the request's reader; empty for a plain read
-    std::string file;       // the library file read, "~" expanded
+    std::string libraryKey;        // set by the request's reader; empty for a plain read
+    std::string file;              // the library file read, "~" expanded
+    std::optional<ShownView> view; // made when the request asked for one
 };
 
 // Everything a load does before the lists change hands: reads the file and maps the songs'
@@ -84,6 +105,10 @@ public:
     // "name" ascending (which becomes the current sort), any other playlist in its own order.
     // A row that names no playlist (none selected, empty source list) gives an empty shown list.
     void showList(int sourceRow);
+    // The shown list as it stands, moved out (the shown list is then empty), and its
+    // counterpart: a view made from these very lists becomes the shown list at once.
+    ShownView takeShownView();
+    void showView(ShownView view);
     // Shows the playlist last shown in its own order again (after a sort or a search).
     void showInOwnOrder();
     // The row of the playlist last shown, -1 for none.

@@ -5,11 +5,13 @@
 #include "app/library/UrlPath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <pwd.h>
 #include <quavera/plist/MappedFile.h>
 #include <quavera/plist/Reader.h>
@@ -278,24 +280,115 @@ void dropRepeatedTrackKeys(SongList& songs, const std::vector<std::string>& keys
     }
 }
 
-bool readTracks(Reader& r, SongList& songs) {
+// The "Tracks" entries read so far: a song and its key per track dictionary.
+struct TrackEntries {
+    SongList songs;
     std::vector<std::string> keys;
+};
+
+enum class EntriesEnd { DictEnd, Fault, Cancelled, AtStop, PastStop };
+
+// Reads entries of the "Tracks" dictionary up to its end or a fault; with stopAt, up to the
+// first place between two entries at or past that offset.
+EntriesEnd readTrackEntries(Reader& r, TrackEntries& entries,
+                            std::size_t stopAt = std::string_view::npos,
+                            const std::atomic<bool>* cancelled = nullptr) {
     std::string trackKeyText;
-    r.enterDict();
-    while (r.nextKey(trackKeyText)) {
+    for (;;) {
+        if (r.offset() >= stopAt) {
+            return r.offset() == stopAt ? EntriesEnd::AtStop : EntriesEnd::PastStop;
+        }
+        if (cancelled && cancelled->load(std::memory_order_relaxed)) {
+            return EntriesEnd::Cancelled;
+        }
+        if (!r.nextKey(trackKeyText)) {
+            return r.ok() ? EntriesEnd::DictEnd : EntriesEnd::Fault;
+        }
         if (r.peek() != Kind::Dict) {
             // Not a track dictionary: nothing to read from it.
             r.skipValue();
             continue;
         }
-        songs.push_back(std::make_shared<SongObj>(readTrack(r)));
-        keys.push_back(trackKeyText);
+        entries.songs.push_back(std::make_shared<SongObj>(readTrack(r)));
+        entries.keys.push_back(trackKeyText);
         if (!r.ok()) {
-            return false;
+            return EntriesEnd::Fault;
         }
     }
-    dropRepeatedTrackKeys(songs, keys);
-    return r.ok();
+}
+
+// Where a second thread may start on the tracks: just past a </dict> followed by a <key>,
+// about halfway between from and the "Playlists" key (the tracks' usual end). Only a guess,
+// which the reading in parts checks; npos when the tracks are too short to be worth it.
+std::size_t trackBoundaryNearMiddle(std::string_view doc, std::size_t from) {
+    constexpr std::size_t splitFrom = std::size_t{4} << 20;
+    if (from >= doc.size() || doc.size() - from < splitFrom) {
+        return std::string_view::npos;
+    }
+    const std::size_t halfway = from + (doc.size() - from) / 2;
+    std::size_t end = doc.rfind("<key>Playlists</key>");
+    if (end == std::string_view::npos || end < halfway) {
+        end = doc.size();
+    }
+    std::size_t at = from + (end - from) / 2;
+    for (int tries = 0; tries < 1000; ++tries) {
+        at = doc.find("</dict>", at);
+        if (at == std::string_view::npos) {
+            return at;
+        }
+        at += 7;
+        std::size_t next = at;
+        while (next < doc.size() &&
+               (doc[next] == ' ' || doc[next] == '\t' || doc[next] == '\n' || doc[next] == '\r')) {
+            ++next;
+        }
+        if (doc.substr(next, 5) == "<key>") {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Reads the "Tracks" dictionary, from splitAt on (when it lies ahead) on a second thread. The
+// second part assumed that the first arrives at splitAt between two tracks; it is kept only
+// when the first does, and then the reading goes on from where the second part stopped, fault
+// included, exactly as one reader would have. Otherwise the first reads on alone.
+bool readTracks(Reader& r, SongList& songs, std::size_t splitAt, bool* partsJoined) {
+    TrackEntries first;
+    r.enterDict();
+    EntriesEnd end = EntriesEnd::PastStop;
+    if (r.ok() && splitAt != std::string_view::npos && splitAt > r.offset()) {
+        std::atomic<bool> cancelled{false};
+        Reader secondReader = r.resumedAt(splitAt);
+        TrackEntries second;
+        auto secondDone = std::async(std::launch::async, [&] {
+            readTrackEntries(secondReader, second, std::string_view::npos, &cancelled);
+        });
+        end = readTrackEntries(r, first, splitAt);
+        if (end != EntriesEnd::AtStop) {
+            cancelled = true;
+        }
+        secondDone.get();
+        if (partsJoined) {
+            *partsJoined = end == EntriesEnd::AtStop;
+        }
+        if (end == EntriesEnd::AtStop) {
+            r = std::move(secondReader);
+            first.songs.insert(first.songs.end(), std::make_move_iterator(second.songs.begin()),
+                               std::make_move_iterator(second.songs.end()));
+            first.keys.insert(first.keys.end(), std::make_move_iterator(second.keys.begin()),
+                              std::make_move_iterator(second.keys.end()));
+        }
+    }
+    if (end == EntriesEnd::PastStop) {
+        readTrackEntries(r, first);
+    }
+    if (!r.ok()) {
+        return false;
+    }
+    songs = std::move(first.songs);
+    dropRepeatedTrackKeys(songs, first.keys);
+    return true;
 }
 
 std::optional<Number> readTrackIDOfItem(Reader& r) {
@@ -466,6 +559,10 @@ LoadFault unreadable(const std::string& path) {
 } // namespace
 
 LibraryContent readLibrary(std::string_view bytes) {
+    return readLibrary(bytes, TracksSplit::nearMiddle());
+}
+
+LibraryContent readLibrary(std::string_view bytes, TracksSplit split) {
     Reader r(bytes);
     if (!r.start()) {
         return malformed(r);
@@ -484,7 +581,9 @@ LibraryContent readLibrary(std::string_view bytes) {
         if (k == "Tracks") {
             content.fullArray.clear();
             if (r.peek() == Kind::Dict) {
-                readTracks(r, content.fullArray);
+                readTracks(r, content.fullArray,
+                           split.automatic ? trackBoundaryNearMiddle(bytes, r.offset()) : split.at,
+                           split.partsJoined);
             } else {
                 r.skipValue();
             }

@@ -43,6 +43,17 @@ struct LibraryContent {
 // The library in the property-list bytes: one song per value of "Tracks" in file order, one
 // playlist per element of "Playlists" that has "Name" and "Playlist Items".
 LibraryContent readLibrary(std::string_view bytes);
+// Where readLibrary starts a second thread on the "Tracks" dictionary: a byte offset taken to
+// lie between two tracks. The result is the same wherever it lies; only the time differs.
+struct TracksSplit {
+    bool automatic = false;
+    std::size_t at = std::string_view::npos; // npos: one thread
+    // When given, set to whether the second thread's part was kept.
+    bool* partsJoined = nullptr;
+    // Near the middle of the tracks, in a document large enough to be worth it.
+    static TracksSplit nearMiddle() { return {true}; }
+};
+LibraryContent readLibrary(std::string_view bytes, TracksSplit split);
 // The same for the file at path (already expanded).
 LibraryContent readLibraryFile(const std::string& path);
 

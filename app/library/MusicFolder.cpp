@@ -137,7 +137,8 @@ std::optional<std::string> restInMusicFolder(std::string_view path,
     return rest;
 }
 
-void mapSongsToMusicFolder(SongList& songs, const std::optional<std::string>& musicFolderUrl,
+void mapSongsToMusicFolder(std::span<const SongRef> songs,
+                           const std::optional<std::string>& musicFolderUrl,
                            std::string_view localFolder) {
     if (localFolder.empty() || !musicFolderUrl) {
         return;

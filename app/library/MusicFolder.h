@@ -7,6 +7,7 @@
 #include "app/library/SongObj.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,8 @@ std::optional<std::string> restInMusicFolder(std::string_view path,
 
 // Maps "fpath" of every song in songs. Nothing changes when localFolder is empty or the
 // library names no music folder. localFolder may start with "~".
-void mapSongsToMusicFolder(SongList& songs, const std::optional<std::string>& musicFolderUrl,
+void mapSongsToMusicFolder(std::span<const SongRef> songs,
+                           const std::optional<std::string>& musicFolderUrl,
                            std::string_view localFolder);
 
 } // namespace quavera

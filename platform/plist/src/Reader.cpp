@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <future>
 #include <unordered_map>
 
 namespace quavera::plist {
@@ -256,6 +257,25 @@ std::size_t firstInvalidUtf8(std::string_view doc, std::size_t from) {
     return doc.size();
 }
 
+// A library file runs to gigabytes: past a few megabytes, the two halves are checked at once.
+// A text splits where a character starts into two texts that are valid exactly when the whole
+// is; a continuation byte four bytes back from the middle already makes the second half invalid.
+bool isValidUtf8InHalves(std::string_view text) {
+    constexpr std::size_t halvedFrom = std::size_t{16} << 20;
+    if (text.size() < halvedFrom) {
+        return detail::isValidUtf8(text);
+    }
+    std::size_t middle = text.size() / 2;
+    for (int back = 0; back < 4 && (static_cast<unsigned char>(text[middle]) & 0xC0) == 0x80;
+         ++back) {
+        --middle;
+    }
+    auto second = std::async(std::launch::async,
+                             [rest = text.substr(middle)] { return detail::isValidUtf8(rest); });
+    const bool first = detail::isValidUtf8(text.substr(0, middle));
+    return second.get() && first;
+}
+
 } // namespace
 
 TextPosition textPositionAt(std::string_view document, std::size_t offset) {
@@ -366,13 +386,21 @@ bool Reader::scanTag(std::size_t at, Tag& tag) {
     }
 }
 
+Reader Reader::resumedAt(std::size_t offset) const {
+    Reader part = *this;
+    part.pos_ = std::min(offset, doc_.size());
+    part.pendingEmpty_ = false;
+    part.peekPos_ = std::string_view::npos;
+    return part;
+}
+
 bool Reader::start() {
     if (doc_.starts_with("\xEF\xBB\xBF")) {
         pos_ = 3;
     }
     // Checked once for the whole document: texts taken from it need no check of their own,
     // and decoded references are valid by construction.
-    if (!detail::isValidUtf8(doc_.substr(pos_))) {
+    if (!isValidUtf8InHalves(doc_.substr(pos_))) {
         return fail("invalid UTF-8", firstInvalidUtf8(doc_, pos_));
     }
     if (!skipMisc()) {

@@ -71,6 +71,13 @@ public:
     // present (the value is left out of its dictionary or array) but keeps the reader going.
     bool readValue(Value& out, bool& present);
 
+    // A reader that goes on from offset inside the container this one stands in, as this one
+    // would on arriving there between two members: a long container can be read in parts at
+    // once. Its results hold only when this reader does arrive at offset between two members
+    // of the same container; the caller checks that, then takes the part's reader over by
+    // assignment (both read the same document).
+    Reader resumedAt(std::size_t offset) const;
+
     bool ok() const { return !failed_; }
     // Byte offset where reading stopped; with !ok() that is near the fault.
     std::size_t offset() const { return pos_; }
