@@ -6,8 +6,38 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace {
+
+bool sameContent(const quavera::LibraryContent& a, const quavera::LibraryContent& b) {
+    if (a.status != b.status || a.fault.reason != b.fault.reason || a.fault.line != b.fault.line ||
+        a.fault.column != b.fault.column || a.musicFolder != b.musicFolder ||
+        a.libraryPersistentID != b.libraryPersistentID ||
+        a.fullArray.size() != b.fullArray.size() || a.playLists.size() != b.playLists.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.fullArray.size(); ++i) {
+        if (!(a.fullArray[i]->properties() == b.fullArray[i]->properties())) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < a.playLists.size(); ++i) {
+        if (!(a.playLists[i].properties() == b.playLists[i].properties())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // The tracks read in two parts, from an offset the input picks, read as one reader reads them.
+    const std::size_t splitAt = size < 2 ? 0 : (data[0] | data[1] << 8) % size;
+    if (!sameContent(quavera::readLibrary(bytes, quavera::TracksSplit{}),
+                     quavera::readLibrary(bytes, quavera::TracksSplit{false, splitAt}))) {
+        std::abort();
+    }
     quavera::Library library;
     const auto status = library.loadLibraryFromData(bytes);
     if (status != quavera::LoadStatus::Loaded &&
