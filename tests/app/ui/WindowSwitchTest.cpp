@@ -140,6 +140,19 @@ TEST_F(Switching, EachWindowComesBackWhereItWas) {
     }
 }
 
+TEST_F(Switching, AWindowSwitchedByZoomComesBackWhereItWas) {
+    controller->mainWindow->setGeometry(137, 91, 600, 400);
+    QApplication::processEvents();
+    const QRect place = controller->mainWindow->geometry();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        clickZoom(controller->mainWindow);
+        clickZoom(controller->smallWindow);
+        ASSERT_TRUE(controller->mainWindow->isVisible());
+        EXPECT_EQ(controller->mainWindow->geometry(), place);
+    }
+}
+
 TEST(WindowPlacement, SizeWithinAvailableArea) {
     struct Row {
         const char* name;
