@@ -11,6 +11,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <functional>
+
+inline void PrintTo(const QRect& rect, std::ostream* os) {
+    *os << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}
 
 namespace quavera::test {
 
@@ -140,16 +145,46 @@ TEST_F(Switching, EachWindowComesBackWhereItWas) {
     }
 }
 
+// Sees a window's events before the application's own filters do.
+class EarlyFilter : public QObject {
+public:
+    explicit EarlyFilter(std::function<void(QEvent*)> onEvent) : onEvent_(std::move(onEvent)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        onEvent_(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> onEvent_;
+};
+
 TEST_F(Switching, AWindowSwitchedByZoomComesBackWhereItWas) {
-    controller->mainWindow->setGeometry(137, 91, 600, 400);
-    QApplication::processEvents();
-    const QRect place = controller->mainWindow->geometry();
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        clickZoom(controller->mainWindow);
-        clickZoom(controller->smallWindow);
-        ASSERT_TRUE(controller->mainWindow->isVisible());
-        EXPECT_EQ(controller->mainWindow->geometry(), place);
+    QWidget* main = controller->mainWindow;
+    // Some window managers give the zoomed frame only after announcing the
+    // state, when the switch is already on its way.
+    EarlyFilter lateZoomedFrame([main](QEvent* event) {
+        if (event->type() == QEvent::WindowStateChange && main->isMaximized())
+            QMetaObject::invokeMethod(
+                main, [main] { main->setGeometry(main->screen()->availableGeometry()); },
+                Qt::QueuedConnection);
+    });
+    for (bool frameAfterState : {false, true}) {
+        SCOPED_TRACE(frameAfterState ? "zoomed frame after the state" : "zoomed frame first");
+        main->setGeometry(137, 91, 600, 400);
+        QApplication::processEvents();
+        const QRect place = main->geometry();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            if (frameAfterState)
+                main->installEventFilter(&lateZoomedFrame);
+            clickZoom(main);
+            main->removeEventFilter(&lateZoomedFrame);
+            clickZoom(controller->smallWindow);
+            ASSERT_TRUE(main->isVisible());
+            EXPECT_EQ(main->geometry(), place);
+        }
     }
 }
 
