@@ -32,6 +32,7 @@ for round in 1 2 3 4; do
   sleep 0.5
   if [[ -z $mini_place ]]; then
     mini_place=$(contents_place "$mini")
+    screenshot mini-player-small-screen
   else
     [[ $(contents_place "$mini") == "$mini_place" ]] ||
       fail "round $round: the mini player came back at $(contents_place "$mini"), not $mini_place"
