@@ -5,6 +5,7 @@
 #include "tests/app/ui/WindowsFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -90,11 +91,13 @@ TEST_F(Switching, ClosingTheMainWindowIsAnnouncedAndNeitherWindowIsDestroyed) {
 }
 
 TEST_F(Switching, TheFloatingPreferenceIsAppliedAtEachSwitch) {
-    for (std::uint8_t level : {1, 0, 1}) {
-        SCOPED_TRACE(level);
-        controller->smallLevel = level;
+    for (bool floating : {true, false, true}) {
+        SCOPED_TRACE(floating);
+        // Set as the user sets it, in the preferences.
+        if (controller->miniPlayerLevel->isChecked() != floating)
+            controller->miniPlayerLevel->click();
         controller->windowShouldZoom(controller->mainWindow, {});
-        EXPECT_EQ(isFloatingLevel(controller->smallWindow), level == 1);
+        EXPECT_EQ(isFloatingLevel(controller->smallWindow), floating);
         EXPECT_TRUE(controller->smallWindow->isVisible());
         controller->windowShouldZoom(controller->smallWindow, {});
     }
