@@ -3,6 +3,7 @@
 #include "app/library/UrlPath.h"
 #include "tests/support/LibraryXml.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -305,5 +306,72 @@ TEST_F(LoaderFile, ReloadLeavesTheShownListsRecordsAlone) {
     EXPECT_EQ(library.records().at(0), shown);
     EXPECT_NE(library.fullArray().at(0), shown);
 }
+
+} // namespace
+
+namespace {
+
+std::string nameOrder(const SongList& songs) {
+    std::string names;
+    for (const SongRef& song : songs)
+        names += song->properties().name + ' ';
+    return names;
+}
+
+struct ViewCase {
+    const char* name;
+    int sourceRow;
+    std::optional<SortDescriptor> sort;
+};
+
+class FirstView : public testing::TestWithParam<ViewCase> {};
+
+// The view made on the loading thread is the shown list that the same steps make on the
+// interface thread, and taking it over shows that list.
+TEST_P(FirstView, IsWhatShowingAndSortingTheLoadedListsGives) {
+    const std::string xml =
+        LibraryXml()
+            .addTrack(track(1, "b", "Zed"))
+            .addTrack(track(2, "c", "Amy"))
+            .addTrack(track(3, "a", "Bo"))
+            .addPlaylist(kv("Name", str("Library")) + kv("Master", "<true/>") +
+                         kv("Playlist Items", items({1, 2, 3})))
+            .addPlaylist(kv("Name", str("Mix")) + kv("Playlist Items", items({3, 1})))
+            .str();
+    LoadRequest request;
+    request.read = [&](const std::string&, std::string&) { return readLibrary(xml); };
+    request.view = ViewRequest{[&](const std::vector<PlayList>&) { return GetParam().sourceRow; },
+                               GetParam().sort};
+    PreparedLibrary prepared = prepareLibrary(request);
+    ASSERT_TRUE(prepared.view);
+    ShownView view = std::move(*prepared.view);
+
+    Library stepByStep;
+    stepByStep.loadLibraryFromData(xml);
+    stepByStep.showList(GetParam().sourceRow);
+    if (GetParam().sort)
+        stepByStep.sortWithDescriptor(*GetParam().sort);
+
+    Library taking;
+    taking.takePrepared(std::move(prepared));
+    taking.showView(std::move(view));
+    EXPECT_EQ(nameOrder(taking.records()), nameOrder(stepByStep.records()));
+    EXPECT_FALSE(taking.records().empty());
+    EXPECT_EQ(taking.shownSource(), stepByStep.shownSource());
+    EXPECT_EQ(taking.shownInOwnOrder(), stepByStep.shownInOwnOrder());
+    EXPECT_EQ(taking.currentSort(), stepByStep.currentSort());
+    // The songs shown are the library's own records, not copies.
+    for (const SongRef& song : taking.records())
+        EXPECT_NE(std::find(taking.fullArray().begin(), taking.fullArray().end(), song),
+                  taking.fullArray().end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, FirstView,
+    testing::Values(ViewCase{"LibraryByName", 0, std::nullopt},
+                    ViewCase{"LibraryInTheStoredSort", 0, SortDescriptor{"artist", false}},
+                    ViewCase{"PlaylistInItsOwnOrder", 1, std::nullopt},
+                    ViewCase{"PlaylistInTheStoredSort", 1, SortDescriptor{"name", true}}),
+    [](const testing::TestParamInfo<ViewCase>& info) { return info.param.name; });
 
 } // namespace
