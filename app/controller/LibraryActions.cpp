@@ -128,7 +128,9 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     arrivingView_.reset();
     if (restoring && !viewShown)
         restoreSort();
-    updateMissingCount();
+    // Showing the view counted the songs of the list it left shown.
+    if (!viewShown)
+        updateMissingCount();
     watchFolders();
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
     libraryShown();
