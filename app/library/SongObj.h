@@ -82,6 +82,10 @@ public:
     // first call and again after setValue; a text field written directly must be followed
     // by textsChanged().
     const std::string& searchFold() const;
+    // Hints for a walk over many songs' search forms (Prefetch.h): the part of the record
+    // that searchFold() reads, then, once that has arrived, the form's bytes.
+    void searchFoldHeldSoon() const;
+    void searchFoldBytesSoon() const;
     void textsChanged() {
         searchFoldCurrent_ = false;
         textRanks_ = {};

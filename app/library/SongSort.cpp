@@ -1,5 +1,7 @@
 #include "app/library/SongSort.h"
 
+#include "app/library/Prefetch.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QString>
@@ -114,6 +116,19 @@ SortValue textValue(std::string_view text) {
     return {SortValue::Kind::Text, 0, text};
 }
 
+// The number a key names directly, if any: the part of the record its sort reads.
+const Number SongProperties::*numberField(std::string_view key) {
+    if (key == key::time)
+        return &SongProperties::time;
+    if (key == key::size)
+        return &SongProperties::size;
+    if (key == key::trackID)
+        return &SongProperties::trackID;
+    if (key == key::rating)
+        return &SongProperties::rating;
+    return nullptr;
+}
+
 // The value of a key other than the ranked text fields.
 SortValue sortValueOf(const SongProperties& p, std::string_view key) {
     if (key == key::time)
@@ -181,10 +196,25 @@ std::uint32_t newRanking() {
     return id != 0 ? id : ++last;
 }
 
-bool rankedBy(const SongList& songs, std::size_t field, std::uint32_t ranking) {
-    return ranking != 0 && std::all_of(songs.begin(), songs.end(), [&](const SongRef& song) {
-               return song->properties().textRank(field).ranking == ranking;
-           });
+// Each song's rank under the field by ranking; false when a song has none by it.
+bool rankKeys(const SongList& songs, std::size_t field, std::uint32_t ranking,
+              std::vector<Keyed>& keys) {
+    keys.clear();
+    if (ranking == 0) {
+        return false;
+    }
+    keys.reserve(songs.size());
+    for (std::uint32_t i = 0; i < songs.size(); ++i) {
+        if (i + kReadAhead < songs.size()) {
+            readSoon(&songs[i + kReadAhead]->properties().textRank(field));
+        }
+        const SongProperties::TextRank rank = songs[i]->properties().textRank(field);
+        if (rank.ranking != ranking) {
+            return false;
+        }
+        keys.push_back({rank.rank, i});
+    }
+    return true;
 }
 
 // Collates the field's texts of every song in the lists and stores each song's rank.
@@ -243,14 +273,11 @@ void sortSongs(SongList& records, const SortDescriptor& sort) {
 void SongSorter::sort(SongList& records, const SortDescriptor& sort, const SongList& library) {
     if (const auto field = rankedField(sort.key)) {
         std::uint32_t& ranking = rankings_[*field];
-        if (!rankedBy(records, *field, ranking)) {
+        std::vector<Keyed> keys;
+        if (!rankKeys(records, *field, ranking, keys)) {
             ranking = &library == &records ? rankSongs(*field, {&records})
                                            : rankSongs(*field, {&library, &records});
-        }
-        std::vector<Keyed> keys;
-        keys.reserve(records.size());
-        for (std::uint32_t i = 0; i < records.size(); ++i) {
-            keys.push_back({records[i]->properties().textRank(*field).rank, i});
+            rankKeys(records, *field, ranking, keys);
         }
         placeInOrder(records, std::move(keys), {}, {}, sort.ascending);
         return;
@@ -259,7 +286,12 @@ void SongSorter::sort(SongList& records, const SortDescriptor& sort, const SongL
     std::vector<Keyed> texts;
     std::vector<std::uint32_t> none;
     TextRanks ranks;
+    const auto number = numberField(sort.key);
     for (std::uint32_t i = 0; i < records.size(); ++i) {
+        if (i + kReadAhead < records.size()) {
+            const SongProperties& ahead = records[i + kReadAhead]->properties();
+            readSoon(number ? &(ahead.*number) : static_cast<const void*>(&ahead));
+        }
         const SortValue value = sortValueOf(records[i]->properties(), sort.key);
         switch (value.kind) {
         case SortValue::Kind::Number:
