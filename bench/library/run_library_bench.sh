@@ -52,11 +52,13 @@ row() {
 }
 row "showList (first, collates)" show_first_ms
 row "showList" show_ms
+row "walk (one read per song)" walk_ms
 row "search \"ove\"" search_ms
 row "search \"bjö\"" search_unicode_ms
 row "sort by artist" sort_artist_ms
 row "sort by time" sort_time_ms
 echo "goals: every search <= 30 ms at 100k (stretch 16 ms); each row's ratio <= 2.2x"
+echo "(the walk reads one number from each shown song: its ratio is this machine's floor)"
 
 echo
 mem=$("$bench" memory "$file")
