@@ -252,8 +252,11 @@ void placeInOrder(SongList& records, std::vector<Keyed> texts, std::vector<Keyed
     SongList sorted;
     sorted.reserve(records.size());
     const auto take = [&](const std::vector<Keyed>& list) {
-        for (const Keyed& item : list) {
-            sorted.push_back(std::move(records[item.index]));
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (k + kReadAhead < list.size()) {
+                readSoon(&records[list[k + kReadAhead].index]);
+            }
+            sorted.push_back(std::move(records[list[k].index]));
         }
     };
     take(ascending ? numbers : texts);
