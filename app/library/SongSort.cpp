@@ -1,6 +1,7 @@
 #include "app/library/SongSort.h"
 
 #include "app/library/Prefetch.h"
+#include "app/library/TextIds.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <numeric>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace quavera {
@@ -66,28 +66,23 @@ QCollator readingCollator() {
 // Songs sorted by a text: each distinct text is collated once, and its rank is the key.
 class TextRanks {
 public:
-    std::uint32_t idOf(std::string_view text) {
-        const auto [it, added] = ids_.try_emplace(text, static_cast<std::uint32_t>(texts_.size()));
-        if (added) {
-            texts_.push_back(text);
-        }
-        return it->second;
-    }
+    std::uint32_t idOf(std::string_view text) { return ids_.idOf(text); }
 
     // Rank of every id: texts the collator finds equal ("apple", "Apple") share one.
     std::vector<std::uint32_t> ranks() const {
         const QCollator collator = readingCollator();
+        const std::vector<std::string_view>& texts = ids_.texts();
         std::vector<QCollatorSortKey> keys;
-        keys.reserve(texts_.size());
-        for (const std::string_view text : texts_) {
+        keys.reserve(texts.size());
+        for (const std::string_view text : texts) {
             keys.push_back(collator.sortKey(
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
         }
-        std::vector<std::uint32_t> order(texts_.size());
+        std::vector<std::uint32_t> order(texts.size());
         std::iota(order.begin(), order.end(), 0u);
         std::sort(order.begin(), order.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return keys[a].compare(keys[b]) < 0; });
-        std::vector<std::uint32_t> rank(texts_.size());
+        std::vector<std::uint32_t> rank(texts.size());
         std::uint32_t r = 0;
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) != 0) {
@@ -99,8 +94,7 @@ public:
     }
 
 private:
-    std::unordered_map<std::string_view, std::uint32_t> ids_;
-    std::vector<std::string_view> texts_;
+    TextIds ids_;
 };
 
 struct SortValue {
@@ -221,17 +215,29 @@ bool rankKeys(const SongList& songs, std::size_t field, std::uint32_t ranking,
 std::uint32_t rankSongs(std::size_t field, std::initializer_list<const SongList*> lists) {
     TextRanks texts;
     std::vector<std::uint32_t> ids;
+    const auto textOf = [field](const SongList& songs, std::size_t i) -> const std::string& {
+        return fieldText(songs[i]->properties(), field);
+    };
     for (const SongList* list : lists) {
-        for (const SongRef& song : *list) {
-            ids.push_back(texts.idOf(fieldText(song->properties(), field)));
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if (i + 2 * kReadAhead < list->size()) {
+                readSoon(&textOf(*list, i + 2 * kReadAhead));
+            }
+            if (i + kReadAhead < list->size()) {
+                readSoon(textOf(*list, i + kReadAhead).data());
+            }
+            ids.push_back(texts.idOf(textOf(*list, i)));
         }
     }
     const std::vector<std::uint32_t> rank = texts.ranks();
     const std::uint32_t ranking = newRanking();
     std::size_t k = 0;
     for (const SongList* list : lists) {
-        for (const SongRef& song : *list) {
-            song->properties().textRank(field) = {ranking, rank[ids[k++]]};
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if (i + kReadAhead < list->size()) {
+                readSoon(&(*list)[i + kReadAhead]->properties().textRank(field));
+            }
+            (*list)[i]->properties().textRank(field) = {ranking, rank[ids[k++]]};
         }
     }
     return ranking;
