@@ -296,6 +296,8 @@ void SongSorter::sort(SongList& records, const SortDescriptor& sort, const SongL
     std::vector<std::uint32_t> none;
     TextRanks ranks;
     const auto number = numberField(sort.key);
+    // Whole-list room for the kind the key gives, so that the list is not copied as it grows.
+    (number ? numbers : texts).reserve(records.size());
     for (std::uint32_t i = 0; i < records.size(); ++i) {
         if (i + kReadAhead < records.size()) {
             const SongProperties& ahead = records[i + kReadAhead]->properties();
