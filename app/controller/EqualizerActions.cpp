@@ -30,7 +30,7 @@ const EqualizerPreset* presetNamed(const std::string& name,
 void Controller::applySoundPreferences() {
     QSettings& settings = defaults_.settings();
     const LoudnessSettings loudness = loadLoudnessSettings(settings);
-    player.setLoudnessSettings(loudness);
+    player_.setLoudnessSettings(loudness);
     showLoudnessSettings(loudness);
     const EqualizerSettings equalizer = loadEqualizerSettings(settings);
     for (const EqualizerPreset& preset : loadUserEqualizerPresets(settings))
@@ -46,7 +46,7 @@ void Controller::applySoundPreferences() {
         const QSignalBlocker quietOn(eOn);
         eOn->setChecked(equalizer.enabled);
     }
-    movies.setEqualizer(equalizer);
+    movies_.setEqualizer(equalizer);
 }
 
 void Controller::eqChange(QObject* sender) {
@@ -68,7 +68,7 @@ void Controller::eqChange(QObject* sender) {
     equalizer.preampDb = ePreamp->value();
     for (int i = 0; i < bands.size(); ++i)
         equalizer.bandsDb[size_t(i)] = bands[i]->value();
-    movies.setEqualizer(equalizer);
+    movies_.setEqualizer(equalizer);
     saveEqualizerSettings(settings, equalizer);
     settings.sync();
 }
