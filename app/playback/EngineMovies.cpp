@@ -49,6 +49,10 @@ public:
         auto next = movie_->takeNext();
         return next ? std::make_unique<EngineMovie>(std::move(next)) : nullptr;
     }
+    void setNextGain(float factor) override {
+        if (Movie* next = movie_->next())
+            next->setGain(factor);
+    }
     bool handedOver() const override { return movie_->handedOver(); }
 
 private:

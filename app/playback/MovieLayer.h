@@ -34,6 +34,8 @@ public:
     // cannot join songs drops it, and the player starts the next song itself.
     virtual void setNextMovie(std::unique_ptr<PlayerMovie> /*next*/) {}
     virtual std::unique_ptr<PlayerMovie> takeNextMovie() { return nullptr; }
+    // setGain for the next movie, which stays where it is: lined up, or playing already.
+    virtual void setNextGain(float /*factor*/) {}
     // True once the next movie plays: the player takes it and makes it the current one.
     virtual bool handedOver() const { return false; }
 };

@@ -132,6 +132,10 @@ struct TestMovie : PlayerMovie {
     void setGain(float factor) override { gain = factor; }
     void setNextMovie(std::unique_ptr<PlayerMovie> next) override { nextOne = std::move(next); }
     std::unique_ptr<PlayerMovie> takeNextMovie() override { return std::move(nextOne); }
+    void setNextGain(float factor) override {
+        if (nextOne)
+            nextOne->setGain(factor);
+    }
     bool handedOver() const override { return handed; }
 };
 
