@@ -41,9 +41,9 @@ public:
     }
     std::string tag(const std::string& key) const override { return movie_->metadata(key); }
     void setGain(float factor) override { movie_->setGain(factor); }
-    void setNextMovie(std::unique_ptr<PlayerMovie> next) override {
+    bool setNextMovie(std::unique_ptr<PlayerMovie> next) override {
         auto* engine = dynamic_cast<EngineMovie*>(next.get());
-        movie_->setNext(engine ? std::move(engine->movie_) : nullptr);
+        return movie_->setNext(engine ? std::move(engine->movie_) : nullptr);
     }
     std::unique_ptr<PlayerMovie> takeNextMovie() override {
         auto next = movie_->takeNext();

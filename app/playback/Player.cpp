@@ -405,8 +405,10 @@ void Player::removeFromPlayingList(const SongList& removed) {
         newIndex[i] = int32_t(kept.size());
         kept.push_back(playingList_[i]);
     }
+    const int32_t oldCount = count();
     std::vector<int32_t> order;
-    int32_t place = -1; // the last kept place at or before the current one
+    int32_t place = -1;    // the last kept place at or before the current one
+    int32_t prepared = -1; // the prepared song's place, if it is kept
     for (int32_t k = 0; k < int32_t(order_.size()); ++k) {
         const int32_t index = newIndex[size_t(order_[size_t(k)])];
         if (index < 0)
@@ -414,16 +416,25 @@ void Player::removeFromPlayingList(const SongList& removed) {
         order.push_back(index);
         if (k <= place_)
             place = int32_t(order.size()) - 1;
+        if (k == preparedPlace_)
+            prepared = int32_t(order.size()) - 1;
     }
+    std::vector<int32_t> nextOrder;
+    for (const int32_t index : nextOrder_) {
+        if (newIndex[size_t(index)] >= 0)
+            nextOrder.push_back(newIndex[size_t(index)]);
+    }
+    if (preparedPlace_ == oldCount && !nextOrder_.empty() && newIndex[size_t(nextOrder_[0])] >= 0)
+        prepared = int32_t(order.size());
     playingList_ = std::move(kept);
     order_ = std::move(order);
-    nextOrder_.clear();
+    nextOrder_ = std::move(nextOrder);
     place_ = place;
     cSR_ = place_ >= 0 ? order_[size_t(place_)] : -1;
-    if (audioPlayer_.movie() && prepared_)
-        audioPlayer_.movie()->takeNextMovie();
-    prepared_ = nullptr;
-    preparedPlace_ = -1;
+    // What comes next is lined up in place of the prepared song, unless that one takes over
+    // meanwhile: then the tick follows it, at its new place (or, removed, after the current
+    // one's).
+    preparedPlace_ = prepared;
     if (playing_ || paused_)
         prepareNext();
 }
@@ -448,20 +459,20 @@ void Player::prepareNext() {
     PlayerMovie* current = audioPlayer_.movie();
     if (!current)
         return;
-    if (prepared_)
-        current->takeNextMovie();
-    prepared_ = nullptr;
-    preparedPlace_ = upcomingPlace();
-    if (preparedPlace_ < 0)
+    const int32_t place = upcomingPlace();
+    const SongRef song = place >= 0 ? playingList_[size_t(songIndexAt(place))] : nullptr;
+    std::unique_ptr<PlayerMovie> next;
+    // A decoder that does not stream writes every TTA song into the same file.
+    if (song && (!isTta(song->properties().fpath) || decoder_.streams()))
+        next = openSong(song);
+    const LoudnessTags tags = next ? loudnessTagsOf(*next) : LoudnessTags{};
+    // The song lined up before may have taken over meanwhile: then it stays, the tick
+    // follows it and prepares again from there.
+    if (!current->setNextMovie(std::move(next)))
         return;
-    prepared_ = playingList_[size_t(songIndexAt(preparedPlace_))];
-    // The decoder writes every TTA song into the same file.
-    if (isTta(prepared_->properties().fpath))
-        return;
-    if (auto next = openSong(prepared_)) {
-        preparedLoudness_ = loudnessTagsOf(*next);
-        current->setNextMovie(std::move(next));
-    }
+    prepared_ = song;
+    preparedPlace_ = place;
+    preparedLoudness_ = tags;
 }
 
 void Player::followHandOver() {
@@ -471,11 +482,11 @@ void Player::followHandOver() {
     audioPlayer_.setMovie(std::move(next));
     if (PlayerMovie* now = audioPlayer_.movie())
         applyLoudness(*now);
-    if (preparedPlace_ < count())
-        place_ = preparedPlace_;
-    else
+    if (preparedPlace_ >= count())
         beginNextPass();
-    cSR_ = order_[size_t(place_)];
+    else if (preparedPlace_ >= 0)
+        place_ = preparedPlace_;
+    cSR_ = place_ >= 0 && place_ < count() ? order_[size_t(place_)] : -1;
     song_ = prepared_;
     prepared_ = nullptr;
     preparedPlace_ = -1;

@@ -10,6 +10,7 @@
 #include "tests/app/playback/PlayerTestFixture.h"
 #include "tests/platform/audio/AudioFixtures.h"
 #include "tests/platform/audio/CutAlbum.h"
+#include "tests/platform/audio/ManualOutput.h"
 #include "tests/platform/audio/PrivatePulseServer.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -307,6 +308,38 @@ TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
         EXPECT_FALSE(player.playing());
     }
     EXPECT_EQ(readWav(heard).samples.data, readWav(wav).samples.data);
+}
+
+// A streamed TTA song is opened ahead like any other, so it joins the song before it: every
+// buffer across the join comes back full.
+TEST_F(PlayerWithPlugIns, FlacThenTtaJoinWithoutAHole) {
+    const CutAlbum album = makeCutAlbum(file("album"), 2 * 44100 + 77, {50000}, {"flac", "wav"});
+    ASSERT_TRUE(album.valid);
+    ASSERT_EQ(runTool({TTA_ENCODER, album.songs[1], file("second.tta")}), 0);
+    SongList shown;
+    for (const std::string& path : {album.songs[0], file("second.tta")}) {
+        shown.push_back(std::make_shared<SongObj>());
+        shown.back()->properties().fpath = path;
+    }
+    c.mainList.rows = 2;
+    auto manual = std::make_unique<ManualOutput>();
+    ManualOutput& output = *manual;
+    EngineMovieOpener engine(std::move(manual));
+    DecoderPlugInHost host = builtHost();
+    engine.setSongDecoder(&host);
+    Player player(c.outlets, shown, engine, host);
+    player.play_pause();
+    const Samples signal = decodeAll(album.source);
+    Samples heard{signal.format, {}};
+    while (heard.frames() < signal.frames()) {
+        const int64_t wanted = std::min<int64_t>(1000, signal.frames() - heard.frames());
+        const Samples one = output.play(wanted, 1000);
+        ASSERT_EQ(one.frames(), wanted) << "a hole at frame " << heard.frames();
+        heard.data.insert(heard.data.end(), one.data.begin(), one.data.end());
+        player.tick();
+    }
+    EXPECT_EQ(player.song(), shown[1]);
+    EXPECT_EQ(heard.data, signal.data);
 }
 
 } // namespace

@@ -87,9 +87,10 @@ public:
     void setGain(float f) override {
         then([&] { movie_->setGain(f); });
     }
-    void setNextMovie(std::unique_ptr<PlayerMovie> next) override {
+    bool setNextMovie(std::unique_ptr<PlayerMovie> next) override {
         auto* stepped = dynamic_cast<SteppedMovie*>(next.get());
-        then([&] { movie_->setNextMovie(stepped ? std::move(stepped->movie_) : nullptr); });
+        return then(
+            [&] { return movie_->setNextMovie(stepped ? std::move(stepped->movie_) : nullptr); });
     }
     std::unique_ptr<PlayerMovie> takeNextMovie() override {
         auto next = then([&] { return movie_->takeNextMovie(); });
@@ -386,6 +387,33 @@ TEST_F(PlayerEngine, ChangeOfLoudnessAtTheHandOverKeepsTheNextSong) {
     const Samples rest = output.play(second.frames());
     ASSERT_EQ(rest.frames(), second.frames() - 1500) << "the second song was cut short";
     EXPECT_EQ(maxDifference(rest, 0, second, 1500, rest.frames()), 0.0f);
+}
+
+// Taking a song that does not come next out of the playing list lines up what comes next
+// again; the output taking over at that moment keeps the song it took over to.
+TEST_F(PlayerEngine, RemovingASongAtTheHandOverKeepsTheNextSongJoined) {
+    const std::vector<std::string> files{makeSong(50), makeSong(51), makeSong(52)};
+    show({songAt(files[0], "First"), songAt(files[1], "Second"), songAt(files[2], "Third")});
+    ManualOutput& output = makeManualPlayer();
+    stepped = std::make_unique<SteppedOpener>(*movies);
+    player = std::make_unique<Player>(c.outlets, records, *stepped, decoder);
+    player->play_pause();
+    const Samples first = decodeAll(files[0]);
+    const Samples second = decodeAll(files[1]);
+    ASSERT_EQ(output.play(first.frames() - 500).frames(), first.frames() - 500);
+    Samples across;
+    stepped->afterNextCall = [&] { across = output.play(1000); };
+    player->removeFromPlayingList({records[2]});
+    ASSERT_EQ(across.frames(), 1000) << "a hole at the join";
+    EXPECT_EQ(maxDifference(across, 0, first, first.frames() - 500, 500), 0.0f);
+    EXPECT_EQ(maxDifference(across, 500, second, 0, 500), 0.0f);
+    player->tick();
+    EXPECT_EQ(player->song(), records[1]);
+    const Samples rest = output.play(second.frames());
+    ASSERT_EQ(rest.frames(), second.frames() - 500) << "the second song was cut short";
+    EXPECT_EQ(maxDifference(rest, 0, second, 500, rest.frames()), 0.0f);
+    player->tick();
+    EXPECT_FALSE(player->playing()) << "the removed song came next";
 }
 
 } // namespace
