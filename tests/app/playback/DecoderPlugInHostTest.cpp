@@ -313,7 +313,8 @@ TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
 // A streamed TTA song is opened ahead like any other, so it joins the song before it: every
 // buffer across the join comes back full.
 TEST_F(PlayerWithPlugIns, FlacThenTtaJoinWithoutAHole) {
-    const CutAlbum album = makeCutAlbum(file("album"), 2 * 44100 + 77, {50000}, {"flac", "wav"});
+    // The join falls inside a buffer.
+    const CutAlbum album = makeCutAlbum(file("album"), 2 * 44100 + 77, {50500}, {"flac", "wav"});
     ASSERT_TRUE(album.valid);
     ASSERT_EQ(runTool({TTA_ENCODER, album.songs[1], file("second.tta")}), 0);
     SongList shown;
