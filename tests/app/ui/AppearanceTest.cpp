@@ -123,8 +123,11 @@ TEST_F(Appearance, PreferencesAndEqualizerComeToTheFront) {
     const QPoint screenCentre = prefs->screen()->availableGeometry().center();
     EXPECT_LE((prefs->frameGeometry().center() - screenCentre).manhattanLength(), 8);
 
+    controller->equalizer->move(0, 0);
     controller->menu.showEqualizer->trigger();
-    EXPECT_TRUE(controller->equalizer->isVisible());
+    QWidget* equalizer = controller->equalizer;
+    EXPECT_TRUE(equalizer->isVisible());
+    EXPECT_LE((equalizer->frameGeometry().center() - screenCentre).manhattanLength(), 8);
 }
 
 namespace {
