@@ -58,7 +58,7 @@ QString formatted(std::size_t count) {
 void Controller::wireAddMusic() {
     MusicAdder::Handlers handlers;
     handlers.known = [this](const std::vector<std::string>& paths) {
-        return importer::knownFilesUnder(library.fullArray(), paths);
+        return importer::knownFilesUnder(library_.fullArray(), paths);
     };
     handlers.songsRead = [this](std::vector<importer::SongDescription> songs) {
         addReadSongs(std::move(songs));
@@ -134,7 +134,7 @@ void Controller::cancelAdding(QObject*) {
 
 bool Controller::showsLibraryPlaylist() const {
     const int row = sourceList->selectedRow();
-    const auto& lists = library.playLists();
+    const auto& lists = library_.playLists();
     return searchField->text().isEmpty() && row >= 0 && row < static_cast<int>(lists.size()) &&
            lists[static_cast<std::size_t>(row)].properties().img.name == image::library;
 }
@@ -150,18 +150,18 @@ void Controller::addReadSongs(std::vector<importer::SongDescription> description
         songs.push_back(std::make_shared<SongObj>(std::move(p)));
     }
     const bool appendToShown = showsLibraryPlaylist();
-    const std::size_t sourceRows = playLists().size();
-    addSongsToLibrary(library.fullArray(), library.playLists(), songs);
+    const std::size_t sourceRows = library_.playLists().size();
+    addSongsToLibrary(library_.fullArray(), library_.playLists(), songs);
     if (auto* changes = recorder())
         changes->songsImported(songs);
-    if (playLists().size() != sourceRows) {
+    if (library_.playLists().size() != sourceRows) {
         // The library had no playlist of its own: the one made for it is the first row.
         sourceList->reloadData();
         sourceList->selectRow(0, false);
         rebuildShownList();
     } else if (appendToShown) {
         // At the end while the import runs; in the sort order once it is done.
-        records().insert(records().end(), songs.begin(), songs.end());
+        library_.records().insert(library_.records().end(), songs.begin(), songs.end());
         mainList->reloadData();
     }
     showWelcomeWhenEmpty();
@@ -176,7 +176,7 @@ void Controller::addingFinished(const importer::ImportResult& result) {
     if (!isAddingMusic())
         displayLine->setCurrentIndex(0);
     if (showsLibraryPlaylist())
-        followingSelection([&] { library.sortWithDescriptor(library.currentSort()); });
+        followingSelection([&] { library_.sortWithDescriptor(library_.currentSort()); });
     else if (!searchField->text().isEmpty())
         search(searchField);
     qCInfo(addLog,
@@ -197,7 +197,7 @@ void Controller::libraryShown() {
 }
 
 void Controller::showWelcomeWhenEmpty() {
-    const bool empty = library.fullArray().empty() && !isLoadingLibrary() && !isAddingMusic();
+    const bool empty = library_.fullArray().empty() && !isLoadingLibrary() && !isAddingMusic();
     songArea->setCurrentWidget(empty ? static_cast<QWidget*>(welcomePanel) : mainList);
 }
 
@@ -274,7 +274,7 @@ void Controller::loadDemoLibrary(const QString& file) {
     if (storeSession_)
         storeSession_->visitNextLibrary();
     afterLibraryShown_ = [this] {
-        if (records().empty())
+        if (library_.records().empty())
             return;
         mainList->selectRow(0, false);
         playSelected(nullptr);

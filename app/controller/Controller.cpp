@@ -24,12 +24,12 @@ namespace n = notifications;
 
 Controller::Controller(Defaults& defaults, QObject* parent)
     : QObject(parent), defaults_(defaults), musicFolders_(defaults) {
-    movies.setSongDecoder(&decoders);
+    movies_.setSongDecoder(&decoders_);
 }
 
 Controller::~Controller() {
-    player.setPlayStatsListener(nullptr);
-    player.setSongShownListener(nullptr);
+    player_.setPlayStatsListener(nullptr);
+    player_.setSongShownListener(nullptr);
     for (auto& [center, token] : observations_)
         center->removeObserver(token);
 }
@@ -49,8 +49,8 @@ void Controller::awakeFromNib() {
     const QVariant storedPath = defaults_.objectForKey(QString::fromLatin1(QuaveraLibraryPathKey));
     if (storedPath.isValid())
         libPath->setText(storedPath.toString());
-    smallLevel = defaults_.boolForKey(QString::fromLatin1(QuaveraMiniControllerLevelKey)) ? 1 : 0;
-    miniPlayerLevel->setChecked(smallLevel != 0);
+    smallLevel_ = defaults_.boolForKey(QString::fromLatin1(QuaveraMiniControllerLevelKey)) ? 1 : 0;
+    miniPlayerLevel->setChecked(smallLevel_ != 0);
     songNotifications->setChecked(songNotificationsEnabled());
 
     registerObservers();
@@ -71,8 +71,8 @@ void Controller::awakeFromNib() {
     // A playlist shown in its own order takes its own songs, moved.
     mainList->setAcceptDrops(true);
     mainList->viewport()->setAcceptDrops(true);
-    pathColumn = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
-    ratingColumn = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
+    pathColumn_ = mainList->tableColumnWithIdentifier(QStringLiteral("fpath"));
+    ratingColumn_ = mainList->tableColumnWithIdentifier(QStringLiteral("rating"));
     wireInterfaceActions();
     wireWindowActions();
     wirePlaylistEditing();
@@ -89,7 +89,7 @@ void Controller::awakeFromNib() {
 
 void Controller::openStore() {
     storeSession_ = std::make_shared<StoreSession>(store::defaultStorePath());
-    player.setPlayStatsListener(storeSession_.get());
+    player_.setPlayStatsListener(storeSession_.get());
     // Every change is committed before the process ends, whatever ends the event loop.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
     if (storeSession_->message().empty())
@@ -130,13 +130,13 @@ void Controller::registerObservers() {
 
 void Controller::wireCoverArt() {
     coverArt_ = std::make_unique<CoverArtViews>(*this);
-    player.setSongShownListener([this](const SongRef& song) { coverArt_->songStarted(song); });
+    player_.setSongShownListener([this](const SongRef& song) { coverArt_->songStarted(song); });
     observe(NotificationCenter::defaultCenter(), n::NSTableViewSelectionDidChangeNotification,
             [this](const Notification& note) {
                 if (note.object != mainList)
                     return;
                 const int row = mainList->selectedRow();
-                const SongList& shown = library.records();
+                const SongList& shown = library_.records();
                 coverArt_->selectionChanged(
                     row >= 0 && row < int(shown.size()) ? shown[std::size_t(row)] : SongRef());
             });

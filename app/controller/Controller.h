@@ -93,8 +93,9 @@ public:
     void search(QObject* sender);
     void didClickTableColumn(MyTableView* table, const TableColumn& column);
     void sortWithDescriptor(const SortDescriptor& sort);
-    SongList& records() { return library.records(); }
-    std::vector<PlayList>& playLists() { return library.playLists(); }
+    // The library's three lists and what is shown of them, to read; they change through
+    // the actions.
+    const Library& library() const { return library_; }
     void removeRecord(const Notification& note);
     // Checks every song's file on a worker thread; when most missing songs are in one other
     // folder, offers it as the music folder.
@@ -151,8 +152,6 @@ public:
     std::unique_ptr<QMenu> sourceMenu(QPoint at);
     std::unique_ptr<QMenu> headerMenu();
     void showInFiles(QObject* sender);
-    // Columns the header menu shows or hides, each kept while it is out of the table.
-    std::vector<std::shared_ptr<TableColumn>> optionalColumns;
 
     // Player.
     void playSelected(QObject* sender);
@@ -165,6 +164,8 @@ public:
     void changeDirection(QObject* sender);
     void suVolume(QObject* sender);
     void LaunchPlugIn(const QString& name);
+    // For the desktop's media controls, which play, seek and set the volume through it.
+    Player& player() { return player_; }
 
     // Removable media.
     void eject(QObject* sender);
@@ -185,6 +186,8 @@ public:
 
     // Windows and appearance.
     bool windowShouldZoom(QWidget* window, const QRect& proposedFrame);
+    // The preference the switch to the mini player applies: it floats above other windows.
+    bool miniPlayerFloats() const { return smallLevel_ != 0; }
     void setTexture(QObject* sender);
     void showPrefs(QObject* sender);
     void changeFont(QObject* sender);
@@ -206,27 +209,6 @@ public:
     int indentationOfRow(const MyTableView* table, int row) const override;
     // Song rows whose file is missing; the first ask for a row looks at its file.
     bool isRowDimmed(const MyTableView* table, int row) const override;
-
-    // The library's three lists (_fullArray, _playLists, _records) and their operations.
-    Library library;
-
-    // Start-up state.
-    std::uint8_t smallLevel = 0;
-    std::shared_ptr<TableColumn> pathColumn;
-    std::shared_ptr<TableColumn> ratingColumn;
-    std::uint8_t hasTexture = 0;
-
-    // The player over the shown list; its movies play through the audio engine.
-    EngineMovieOpener movies;
-    PlayerOutletsQt playerControls{*this};
-    DecoderPlugInHost decoders{AppBundle::mainBundle()};
-    Player player{playerControls.outlets, library.records(), movies, decoders};
-
-    // Extensions; the player hands the visualizers its sound through
-    // visualizers.setRecentSamplesSource().
-    VisualizerHost visualizers{AppBundle::mainBundle()};
-    SkinInstaller skinInstaller{AppBundle::mainBundle()};
-    extra plugins;
 
 private:
     void observe(NotificationCenter& center, const char* name,
@@ -289,6 +271,30 @@ private:
     // The library's records for songs: the one it holds for the same file, else the song,
     // added to the library, its own playlist and the store.
     SongList addToLibrary(const SongList& songs);
+
+    // Columns the header menu shows or hides, each kept while it is out of the table.
+    std::vector<std::shared_ptr<TableColumn>> optionalColumns_;
+
+    // The library's three lists (_fullArray, _playLists, _records) and their operations.
+    Library library_;
+
+    // Start-up state.
+    std::uint8_t smallLevel_ = 0;
+    std::shared_ptr<TableColumn> pathColumn_;
+    std::shared_ptr<TableColumn> ratingColumn_;
+    std::uint8_t hasTexture_ = 0;
+
+    // The player over the shown list; its movies play through the audio engine.
+    EngineMovieOpener movies_;
+    PlayerOutletsQt playerControls_{*this};
+    DecoderPlugInHost decoders_{AppBundle::mainBundle()};
+    Player player_{playerControls_.outlets, library_.records(), movies_, decoders_};
+
+    // Extensions; the player hands the visualizers its sound through
+    // visualizers_.setRecentSamplesSource().
+    VisualizerHost visualizers_{AppBundle::mainBundle()};
+    SkinInstaller skinInstaller_{AppBundle::mainBundle()};
+    extra plugins_;
 
     Defaults& defaults_;
     MusicFolders musicFolders_;

@@ -33,15 +33,15 @@ constexpr int kCoverSide = 256;
 } // namespace
 
 PlaybackState ControllerMediaControls::playbackState() const {
-    if (c_.player.playing())
+    if (c_.player().playing())
         return PlaybackState::Playing;
-    return c_.player.paused() ? PlaybackState::Paused : PlaybackState::Stopped;
+    return c_.player().paused() ? PlaybackState::Paused : PlaybackState::Stopped;
 }
 
 std::optional<SongInfo> ControllerMediaControls::currentSong() const {
-    if (!c_.player.song())
+    if (!c_.player().song())
         return std::nullopt;
-    const SongProperties& p = c_.player.song()->properties();
+    const SongProperties& p = c_.player().song()->properties();
     SongInfo song;
     song.name = QString::fromStdString(p.name);
     song.artist = QString::fromStdString(p.artist);
@@ -55,23 +55,23 @@ std::optional<SongInfo> ControllerMediaControls::currentSong() const {
 }
 
 bool ControllerMediaControls::hasShownSongs() const {
-    return !c_.library.records().empty();
+    return !c_.library().records().empty();
 }
 
 std::int32_t ControllerMediaControls::movieTime() const {
-    return c_.player.movieTime();
+    return c_.player().movieTime();
 }
 
 std::int32_t ControllerMediaControls::movieDuration() const {
-    return c_.player.movieDuration();
+    return c_.player().movieDuration();
 }
 
 std::int32_t ControllerMediaControls::timeScale() const {
-    return c_.player.timeScale();
+    return c_.player().timeScale();
 }
 
 float ControllerMediaControls::volume() const {
-    return c_.player.volume();
+    return c_.player().volume();
 }
 
 bool ControllerMediaControls::shuffle() const {
@@ -95,15 +95,15 @@ void ControllerMediaControls::prevSong() {
 }
 
 void ControllerMediaControls::stop() {
-    c_.player.stopAndStayStopped();
+    c_.player().stopAndStayStopped();
 }
 
 void ControllerMediaControls::seekTo(std::int32_t time) {
-    c_.player.seekTo(time);
+    c_.player().seekTo(time);
 }
 
 void ControllerMediaControls::setVolumeLevel(float volume) {
-    c_.player.setVolumeLevel(volume);
+    c_.player().setVolumeLevel(volume);
 }
 
 void ControllerMediaControls::setShuffle(bool on) {

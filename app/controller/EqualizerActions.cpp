@@ -72,7 +72,7 @@ void Controller::showEqualizerPreset() {
 void Controller::applySoundPreferences() {
     QSettings& settings = defaults_.settings();
     const LoudnessSettings loudness = loadLoudnessSettings(settings);
-    player.setLoudnessSettings(loudness);
+    player_.setLoudnessSettings(loudness);
     showLoudnessSettings(loudness);
     const EqualizerSettings equalizer = loadEqualizerSettings(settings);
     for (const EqualizerPreset& preset : loadUserEqualizerPresets(settings))
@@ -86,7 +86,7 @@ void Controller::applySoundPreferences() {
         eOn->setChecked(equalizer.enabled);
     }
     showEqualizerPreset();
-    movies.setEqualizer(equalizer);
+    movies_.setEqualizer(equalizer);
 }
 
 void Controller::eqChange(QObject* sender) {
@@ -107,7 +107,7 @@ void Controller::eqChange(QObject* sender) {
     equalizer.enabled = eOn->isChecked();
     equalizer.preampDb = sliderDb(ePreamp);
     equalizer.bandsDb = shownCurve(bands);
-    movies.setEqualizer(equalizer);
+    movies_.setEqualizer(equalizer);
     saveEqualizerSettings(settings, equalizer);
     settings.sync();
 }

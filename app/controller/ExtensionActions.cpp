@@ -8,25 +8,25 @@
 namespace quavera {
 
 void Controller::LaunchVisualizer(QAction* sender) {
-    visualizers.launchVisualizer(VisualizerHost::titleOf(sender));
+    visualizers_.launchVisualizer(VisualizerHost::titleOf(sender));
 }
 
 void Controller::wireExtensions() {
-    visualizers.attach(visWnd, visView);
-    visualizers.setRecentSamplesSource([this](float* stereoOut, int frames, int* sampleRate) {
-        return player.copyRecentSamples(stereoOut, frames, sampleRate);
+    visualizers_.attach(visWnd, visView);
+    visualizers_.setRecentSamplesSource([this](float* stereoOut, int frames, int* sampleRate) {
+        return player_.copyRecentSamples(stereoOut, frames, sampleRate);
     });
-    visualizers.fillMenu(menu.visualizersMenu, [this](QAction* item) { LaunchVisualizer(item); });
+    visualizers_.fillMenu(menu.visualizersMenu, [this](QAction* item) { LaunchVisualizer(item); });
 
     connect(menu.installSkin, &QAction::triggered, this,
-            [this] { skinInstaller.install(menu.installSkin); });
+            [this] { skinInstaller_.install(menu.installSkin); });
 
-    plugins.plugTable = plugTable;
-    plugTable->setDataSource(&plugins);
-    plugins.reload(AppBundle::mainBundle());
+    plugins_.plugTable = plugTable;
+    plugTable->setDataSource(&plugins_);
+    plugins_.reload(AppBundle::mainBundle());
     // Whether a plug-in is active can change while the application runs.
     connect(menu.showPrefs, &QAction::triggered, this,
-            [this] { plugins.reload(AppBundle::mainBundle()); });
+            [this] { plugins_.reload(AppBundle::mainBundle()); });
 }
 
 } // namespace quavera

@@ -80,19 +80,19 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     if (storeSession_)
         storeSession_->adopt(prepared.libraryKey);
     musicFolders_.assignUnassignedTo(prepared.libraryKey);
-    LibraryContent replaced = library.takePrepared(std::move(prepared));
-    musicFolder->setText(QString::fromStdString(library.musicFolder()));
+    LibraryContent replaced = library_.takePrepared(std::move(prepared));
+    musicFolder->setText(QString::fromStdString(library_.musicFolder()));
     if (!openedWhileLoading_.empty())
         addToLibrary(std::exchange(openedWhileLoading_, {}));
     // Rebuilt below in every case; what it held is freed with the replaced lists.
-    SongList shown = std::exchange(library.records(), {});
+    SongList shown = std::exchange(library_.records(), {});
     showLoadingState(false);
     if (libraryLog().isDebugEnabled()) {
         QStringList names;
-        for (const PlayList& list : library.playLists())
+        for (const PlayList& list : library_.playLists())
             names << QString::fromStdString(list.properties().pname);
         qCDebug(libraryLog, "library %s shows %zu songs; playlists: %s",
-                qUtf8Printable(libPath->text()), library.fullArray().size(),
+                qUtf8Printable(libPath->text()), library_.fullArray().size(),
                 qUtf8Printable(names.join(QStringLiteral(", "))));
     }
     playButtonM->setEnabled(true);
@@ -107,7 +107,7 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     // playlists selects none; either way the song table must not go on showing the songs of
     // the library just replaced.
     if (sourceList->selectedRow() < 0) {
-        library.showList(-1);
+        library_.showList(-1);
         mainList->reloadData();
     } else if (firstRowWasSelected && sourceList->selectedRow() == firstRow) {
         rebuildShownList();
@@ -139,7 +139,7 @@ void Controller::exportLibrary(QObject*) {
                 "another name or folder.";
     else
         error = quavera::exportLibrary(
-            {library.fullArray(), library.playLists(), library.libraryPersistentID()}, target);
+            {library_.fullArray(), library_.playLists(), library_.libraryPersistentID()}, target);
     if (error.empty())
         return;
     Dialogs::shared().runAlert({AlertStyle::Warning,
@@ -175,9 +175,9 @@ void Controller::showList(QObject*) {
 void Controller::rebuildShownList() {
     const int row = sourceList->selectedRow();
     // With no source row selected there is no playlist to show: keep what is shown.
-    if (row < 0 || row >= static_cast<int>(library.playLists().size()))
+    if (row < 0 || row >= static_cast<int>(library_.playLists().size()))
         return;
-    followingSelection([&] { library.showList(row); });
+    followingSelection([&] { library_.showList(row); });
     showSortIndicator();
 }
 
@@ -189,34 +189,34 @@ void Controller::doubleClickOnSource(QObject* sender) {
 void Controller::search(QObject* sender) {
     auto* field = qobject_cast<QLineEdit*>(sender);
     const QString text = field ? field->text() : QString();
-    followingSelection([&] { library.search(text.toStdString()); });
+    followingSelection([&] { library_.search(text.toStdString()); });
 }
 
 void Controller::didClickTableColumn(MyTableView* table, const TableColumn& column) {
     if (table != mainList)
         return;
     // The "i" header brings a playlist back to its own order.
-    if (column.identifier == QLatin1String("i") && library.shownSource() >= 0 &&
-        !library.isLibraryRow(library.shownSource())) {
-        followingSelection([&] { library.showInOwnOrder(); });
+    if (column.identifier == QLatin1String("i") && library_.shownSource() >= 0 &&
+        !library_.isLibraryRow(library_.shownSource())) {
+        followingSelection([&] { library_.showInOwnOrder(); });
         showSortIndicator();
         return;
     }
     // Out of a playlist's own order, the first click on any column sorts ascending.
     const SortDescriptor current =
-        library.shownInOwnOrder() ? SortDescriptor{} : library.currentSort();
+        library_.shownInOwnOrder() ? SortDescriptor{} : library_.currentSort();
     sortWithDescriptor(sortAfterClickOn(current, column.identifier.toStdString()));
 }
 
 void Controller::sortWithDescriptor(const SortDescriptor& sort) {
-    followingSelection([&] { library.sortWithDescriptor(sort); });
+    followingSelection([&] { library_.sortWithDescriptor(sort); });
     showSortIndicator();
 }
 
 void Controller::showSortIndicator() {
     // A playlist in its own order shows its arrow on "i", the position.
     const SortDescriptor sort =
-        library.shownInOwnOrder() ? SortDescriptor{"i", true} : library.currentSort();
+        library_.shownInOwnOrder() ? SortDescriptor{"i", true} : library_.currentSort();
     const QString sorted = QString::fromStdString(sort.key);
     // One arrow: the sorted column's, whatever showed one before.
     for (const auto& column : mainList->tableModel()->tableColumns())
@@ -234,9 +234,9 @@ void Controller::followingSelection(const std::function<void()>& change) {
     std::erase(before, primary);
     if (primary >= 0)
         before.insert(before.begin(), primary);
-    const SongList songs = songsAtRows(library.records(), before);
+    const SongList songs = songsAtRows(library_.records(), before);
     change();
-    const std::vector<int> after = rowsOfSongs(library.records(), songs);
+    const std::vector<int> after = rowsOfSongs(library_.records(), songs);
     mainList->reloadData();
     QList<int> selected;
     for (const int row : after)
@@ -269,8 +269,8 @@ void Controller::installColumnFormatters() {
 }
 
 int Controller::numberOfRowsInTableView(const MyTableView* table) const {
-    return table == mainList ? library.numberOfRowsInSongTable()
-                             : library.numberOfRowsInSourceList();
+    return table == mainList ? library_.numberOfRowsInSongTable()
+                             : library_.numberOfRowsInSourceList();
 }
 
 QVariant Controller::objectValueForTableColumn(const MyTableView* table, const TableColumn& column,
@@ -278,28 +278,29 @@ QVariant Controller::objectValueForTableColumn(const MyTableView* table, const T
     const std::string identifier = column.identifier.toStdString();
     if (table == mainList && identifier == "i")
         return variantFromProperty(statusImageOf(row));
-    return variantFromProperty(table == mainList ? library.songValue(identifier, row)
-                                                 : library.playListValue(identifier, row));
+    return variantFromProperty(table == mainList ? library_.songValue(identifier, row)
+                                                 : library_.playListValue(identifier, row));
 }
 
 int Controller::indentationOfRow(const MyTableView* table, int row) const {
-    if (table != sourceList || row < 0 || row >= static_cast<int>(library.playLists().size()))
+    if (table != sourceList || row < 0 || row >= static_cast<int>(library_.playLists().size()))
         return 0;
-    return library.playLists()[static_cast<std::size_t>(row)].properties().depth;
+    return library_.playLists()[static_cast<std::size_t>(row)].properties().depth;
 }
 
 void Controller::setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) {
     const std::string identifier = column.identifier.toStdString();
     if (table == mainList) {
-        library.setSongValue(propertyFromVariant(value), identifier, row);
-        if (row >= 0 && row < static_cast<int>(records().size()) && recorder())
-            recorder()->songValueEdited(*records()[static_cast<std::size_t>(row)], identifier);
+        library_.setSongValue(propertyFromVariant(value), identifier, row);
+        if (row >= 0 && row < static_cast<int>(library_.records().size()) && recorder())
+            recorder()->songValueEdited(*library_.records()[static_cast<std::size_t>(row)],
+                                        identifier);
     } else if (identifier == "pname") {
-        if (library.renamePlaylist(row, value.toString().toStdString()) && recorder())
-            recorder()->playlistRenamed(playLists()[static_cast<std::size_t>(row)]);
+        if (library_.renamePlaylist(row, value.toString().toStdString()) && recorder())
+            recorder()->playlistRenamed(library_.playLists()[static_cast<std::size_t>(row)]);
     } else {
-        library.setPlayListValue(propertyFromVariant(value), identifier, row);
+        library_.setPlayListValue(propertyFromVariant(value), identifier, row);
     }
     table->reloadData();
 }

@@ -82,9 +82,9 @@ void Controller::reportLoad(const PreparedLibrary& prepared) {
 }
 
 bool Controller::isRowDimmed(const MyTableView* table, int row) const {
-    if (table != mainList || row < 0 || row >= static_cast<int>(library.records().size()))
+    if (table != mainList || row < 0 || row >= static_cast<int>(library_.records().size()))
         return false;
-    SongObj& song = *library.records()[static_cast<std::size_t>(row)];
+    SongObj& song = *library_.records()[static_cast<std::size_t>(row)];
     const bool known = song.fileState != SongObj::FileState::Unknown;
     const bool missing = songFileMissing(song);
     // A row seen for the first time may add to the count; many rows are counted at once.
@@ -94,7 +94,7 @@ bool Controller::isRowDimmed(const MyTableView* table, int row) const {
 }
 
 PropertyValue Controller::statusImageOf(int row) const {
-    PropertyValue value = library.songValue("i", row);
+    PropertyValue value = library_.songValue("i", row);
     const auto* image = std::get_if<Image>(&value);
     if (image && image->name.empty() && isRowDimmed(mainList, row))
         return Image{images::missing};
@@ -133,15 +133,15 @@ std::vector<std::string> Controller::missingSongSearchFolders() const {
 }
 
 void Controller::findMissingSongs(QObject*) {
-    SongList songs = library.fullArray();
+    SongList songs = library_.fullArray();
     std::vector<std::string> paths;
     paths.reserve(songs.size());
     for (const SongRef& song : songs)
         paths.push_back(song->properties().fpath);
     noticeBar->showNotice(tr("Checking the files of %1 songs…").arg(number(songs.size())));
     std::thread([post = findMissingPost_.poster(), paths = std::move(paths),
-                 folders = missingSongSearchFolders(), url = library.libraryMusicFolderUrl(),
-                 local = library.musicFolder(), songs = std::move(songs), this]() mutable {
+                 folders = missingSongSearchFolders(), url = library_.libraryMusicFolderUrl(),
+                 local = library_.musicFolder(), songs = std::move(songs), this]() mutable {
         MissingCheck check;
         check.missing.reserve(paths.size());
         std::vector<MissingSong> missing;

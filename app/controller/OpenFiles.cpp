@@ -49,7 +49,7 @@ void Controller::openFiles(const QStringList& paths) {
     }
     qCInfo(openLog, "Playing %lld handed-over file(s), first %s", qlonglong(songs.size()),
            songs.front()->properties().fpath.c_str());
-    library.records() = std::move(songs);
+    library_.records() = std::move(songs);
     mainList->reloadData();
     mainList->selectRow(0, false);
     playSelected(nullptr);
@@ -57,7 +57,7 @@ void Controller::openFiles(const QStringList& paths) {
 
 SongList Controller::addToLibrary(const SongList& songs) {
     std::unordered_map<std::string, SongRef> held;
-    for (const SongRef& song : library.fullArray())
+    for (const SongRef& song : library_.fullArray())
         held.emplace(song->properties().fpath, song);
     const auto now = static_cast<std::int64_t>(std::time(nullptr));
     SongList result;
@@ -71,10 +71,10 @@ SongList Controller::addToLibrary(const SongList& songs) {
         song->properties().history.dateAdded = now;
         added.push_back(song);
     }
-    const std::size_t sourceRows = playLists().size();
-    addSongsToLibrary(library.fullArray(), library.playLists(), added);
+    const std::size_t sourceRows = library_.playLists().size();
+    addSongsToLibrary(library_.fullArray(), library_.playLists(), added);
     // A library without a library playlist has one made for the songs added.
-    if (playLists().size() != sourceRows)
+    if (library_.playLists().size() != sourceRows)
         sourceList->reloadData();
     if (store::ChangeRecorder* changes = recorder(); changes && !added.empty())
         changes->songsImported(added);

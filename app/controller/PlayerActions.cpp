@@ -7,45 +7,46 @@
 namespace quavera {
 
 void Controller::playSelected(QObject* sender) {
-    player.playSelected(sender == mainList ? &playerControls.mainList : nullptr);
+    player_.playSelected(sender == mainList ? &playerControls_.mainList : nullptr);
 }
 
 void Controller::play_pause(QObject*) {
-    player.play_pause();
+    player_.play_pause();
 }
 
 void Controller::nextSong(QObject*) {
-    player.nextSong();
+    player_.nextSong();
 }
 
 void Controller::prevSong(QObject*) {
-    player.prevSong();
+    player_.prevSong();
 }
 
 void Controller::setMovieTime(QObject*) {
-    player.setMovieTime();
+    player_.setMovieTime();
 }
 
 void Controller::setMovieTimeM(QObject*) {
-    player.setMovieTimeM();
+    player_.setMovieTimeM();
 }
 
 void Controller::changeVolume(QObject* sender) {
     MySlider* const slider = qobject_cast<MySlider*>(sender);
     if (slider)
-        player.changeVolume(SliderView(slider));
+        player_.changeVolume(SliderView(slider));
 }
 
 void Controller::changeDirection(QObject*) {
-    player.changeDirection();
+    player_.changeDirection();
 }
 
 void Controller::suVolume(QObject* sender) {
-    player.suVolume(tagOf(sender));
+    player_.suVolume(tagOf(sender));
 }
 
 void Controller::LaunchPlugIn(const QString& name) {
-    decoders.LaunchPlugIn(name, player.song() ? player.song()->properties().fpath : std::string());
+    decoders_.LaunchPlugIn(name,
+                           player_.song() ? player_.song()->properties().fpath : std::string());
 }
 
 } // namespace quavera

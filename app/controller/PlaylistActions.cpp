@@ -26,9 +26,10 @@ void Controller::wirePlaylistEditing() {
 }
 
 void Controller::add_list(QObject*) {
-    const int row = library.addList();
+    const int row = library_.addList();
     if (recorder())
-        recorder()->playlistAdded(playLists()[static_cast<std::size_t>(row)], library.fullArray());
+        recorder()->playlistAdded(library_.playLists()[static_cast<std::size_t>(row)],
+                                  library_.fullArray());
     sourceList->reloadData();
     sourceList->selectRow(row, false);
     sourceList->editColumn(sourceList->tableModel()->columnIndex(QStringLiteral("pname")), row,
@@ -37,15 +38,15 @@ void Controller::add_list(QObject*) {
 
 TrackItems Controller::getSelectedPaths() const {
     const QList<int> rows = mainList->selectedRows();
-    return library.getSelectedPaths(std::vector<int>(rows.begin(), rows.end()));
+    return library_.getSelectedPaths(std::vector<int>(rows.begin(), rows.end()));
 }
 
 bool Controller::acceptsDrop(const MyTableView* table, int row) const {
     if (table == sourceList)
-        return row < 0 || library.takesSongs(row);
+        return row < 0 || library_.takesSongs(row);
     // Within a playlist shown in its own order, a drag of its songs reorders them.
-    return table == mainList && library.shownInOwnOrder() &&
-           library.takesSongs(library.shownSource());
+    return table == mainList && library_.shownInOwnOrder() &&
+           library_.takesSongs(library_.shownSource());
 }
 
 void Controller::addToPlaylist(MyTableView* table, int row, const TrackItems& items) {
@@ -59,21 +60,21 @@ void Controller::addToPlaylist(int sourceRow, const TrackItems& items) {
     if (items.empty())
         return;
     if (sourceRow < 0) {
-        const int row = library.newPlaylistFromSongs(items);
+        const int row = library_.newPlaylistFromSongs(items);
         if (recorder())
-            recorder()->playlistAdded(playLists()[static_cast<std::size_t>(row)],
-                                      library.fullArray());
+            recorder()->playlistAdded(library_.playLists()[static_cast<std::size_t>(row)],
+                                      library_.fullArray());
         sourceList->reloadData();
         qCDebug(playlistLog, "made playlist %d of %zu items", row, items.size());
         return;
     }
-    if (!library.addToPlaylist(sourceRow, items))
+    if (!library_.addToPlaylist(sourceRow, items))
         return;
-    if (sourceRow == library.shownSource() && library.shownInOwnOrder())
+    if (sourceRow == library_.shownSource() && library_.shownInOwnOrder())
         mainList->reloadData();
-    const PlayList& target = library.playLists()[static_cast<std::size_t>(sourceRow)];
+    const PlayList& target = library_.playLists()[static_cast<std::size_t>(sourceRow)];
     if (recorder())
-        recorder()->playlistItemsChanged(target, library.fullArray());
+        recorder()->playlistItemsChanged(target, library_.fullArray());
     qCDebug(playlistLog, "added %zu items to \"%s\", which now holds %zu", items.size(),
             target.properties().pname.c_str(), target.properties().entries.size());
 }
@@ -82,9 +83,10 @@ void Controller::newPlaylistFromSelection(QObject*) {
     const TrackItems items = getSelectedPaths();
     if (items.empty())
         return;
-    const int row = library.newPlaylistFromSongs(items);
+    const int row = library_.newPlaylistFromSongs(items);
     if (recorder())
-        recorder()->playlistAdded(playLists()[static_cast<std::size_t>(row)], library.fullArray());
+        recorder()->playlistAdded(library_.playLists()[static_cast<std::size_t>(row)],
+                                  library_.fullArray());
     sourceList->reloadData();
     sourceList->selectRow(row, false);
     sourceList->editColumn(sourceList->tableModel()->columnIndex(QStringLiteral("pname")), row,
@@ -92,20 +94,20 @@ void Controller::newPlaylistFromSelection(QObject*) {
 }
 
 void Controller::deletePlaylist(int sourceRow) {
-    if (sourceRow < 0 || sourceRow >= static_cast<int>(library.playLists().size()) ||
-        library.isLibraryRow(sourceRow))
+    if (sourceRow < 0 || sourceRow >= static_cast<int>(library_.playLists().size()) ||
+        library_.isLibraryRow(sourceRow))
         return;
     const QString name = QString::fromStdString(
-        library.playLists()[static_cast<std::size_t>(sourceRow)].properties().pname);
+        library_.playLists()[static_cast<std::size_t>(sourceRow)].properties().pname);
     const AlertRequest confirm{AlertStyle::Warning,
                                QStringLiteral("Delete the playlist \u201c%1\u201d?").arg(name),
                                QStringLiteral("The songs stay in the library."),
                                {QStringLiteral("Delete"), QStringLiteral("Cancel")}};
     if (Dialogs::shared().runAlert(confirm) != 0)
         return;
-    const bool wasShown = sourceRow == library.shownSource();
-    const PlayList deleted = library.playLists()[static_cast<std::size_t>(sourceRow)];
-    if (!library.deletePlaylist(sourceRow))
+    const bool wasShown = sourceRow == library_.shownSource();
+    const PlayList deleted = library_.playLists()[static_cast<std::size_t>(sourceRow)];
+    if (!library_.deletePlaylist(sourceRow))
         return;
     if (recorder())
         recorder()->playlistDeleted(deleted);
@@ -118,15 +120,15 @@ void Controller::deletePlaylist(int sourceRow) {
 
 void Controller::moveSelectedSongs(int beforeRow) {
     const QList<int> selected = mainList->selectedRows();
-    const std::vector<int> moved =
-        library.movePlaylistItems(std::vector<int>(selected.begin(), selected.end()),
-                                  beforeRow < 0 ? static_cast<int>(records().size()) : beforeRow);
+    const std::vector<int> moved = library_.movePlaylistItems(
+        std::vector<int>(selected.begin(), selected.end()),
+        beforeRow < 0 ? static_cast<int>(library_.records().size()) : beforeRow);
     if (moved.empty())
         return;
     if (recorder())
         recorder()->playlistItemsChanged(
-            library.playLists()[static_cast<std::size_t>(library.shownSource())],
-            library.fullArray());
+            library_.playLists()[static_cast<std::size_t>(library_.shownSource())],
+            library_.fullArray());
     mainList->reloadData();
     mainList->deselectAll();
     for (const int row : moved)
@@ -138,7 +140,7 @@ void Controller::removeRecord(const Notification&) {
         return;
     // With no song selected there is nothing to remove, so nothing is asked.
     const int row = mainList->selectedRow();
-    if (row < 0 || row >= static_cast<int>(records().size()))
+    if (row < 0 || row >= static_cast<int>(library_.records().size()))
         return;
     const AlertRequest confirm{
         AlertStyle::Warning,
@@ -149,11 +151,11 @@ void Controller::removeRecord(const Notification&) {
         return;
     // The current song is known by its record: its position in the shown list is not
     // followed through searches and sorts, so that position may name another song.
-    if (player.song() && player.song() == records()[static_cast<std::size_t>(row)])
-        player.stopAndStayStopped();
+    if (player_.song() && player_.song() == library_.records()[static_cast<std::size_t>(row)])
+        player_.stopAndStayStopped();
     // A removed song leaves the library, so it leaves what plays next as well.
-    if (const SongRef removed = library.removeRecord(row)) {
-        player.removeFromPlayingList({removed});
+    if (const SongRef removed = library_.removeRecord(row)) {
+        player_.removeFromPlayingList({removed});
         if (recorder())
             recorder()->songRemoved(*removed);
     }

@@ -26,8 +26,8 @@ void Controller::browse(QObject*) {}
 
 void Controller::writePrefs(QObject* sender) {
     if (tagOf(sender) == 1) {
-        smallLevel = static_cast<std::uint8_t>(stateOf(sender));
-        defaults_.setObjectForKey(smallLevel != 0,
+        smallLevel_ = static_cast<std::uint8_t>(stateOf(sender));
+        defaults_.setObjectForKey(smallLevel_ != 0,
                                   QString::fromLatin1(QuaveraMiniControllerLevelKey));
         return;
     }
@@ -71,7 +71,7 @@ void Controller::changeMusicFolder(QObject*) {
 bool Controller::storeMusicFolder() {
     const QString folder = musicFolder->text();
     musicFolders_.setFolderFor(shownLibraryKey(), folder);
-    return folder.toStdString() != library.musicFolder();
+    return folder.toStdString() != library_.musicFolder();
 }
 
 bool Controller::songNotificationsEnabled() const {
@@ -94,7 +94,7 @@ void Controller::storeLoudnessSettings() {
     QSettings& settings = defaults_.settings();
     saveLoudnessSettings(settings, loudness);
     settings.sync();
-    player.setLoudnessSettings(loudness);
+    player_.setLoudnessSettings(loudness);
 }
 
 void Controller::resetLibraryPath(QObject*) {

@@ -63,17 +63,17 @@ void Controller::rateByClick(int row, int xInStars) {
 }
 
 void Controller::rateRows(const std::vector<int>& rows, int stars) {
-    library.setRating(rows, stars);
+    library_.setRating(rows, stars);
     if (recorder())
-        for (const SongRef& song : library.songsAt(rows))
+        for (const SongRef& song : library_.songsAt(rows))
             recorder()->songValueEdited(*song, key::rating);
     mainList->reloadData();
 }
 
 void Controller::updateStatusLine() {
-    const SongList selected = library.songsAt(toRows(mainList->selectedRows()));
-    std::string text = statusText(records(), selected);
-    const std::string missing = missingSongsText(knownMissingCount(records()));
+    const SongList selected = library_.songsAt(toRows(mainList->selectedRows()));
+    std::string text = statusText(library_.records(), selected);
+    const std::string missing = missingSongsText(knownMissingCount(library_.records()));
     if (!missing.empty())
         text += ", " + missing;
     statusLine->setText(QString::fromStdString(text));
@@ -102,12 +102,12 @@ std::unique_ptr<QMenu> Controller::songMenu(QPoint at) {
     connect(songMenu->addAction(QStringLiteral("Play")), &QAction::triggered, this,
             [this] { playSelected(mainList); });
     QMenu* add = songMenu->addMenu(QStringLiteral("Add to Playlist"));
-    for (int list = 0; list < static_cast<int>(playLists().size()); ++list) {
-        if (!library.takesSongs(list))
+    for (int list = 0; list < static_cast<int>(library_.playLists().size()); ++list) {
+        if (!library_.takesSongs(list))
             continue;
         const TrackItems items = getSelectedPaths();
-        const QString name =
-            QString::fromStdString(playLists()[static_cast<size_t>(list)].properties().pname);
+        const QString name = QString::fromStdString(
+            library_.playLists()[static_cast<size_t>(list)].properties().pname);
         connect(add->addAction(name), &QAction::triggered, this,
                 [this, list, items] { addToPlaylist(list, items); });
     }
@@ -126,7 +126,7 @@ std::unique_ptr<QMenu> Controller::songMenu(QPoint at) {
 std::unique_ptr<QMenu> Controller::sourceMenu(QPoint at) {
     const int row = sourceList->rowAt(at.y());
     auto listMenu = std::make_unique<QMenu>();
-    if (row >= 0 && !library.isLibraryRow(row)) {
+    if (row >= 0 && !library_.isLibraryRow(row)) {
         connect(listMenu->addAction(QStringLiteral("Rename")), &QAction::triggered, this,
                 [this, row] {
                     sourceList->selectRow(row, false);
@@ -135,7 +135,8 @@ std::unique_ptr<QMenu> Controller::sourceMenu(QPoint at) {
                 });
         QAction* remove = listMenu->addAction(QStringLiteral("Delete Playlist"));
         // A folder that holds playlists stays, so no playlist loses its place.
-        remove->setEnabled(rowsInFolder(playLists(), static_cast<std::size_t>(row)).empty());
+        remove->setEnabled(
+            rowsInFolder(library_.playLists(), static_cast<std::size_t>(row)).empty());
         connect(remove, &QAction::triggered, this, [this, row] { deletePlaylist(row); });
         listMenu->addSeparator();
     }
@@ -146,13 +147,13 @@ std::unique_ptr<QMenu> Controller::sourceMenu(QPoint at) {
 
 std::unique_ptr<QMenu> Controller::headerMenu() {
     auto columnsMenu = std::make_unique<QMenu>();
-    for (const auto& column : optionalColumns) {
+    for (const auto& column : optionalColumns_) {
         QAction* item = columnsMenu->addAction(column->title);
         item->setCheckable(true);
         item->setChecked(mainList->tableModel()->columnIndex(column->identifier) >= 0);
         // The View menu's own items keep their marks in step.
         QAction* viewItem =
-            column == pathColumn ? filenameMI : (column == ratingColumn ? ratingMI : nullptr);
+            column == pathColumn_ ? filenameMI : (column == ratingColumn_ ? ratingMI : nullptr);
         connect(item, &QAction::triggered, this, [this, item, viewItem, column] {
             if (viewItem) {
                 showColumn(viewItem);
@@ -168,10 +169,10 @@ std::unique_ptr<QMenu> Controller::headerMenu() {
 
 void Controller::showInFiles(QObject*) {
     const int row = mainList->selectedRow();
-    if (row < 0 || row >= static_cast<int>(records().size()))
+    if (row < 0 || row >= static_cast<int>(library_.records().size()))
         return;
     quavera::showInFiles(
-        QString::fromStdString(records()[static_cast<size_t>(row)]->properties().fpath));
+        QString::fromStdString(library_.records()[static_cast<size_t>(row)]->properties().fpath));
 }
 
 } // namespace quavera

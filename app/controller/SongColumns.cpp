@@ -65,14 +65,14 @@ std::vector<OptionalColumn> fileColumns() {
 void Controller::addOptionalColumns() {
     for (const char* shown : {"artist", "album", "time", "size", "rating", "fpath"})
         if (auto column = mainList->tableColumnWithIdentifier(QString::fromLatin1(shown)))
-            optionalColumns.push_back(column);
+            optionalColumns_.push_back(column);
     for (const OptionalColumn& c : fileColumns()) {
         auto column = std::make_shared<TableColumn>();
         column->identifier = QString::fromLatin1(c.key);
         column->title = QString::fromLatin1(c.title);
         column->width = c.width;
         column->formatter = c.formatter;
-        optionalColumns.push_back(std::move(column));
+        optionalColumns_.push_back(std::move(column));
     }
 }
 

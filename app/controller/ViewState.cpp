@@ -38,14 +38,14 @@ void Controller::saveViewState() {
     defaults_.setObjectForKey(mainWindow->saveGeometry(), kMainWindowGeometry);
     defaults_.setObjectForKey(smallWindow->saveGeometry(), kMiniPlayerGeometry);
     defaults_.setObjectForKey(columnLayout(mainList), kSongTableColumns);
-    const SortDescriptor& sort = library.currentSort();
+    const SortDescriptor& sort = library_.currentSort();
     defaults_.setObjectForKey(QString::fromStdString(sort.key), kSortColumn);
     defaults_.setObjectForKey(sort.ascending, kSortAscending);
     const int row = sourceList->selectedRow();
-    if (row >= 0 && row < static_cast<int>(playLists().size()))
+    if (row >= 0 && row < static_cast<int>(library_.playLists().size()))
         defaults_.setObjectForKey(
-            QString::number(playLists()[static_cast<std::size_t>(row)].properties().persistentID,
-                            16),
+            QString::number(
+                library_.playLists()[static_cast<std::size_t>(row)].properties().persistentID, 16),
             kSelectedSource);
     else
         defaults_.removeObjectForKey(kSelectedSource);
@@ -54,7 +54,7 @@ void Controller::saveViewState() {
         defaults_.setObjectForKey(mainList->cellFont().toString(), kSongTableFont);
     else
         defaults_.removeObjectForKey(kSongTableFont);
-    defaults_.setObjectForKey(hasTexture != 0, kTexturedBackground);
+    defaults_.setObjectForKey(hasTexture_ != 0, kTexturedBackground);
 }
 
 void Controller::restoreViewState() {
@@ -69,7 +69,7 @@ void Controller::restoreViewState() {
     if (!layout.isEmpty()) {
         const QStringList shown = columnsIn(layout);
         for (QAction* item : {filenameMI, ratingMI}) {
-            const auto& column = item == filenameMI ? pathColumn : ratingColumn;
+            const auto& column = item == filenameMI ? pathColumn_ : ratingColumn_;
             if (column && !shown.contains(column->identifier) && item->isChecked())
                 showColumn(item);
         }
@@ -80,7 +80,7 @@ void Controller::restoreViewState() {
     if (storedFont.isValid() && font.fromString(storedFont.toString()))
         changeFont(font);
     if (defaults_.boolForKey(kTexturedBackground)) {
-        hasTexture = 1;
+        hasTexture_ = 1;
         mainWindow->setTextured(true);
     }
     restoreLibraryView_ = true;
@@ -92,7 +92,7 @@ int Controller::restoredSourceRow() const {
     const std::uint64_t id = stored.toULongLong(&isNumber, 16);
     if (!isNumber)
         return 0;
-    const auto& lists = library.playLists();
+    const auto& lists = library_.playLists();
     for (std::size_t row = 0; row < lists.size(); ++row)
         if (lists[row].properties().persistentID == id)
             return static_cast<int>(row);
@@ -112,7 +112,7 @@ void Controller::showStartWindow() {
         mainWindow->show();
         return;
     }
-    setFloatingLevel(smallWindow, smallLevel != 0);
+    setFloatingLevel(smallWindow, smallLevel_ != 0);
     songTextM->setHidden(songText->isHidden());
     smallWindow->show();
 }

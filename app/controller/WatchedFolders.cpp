@@ -128,11 +128,11 @@ void Controller::rescanWatchedFolders() {
 void Controller::rescanFinished(importer::ImportResult result) {
     rescanJob_.reset();
     if (!result.cancelled) {
-        const std::size_t sourceRows = playLists().size();
+        const std::size_t sourceRows = library_.playLists().size();
         const importer::RescanChanges changes = importer::applyRescan(
-            result, library.fullArray(), library.playLists(), std::time(nullptr));
+            result, library_.fullArray(), library_.playLists(), std::time(nullptr));
         // A library without a library playlist has one made for the songs found.
-        if (playLists().size() != sourceRows)
+        if (library_.playLists().size() != sourceRows)
             sourceList->reloadData();
         if (store::ChangeRecorder* changes_ = recorder()) {
             if (!changes.added.empty())

@@ -60,14 +60,14 @@ void Controller::wireWindowActions() {
 }
 
 bool Controller::windowShouldZoom(QWidget* window, const QRect&) {
-    return switchWindows(*this, window, smallLevel != 0);
+    return switchWindows(*this, window, smallLevel_ != 0);
 }
 
 void Controller::setTexture(QObject*) {
     // Inverted before it is passed on, so the first use shows the pattern and
     // the next one takes it away.
-    hasTexture = hasTexture ? 0 : 1;
-    mainWindow->setTextured(hasTexture != 0);
+    hasTexture_ = hasTexture_ ? 0 : 1;
+    mainWindow->setTextured(hasTexture_ != 0);
     mainWindow->update();
 }
 
@@ -93,10 +93,10 @@ void Controller::showColumn(QObject* sender) {
         return;
     switch (tagOf(sender)) {
     case 0:
-        toggleColumn(mainList, filenameMI, pathColumn);
+        toggleColumn(mainList, filenameMI, pathColumn_);
         break;
     case 1:
-        toggleColumn(mainList, ratingMI, ratingColumn);
+        toggleColumn(mainList, ratingMI, ratingColumn_);
         break;
     default:
         break;

@@ -8,7 +8,7 @@
 namespace quavera {
 
 namespace {
-constexpr const char* kKeptFramePosition = "quaveraKeptFramePosition";
+constexpr const char* kKeptPosition = "quaveraKeptPosition";
 } // namespace
 
 QSize sizeWithin(QSize preferred, QSize minimum, const QRect& available) {
@@ -30,15 +30,15 @@ void resizeToFitScreen(QWidget* window, QSize preferred) {
 
 void keepPlaceAndClose(QWidget* window) {
     if (window->isVisible())
-        window->setProperty(kKeptFramePosition, window->frameGeometry().topLeft());
+        window->setProperty(kKeptPosition, window->geometry().topLeft());
     window->close();
 }
 
 void moveToKeptPlace(QWidget* window) {
-    const QVariant kept = window->property(kKeptFramePosition);
-    // For a window, move() places its frame.
+    const QVariant kept = window->property(kKeptPosition);
+    // Unlike move(), setGeometry() places the contents, whatever the frame.
     if (kept.isValid())
-        window->move(kept.toPoint());
+        window->setGeometry(QRect(kept.toPoint(), window->size()));
 }
 
 } // namespace quavera

@@ -20,10 +20,12 @@ QSize sizeWithin(QSize preferred, QSize minimum, const QRect& available);
 // screen has less room.
 void resizeToFitScreen(QWidget* window, QSize preferred);
 
-// A window closed by a switch comes back exactly where it was: its frame's
-// position is kept at closing and asked for again before it shows. (On X11 a
-// reopened window is otherwise placed by the position of its contents, one
-// frame lower each time.)
+// A window closed by a switch comes back exactly where it was: the position of
+// its contents is kept at closing and asked for again before it shows. Not the
+// frame's: a window manager tells the frame some time after showing a window,
+// and another frame while it is maximized, so a kept frame position drifts by
+// the frame's size; the contents' position is placed as it is (static gravity
+// on X11).
 void keepPlaceAndClose(QWidget* window);
 void moveToKeptPlace(QWidget* window);
 

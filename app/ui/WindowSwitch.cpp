@@ -79,17 +79,31 @@ void ZoomWatcher::watch(QWidget* window) {
     window->installEventFilter(this);
 }
 
+template <typename Value> void ZoomWatcher::Recent<Value>::update(Value now) {
+    if (value && now == *value)
+        return;
+    previous = value;
+    value = now;
+    changed.start();
+}
+
+template <typename Value> Value ZoomWatcher::Recent<Value>::beforeZoom(Value now) const {
+    // Window managers change the frame and announce the state in either order.
+    const bool changedForZoom = changed.isValid() && changed.elapsed() < kZoomBurstMs && previous;
+    return (changedForZoom ? previous : value).value_or(now);
+}
+
 bool ZoomWatcher::eventFilter(QObject* watched, QEvent* event) {
     auto* window = qobject_cast<QWidget*>(watched);
     if (!window || allowing_)
         return false;
     Track& track = tracks_[window];
     switch (event->type()) {
+    case QEvent::Move:
     case QEvent::Resize:
-        if (!window->isMaximized() && window->size() != track.size) {
-            track.previousSize = track.size;
-            track.size = window->size();
-            track.resized.start();
+        if (!window->isMaximized()) {
+            track.size.update(window->size());
+            track.place.update(window->geometry().topLeft());
         }
         break;
     case QEvent::Show:
@@ -111,30 +125,29 @@ bool ZoomWatcher::eventFilter(QObject* watched, QEvent* event) {
 
 void ZoomWatcher::zoomRequested(QWidget* window, Qt::WindowStates old) {
     Track& track = tracks_[window];
-    // Window managers resize and announce the state in either order; a resize
-    // just before the announcement is the zoom's own.
-    const bool zoomResizedFirst = track.resized.isValid() &&
-                                  track.resized.elapsed() < kZoomBurstMs &&
-                                  track.previousSize.isValid();
-    const QSize normal = zoomResizedFirst ? track.previousSize : window->size();
+    const QSize normalSize = track.size.beforeZoom(window->size());
+    const QPoint normalPlace = track.place.beforeZoom(window->geometry().topLeft());
     const QRect proposed = window->geometry();
     // The platform asks nothing before zooming: the zoom is taken back at once
     // and the question asked from the event loop.
     window->setWindowState(old);
-    track.restoreSize = normal;
+    track.restoreSize = normalSize;
     QPointer<QWidget> guarded = window;
     QMetaObject::invokeMethod(
         this,
-        [this, guarded, proposed] {
+        [this, guarded, proposed, normalSize, normalPlace] {
             if (!guarded)
                 return;
+            // By now the window manager may have moved the window for the
+            // zoom; a switch keeps the window's own place.
+            guarded->setGeometry(QRect(normalPlace, normalSize));
             if (handler_(guarded, proposed)) {
                 tracks_[guarded].restoreSize = QSize();
                 allowing_ = true;
                 guarded->setWindowState(guarded->windowState() | Qt::WindowMaximized);
                 allowing_ = false;
             } else if (guarded->isVisible()) {
-                guarded->resize(std::exchange(tracks_[guarded].restoreSize, QSize()));
+                tracks_[guarded].restoreSize = QSize();
             }
         },
         Qt::QueuedConnection);

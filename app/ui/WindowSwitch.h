@@ -3,9 +3,11 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -28,9 +30,10 @@ void centreOnScreen(QWidget* window);
 
 // Turns a window's maximize requests into questions: the handler answers
 // whether the window may zoom to the proposed frame. The maximize is undone at
-// once and the question follows from the event loop; a window that did not
-// zoom gets its own size back, also when it is shown again later (a window
-// hidden during the switch may keep the window manager's zoomed size).
+// once and the question follows from the event loop, asked of the window at
+// its own size and place again; a window that did not zoom keeps them, also
+// when it is shown again later (a window hidden during the switch may keep the
+// window manager's zoomed size).
 class ZoomWatcher : public QObject {
     Q_OBJECT
 public:
@@ -43,10 +46,19 @@ protected:
 
 private:
     static constexpr qint64 kZoomBurstMs = 250;
+    // The last two values a window's size and place had while not zoomed.
+    template <typename Value> struct Recent {
+        std::optional<Value> value;
+        std::optional<Value> previous;
+        QElapsedTimer changed;
+        void update(Value now);
+        // The value before a change just before the zoom was announced: that
+        // change is the zoom's own. `now` where nothing was seen yet.
+        Value beforeZoom(Value now) const;
+    };
     struct Track {
-        QSize size;
-        QSize previousSize;
-        QElapsedTimer resized;
+        Recent<QSize> size;
+        Recent<QPoint> place;
         QSize restoreSize; // valid while a refused zoom's size is still to be given back
     };
     void zoomRequested(QWidget* window, Qt::WindowStates old);

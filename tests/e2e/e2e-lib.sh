@@ -70,6 +70,26 @@ wait_for_window() {
   fail "no window titled '$title' appeared"
 }
 
+# X Y WIDTH HEIGHT of a window's contents on the screen. (Not from xdotool
+# getwindowgeometry: under a window manager that frames windows it adds the
+# frame's offset to the position once more.)
+contents_place() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# LEFT RIGHT TOP BOTTOM of the frame the window manager put around a window.
+frame_extents() {
+  local extents
+  for _ in $(seq 1 50); do
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.* = //p' | tr -d ,)
+    [[ -z $extents ]] || break
+    sleep 0.1
+  done
+  [[ -n $extents ]] || fail "window $1 has no frame extents"
+  echo "$extents"
+}
+
 screenshot() {
   mkdir -p "$QUAVERA_BUILD/screenshots"
   import -window root "$QUAVERA_BUILD/screenshots/$1.png"

@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
 # Under a real window manager, the maximize request of either window switches
-# to the other one, and the main window comes back at its own size.
+# to the other one, and the main window comes back at its own size and place.
 source "$(dirname "$0")/e2e-lib.sh"
 
 start_window_manager
 
-size_of() {
-  local WIDTH HEIGHT X Y SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "${WIDTH}x${HEIGHT}"
-}
 maximize() {
   wmctrl -i -r "$1" -b add,maximized_vert,maximized_horz
 }
@@ -18,7 +13,7 @@ library=$(python3 "$QUAVERA_SOURCE/tools/demo-library/make_demo_library.py" "$E2
 start_quavera "$library"
 main=$(wait_for_window "Quavera")
 sleep 1
-before=$(size_of "$main")
+before=$(contents_place "$main")
 
 maximize "$main"
 mini=$(wait_for_window " Quavera ")
@@ -30,7 +25,7 @@ maximize "$mini"
 main=$(wait_for_window "Quavera")
 sleep 1
 xdotool search --onlyvisible --name "^ Quavera \$" >/dev/null && fail "the mini player stayed open"
-after=$(size_of "$main")
+after=$(contents_place "$main")
 [[ $after == "$before" ]] || fail "the main window came back at $after, not $before"
 screenshot main-window-after-zoom
 

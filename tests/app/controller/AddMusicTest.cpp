@@ -56,7 +56,7 @@ protected:
     // The song table's rows, sorted by name as it shows the library.
     std::vector<Shown> songTable() {
         std::vector<Shown> rows;
-        for (const SongRef& song : controller->records()) {
+        for (const SongRef& song : controller->library().records()) {
             const SongProperties& p = song->properties();
             rows.push_back({p.name, p.artist, p.album, p.time.intValue()});
         }
@@ -87,8 +87,8 @@ TEST_F(AddMusicTest, FolderAddedToOwnLibraryShowsItsSongsWithTheirTags) {
     addFolderFromMenu(music.path());
 
     EXPECT_FALSE(welcomeShown());
-    ASSERT_EQ(controller->playLists().size(), 1u);
-    EXPECT_EQ(controller->playLists()[0].properties().pname, "Library");
+    ASSERT_EQ(controller->library().playLists().size(), 1u);
+    EXPECT_EQ(controller->library().playLists()[0].properties().pname, "Library");
     const std::vector<Shown> rows = songTable();
     ASSERT_EQ(rows.size(), kKinds.size());
     const char* const sortedNames[] = {"Flac", "Mp3", "Opus", "TtaApe"};
@@ -107,7 +107,7 @@ TEST_F(AddMusicTest, AddingTwiceAddsNothingAndRestartKeepsTheSongs) {
     fillFolder(music.path());
     addFolderFromMenu(music.path());
     addFolderFromMenu(music.path());
-    EXPECT_EQ(controller->library.fullArray().size(), kKinds.size());
+    EXPECT_EQ(controller->library().fullArray().size(), kKinds.size());
 
     restart();
     EXPECT_FALSE(welcomeShown());
@@ -117,7 +117,7 @@ TEST_F(AddMusicTest, AddingTwiceAddsNothingAndRestartKeepsTheSongs) {
 
     // What the store holds is known after the restart as well.
     addFolderFromMenu(music.path());
-    EXPECT_EQ(controller->library.fullArray().size(), kKinds.size());
+    EXPECT_EQ(controller->library().fullArray().size(), kKinds.size());
 }
 
 TEST_F(AddMusicTest, FilesDroppedOntoTheWindowAreAdded) {
@@ -152,7 +152,7 @@ TEST_F(AddMusicTest, CancelStopsAdding) {
     EXPECT_EQ(controller->displayLine->currentWidget(), controller->addingView);
     controller->cancelAddingButton->click();
     waitForAdding();
-    EXPECT_LT(controller->library.fullArray().size(), static_cast<std::size_t>(kFiles));
+    EXPECT_LT(controller->library().fullArray().size(), static_cast<std::size_t>(kFiles));
     EXPECT_EQ(controller->displayLine->currentIndex(), 0);
 }
 

@@ -50,11 +50,11 @@ protected:
                               .addTrack(track(2, "Bare", "Bo", "file://localhost" + plain))
                               .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2}))
                               .str());
-        ASSERT_EQ(controller->records().size(), 2u);
+        ASSERT_EQ(controller->library().records().size(), 2u);
     }
 
     int rowOf(const std::string& name) const {
-        const SongList& shown = controller->records();
+        const SongList& shown = controller->library().records();
         for (std::size_t row = 0; row < shown.size(); ++row)
             if (shown[row]->properties().name == name)
                 return int(row);
@@ -65,8 +65,8 @@ protected:
     void play(const std::string& name) {
         controller->mainList->selectRow(rowOf(name), false);
         controller->playSelected(nullptr);
-        ASSERT_TRUE(controller->player.playing());
-        ASSERT_EQ(controller->player.song()->properties().name, name);
+        ASSERT_TRUE(controller->player().playing());
+        ASSERT_EQ(controller->player().song()->properties().name, name);
     }
 };
 

@@ -60,7 +60,7 @@ TEST_F(ExportLibrary, WritesTheLibraryAsShownWhereTheUserChose) {
     EXPECT_EQ(namesOf(exported.fullArray()), (QStringList{"Bravo", "Charlie"}));
     ASSERT_EQ(exported.playLists().size(), 2u);
     EXPECT_EQ(exported.playLists()[1].properties().pname,
-              controller->playLists()[1].properties().pname);
+              controller->library().playLists()[1].properties().pname);
     EXPECT_EQ(exported.libraryPersistentID(), std::optional<std::string>("0123456789ABCDEF"));
 }
 

@@ -43,7 +43,7 @@ protected:
     }
     QStringList shownNames() const {
         QStringList names;
-        for (const auto& song : controller->records())
+        for (const auto& song : controller->library().records())
             names << QString::fromStdString(song->properties().name);
         return names;
     }
@@ -51,7 +51,7 @@ protected:
         QStringList names;
         for (const int row : controller->mainList->selectedRows())
             names << QString::fromStdString(
-                controller->records()[static_cast<std::size_t>(row)]->properties().name);
+                controller->library().records()[static_cast<std::size_t>(row)]->properties().name);
         return names;
     }
     // "column=indicator" for every column that shows one.
@@ -115,9 +115,9 @@ TEST_F(LibraryActions, NoLibraryFileGivesQuaverasOwnEmptyLibraryAndEnabledButton
     finishLaunching();
     EXPECT_TRUE(dialogs.alerts.empty());
     ASSERT_EQ(controller->sourceList->numberOfRows(), 1);
-    EXPECT_EQ(controller->playLists()[0].properties().pname, "Library");
+    EXPECT_EQ(controller->library().playLists()[0].properties().pname, "Library");
     EXPECT_EQ(controller->sourceList->selectedRow(), 0);
-    EXPECT_TRUE(controller->records().empty());
+    EXPECT_TRUE(controller->library().records().empty());
     EXPECT_TRUE(controller->playButton->isEnabled());
 }
 
@@ -216,7 +216,7 @@ TEST_F(LibraryActions, EditingAPlaylistNameStoresItAtOnce) {
     auto* model = controller->sourceList->tableModel();
     const int pname = model->columnIndex(QStringLiteral("pname"));
     ASSERT_TRUE(model->setData(model->index(1, pname), QStringLiteral("Renamed"), Qt::EditRole));
-    EXPECT_EQ(controller->playLists()[1].properties().pname, "Renamed");
+    EXPECT_EQ(controller->library().playLists()[1].properties().pname, "Renamed");
     EXPECT_EQ(model->index(1, pname).data().toString(), QStringLiteral("Renamed"));
 }
 
@@ -241,10 +241,10 @@ TEST_P(LibraryReplacedByNothing, EmptiesTheSongTableAndLeavesNothingToPlay) {
     waitForLibrary();
     // With no file, the library is Quavera's own, still empty: its library row alone.
     EXPECT_EQ(controller->sourceList->numberOfRows(), unusable.bytes.empty() ? 1 : 0);
-    EXPECT_TRUE(controller->records().empty());
+    EXPECT_TRUE(controller->library().records().empty());
     EXPECT_EQ(controller->mainList->numberOfRows(), 0);
     controller->play_pause(nullptr);
-    EXPECT_FALSE(controller->player.song());
+    EXPECT_FALSE(controller->player().song());
 }
 
 std::string truncatedLibrary() {
@@ -309,7 +309,7 @@ TEST_F(LibraryActions, ANewerLoadSupersedesOneStillRunning) {
     while (!settle.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(shownNames(), QStringList{"Newer"});
-    EXPECT_EQ(controller->playLists().size(), 1u);
+    EXPECT_EQ(controller->library().playLists().size(), 1u);
 }
 
 } // namespace quavera::test

@@ -160,7 +160,7 @@ TEST_F(LibraryProblems, FindMissingSongsOffersTheFolderThatHoldsThemAndAppliesIt
     EXPECT_EQ(controller->musicFolder->text(), copied);
     Defaults fresh(defaultsPath());
     EXPECT_EQ(MusicFolders(fresh).folderFor(controller->storeSession()->libraryKey()), copied);
-    EXPECT_EQ(controller->library.fullArray().at(0)->properties().fpath,
+    EXPECT_EQ(controller->library().fullArray().at(0)->properties().fpath,
               QString(copied + "/Music/A/1.mp3").toStdString());
     ASSERT_EQ(songRows(), 3);
     for (int row = 0; row < 3; ++row)
@@ -180,8 +180,8 @@ TEST_F(LibraryProblems, ConfirmingPreferencesWithAnotherLibraryLoadsIt) {
     ASSERT_TRUE(controller->isLoadingLibrary());
     waitForLibrary();
 
-    ASSERT_EQ(controller->library.fullArray().size(), 1u);
-    EXPECT_EQ(controller->library.fullArray().front()->properties().name, "Beta");
+    ASSERT_EQ(controller->library().fullArray().size(), 1u);
+    EXPECT_EQ(controller->library().fullArray().front()->properties().name, "Beta");
     EXPECT_EQ(
         Defaults(defaultsPath()).objectForKey(QStringLiteral("QuaveraLibraryPath")).toString(),
         other);

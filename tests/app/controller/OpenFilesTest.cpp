@@ -24,12 +24,12 @@ protected:
                               .addTrack(track(1, "Held", "Ann", "file://localhost" + held))
                               .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1}))
                               .str());
-        ASSERT_EQ(controller->library.fullArray().size(), 1u);
+        ASSERT_EQ(controller->library().fullArray().size(), 1u);
     }
 
     std::vector<std::string> libraryPaths() const {
         std::vector<std::string> paths;
-        for (const SongRef& song : controller->library.fullArray())
+        for (const SongRef& song : controller->library().fullArray())
             paths.push_back(song->properties().fpath);
         std::sort(paths.begin(), paths.end());
         return paths;
@@ -45,12 +45,12 @@ protected:
 TEST_F(OpenFilesTest, AHandedOverFileJoinsTheLibraryOnceAndPlays) {
     controller->openFiles({QString::fromStdString(handed), QString::fromStdString(held)});
     EXPECT_EQ(libraryPaths(), (std::vector<std::string>{handed, held}));
-    ASSERT_EQ(controller->records().size(), 2u);
-    EXPECT_EQ(controller->records()[1], controller->library.fullArray()[0])
+    ASSERT_EQ(controller->library().records().size(), 2u);
+    EXPECT_EQ(controller->library().records()[1], controller->library().fullArray()[0])
         << "a file the library holds plays as the library's own record";
-    ASSERT_TRUE(controller->player.song());
-    EXPECT_EQ(controller->player.song()->properties().fpath, handed);
-    EXPECT_TRUE(controller->player.playing());
+    ASSERT_TRUE(controller->player().song());
+    EXPECT_EQ(controller->player().song()->properties().fpath, handed);
+    EXPECT_TRUE(controller->player().playing());
 
     controller->openFiles({QString::fromStdString(handed)});
     EXPECT_EQ(libraryPaths(), (std::vector<std::string>{handed, held}));
@@ -63,7 +63,7 @@ TEST_F(OpenFilesTest, AHandedOverFileIsInTheLibraryAfterARestart) {
     // The library's own row lists it.
     controller->sourceList->selectRow(0, false);
     std::vector<std::string> shown;
-    for (const SongRef& song : controller->records())
+    for (const SongRef& song : controller->library().records())
         shown.push_back(song->properties().fpath);
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::string>{handed, held}));

@@ -77,12 +77,15 @@ protected:
 
     QStringList shownNames() const {
         QStringList names;
-        for (const auto& song : controller->records())
+        for (const auto& song : controller->library().records())
             names << QString::fromStdString(song->properties().name);
         return names;
     }
     const TrackItems& entries(int sourceRow) const {
-        return controller->playLists()[static_cast<size_t>(sourceRow)].properties().entries;
+        return controller->library()
+            .playLists()[static_cast<size_t>(sourceRow)]
+            .properties()
+            .entries;
     }
     void showSource(int row) {
         controller->sourceList->selectRow(row == 0 ? 1 : 0, false);
@@ -111,14 +114,14 @@ protected:
         ASSERT_TRUE(dropText(sources, session.drags[0].request.text, at));
     }
     std::string playingName() const {
-        const SongRef& song = controller->player.song();
-        return controller->player.playing() && song ? song->properties().name : std::string();
+        const SongRef& song = controller->player().song();
+        return controller->player().playing() && song ? song->properties().name : std::string();
     }
     void removeSelectedSong() {
         NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
     }
     bool inLibrary(const char* name) const {
-        for (const auto& song : controller->library.fullArray())
+        for (const auto& song : controller->library().fullArray())
             if (song->properties().name == name)
                 return true;
         return false;
@@ -132,8 +135,8 @@ TEST_F(PlaylistEditing, TwoNewPlaylistsAreUntitledAndTheLastIsSelectedAndBeingRe
     controller->add_list(nullptr);
     controller->add_list(nullptr);
     ASSERT_EQ(controller->sourceList->numberOfRows(), 4);
-    EXPECT_EQ(controller->playLists()[2].properties().pname, "untitled playlist");
-    EXPECT_EQ(controller->playLists()[3].properties().pname, "untitled playlist");
+    EXPECT_EQ(controller->library().playLists()[2].properties().pname, "untitled playlist");
+    EXPECT_EQ(controller->library().playLists()[3].properties().pname, "untitled playlist");
     EXPECT_EQ(controller->sourceList->selectedRows(), QList<int>{3});
     EXPECT_EQ(controller->sourceList->editedRow(), 3);
     EXPECT_EQ(controller->sourceList->editedColumn(), pnameColumn());
@@ -144,7 +147,7 @@ TEST_F(PlaylistEditing, TwoNewPlaylistsAreUntitledAndTheLastIsSelectedAndBeingRe
     QTest::keyClicks(sourceEditor(), QStringLiteral("Evening"));
     QTest::keyClick(sourceEditor(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(controller->playLists()[3].properties().pname, "Evening");
+    EXPECT_EQ(controller->library().playLists()[3].properties().pname, "Evening");
 }
 
 TEST_F(PlaylistEditing, ThePlusButtonAndTheMenuItemMakeNewPlaylists) {
@@ -172,7 +175,7 @@ TEST_F(PlaylistEditing, DraggedSongsGoLastIntoThePlaylistUnderThePointerInSongTa
     dragSelectedSongsToTheSourceList(1); // "Five", not selected
 
     EXPECT_EQ(entries(1), ids({1, 3, 5, 7, 8, 2, 4, 6}));
-    EXPECT_EQ(controller->playLists()[1].songs(), entries(1));
+    EXPECT_EQ(controller->library().playLists()[1].songs(), entries(1));
     EXPECT_EQ(entries(0).size(), 8u);
     EXPECT_EQ(controller->sourceList->selectedRow(), 0);
     showSource(1);
@@ -184,10 +187,10 @@ TEST_F(PlaylistEditing, TheLibraryRowTakesNothingAndBelowTheRowsANewPlaylistIsMa
     selectSongs({6, 0}); // Golf, Alpha
     dragSelectedSongsToTheSourceList(0);
     EXPECT_EQ(entries(0).size(), 8u);
-    EXPECT_EQ(controller->playLists().size(), 2u);
+    EXPECT_EQ(controller->library().playLists().size(), 2u);
 
     dragSelectedSongsToTheSourceList(-1);
-    ASSERT_EQ(controller->playLists().size(), 3u);
+    ASSERT_EQ(controller->library().playLists().size(), 3u);
     EXPECT_EQ(entries(2), ids({2, 3}));
     EXPECT_EQ(controller->sourceList->numberOfRows(), 3);
     showSource(2);
@@ -352,14 +355,14 @@ TEST_F(PlaylistEditing, CancellingOrSelectingNothingChangesNothing) {
     NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
     EXPECT_EQ(dialogs.alerts.size(), 1u); // nothing selected: nothing asked
     EXPECT_EQ(shownNames().size(), 8);
-    EXPECT_EQ(controller->library.fullArray().size(), 8u);
+    EXPECT_EQ(controller->library().fullArray().size(), 8u);
 }
 
 TEST_F(PlaylistEditing, DeleteInEitherTableAndTheMenuItemRemoveTheSelectedSong) {
     selectSongs({0}); // Alpha
     controller->sourceList->setFocus();
     QTest::keyClick(controller->sourceList, Qt::Key_Backspace);
-    EXPECT_EQ(controller->playLists().size(), 2u);
+    EXPECT_EQ(controller->library().playLists().size(), 2u);
     EXPECT_EQ(shownNames().first(), QStringLiteral("Bravo"));
     selectSongs({0});
     QTest::keyClick(controller->mainList, Qt::Key_Delete);
@@ -374,12 +377,12 @@ TEST_F(PlaylistEditing, RemovingThePlayingSongStopsItFirstAlsoUnderASearch) {
     selectSongs({2});
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     ASSERT_EQ(playingName(), "Charlie");
-    const SongRef charlie = controller->player.song();
+    const SongRef charlie = controller->player().song();
     controller->searchField->setText(QStringLiteral("charlie")); // now row 0; cSR stays 2
     selectSongs({0});
     removeSelectedSong();
-    EXPECT_FALSE(controller->player.playing());
-    EXPECT_FALSE(controller->player.paused());
+    EXPECT_FALSE(controller->player().playing());
+    EXPECT_FALSE(controller->player().paused());
     EXPECT_TRUE(charlie->properties().i.empty());
     EXPECT_FALSE(inLibrary("Charlie"));
     EXPECT_TRUE(shownNames().isEmpty());
@@ -389,14 +392,14 @@ TEST_F(PlaylistEditing, RemovingAnotherSongKeepsThePlayingOneAlsoAtItsOldRow) {
     selectSongs({2});
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     QTest::keyClick(controller->mainList, Qt::Key_Space); // paused
-    ASSERT_EQ(controller->player.cSR(), 2);
+    ASSERT_EQ(controller->player().cSR(), 2);
     controller->sortWithDescriptor({"name", false}); // Hotel, Golf, Foxtrot, ...
     ASSERT_EQ(shownNames().at(2), QStringLiteral("Foxtrot"));
     selectSongs({2});
     removeSelectedSong();
-    EXPECT_TRUE(controller->player.paused());
-    EXPECT_EQ(controller->player.song()->properties().name, "Charlie");
-    EXPECT_EQ(controller->player.song()->properties().i.name, "VolumeLow");
+    EXPECT_TRUE(controller->player().paused());
+    EXPECT_EQ(controller->player().song()->properties().name, "Charlie");
+    EXPECT_EQ(controller->player().song()->properties().i.name, "VolumeLow");
     EXPECT_FALSE(inLibrary("Foxtrot"));
 }
 
@@ -404,7 +407,7 @@ TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
     dialogs.alertAnswers = {1, 1}; // Cancel both removals
     for (MyTableView* table : {controller->mainList, controller->sourceList}) {
         SCOPED_TRACE(table->objectName().toStdString());
-        controller->player.stopAndStayStopped();
+        controller->player().stopAndStayStopped();
         selectSongs({1});
         QTest::keyClick(table, Qt::Key_Return);
         EXPECT_EQ(playingName(), "Bravo");
@@ -413,7 +416,7 @@ TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
         QTest::keyClick(table, Qt::Key_Left);
         EXPECT_EQ(playingName(), "Bravo");
         QTest::keyClick(table, Qt::Key_Space);
-        EXPECT_TRUE(controller->player.paused());
+        EXPECT_TRUE(controller->player().paused());
         QTest::keyClick(table, Qt::Key_Space);
         EXPECT_EQ(playingName(), "Bravo");
         QTest::keyClick(table, Qt::Key_Backspace);
@@ -451,11 +454,11 @@ TEST_F(PlaylistEditing, APlaylistMadeAndASongRemovedByKeysSurviveARestart) {
 
     restart();
     QStringList names;
-    for (const auto& list : controller->playLists())
+    for (const auto& list : controller->library().playLists())
         names << QString::fromStdString(list.properties().pname);
     EXPECT_EQ(names, (QStringList{"Library", "Five", "Linux Mix"}));
     EXPECT_FALSE(inLibrary(removed.c_str()));
-    EXPECT_EQ(controller->library.fullArray().size(), 7u);
+    EXPECT_EQ(controller->library().fullArray().size(), 7u);
 }
 
 } // namespace quavera::test

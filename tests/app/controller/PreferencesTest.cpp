@@ -21,10 +21,10 @@ const QString kDefaultPath = QStringLiteral("~/Music/iTunes/iTunes Music Library
 
 TEST_F(Preferences, FirstStartWithEmptyDefaults) {
     start();
-    EXPECT_EQ(controller->smallLevel, 0);
+    EXPECT_FALSE(controller->miniPlayerFloats());
     EXPECT_FALSE(controller->miniPlayerLevel->isChecked());
     EXPECT_EQ(controller->libPath->text(), kDefaultPath);
-    EXPECT_FLOAT_EQ(controller->player.volume(), 1.0f);
+    EXPECT_FLOAT_EQ(controller->player().volume(), 1.0f);
 }
 
 TEST_F(Preferences, StoredLibraryPathAndMiniPlayerLevelAreReadBack) {
@@ -33,7 +33,7 @@ TEST_F(Preferences, StoredLibraryPathAndMiniPlayerLevelAreReadBack) {
     defaults->setObjectForKey(true, QStringLiteral("QuaveraMiniControllerLevel"));
     start();
     EXPECT_EQ(controller->libPath->text(), QStringLiteral("/music/Library.xml"));
-    EXPECT_EQ(controller->smallLevel, 1);
+    EXPECT_TRUE(controller->miniPlayerFloats());
     EXPECT_TRUE(controller->miniPlayerLevel->isChecked());
 }
 
@@ -41,14 +41,14 @@ TEST_F(Preferences, MiniPlayerLevelIsStoredAtOnceAndTheWindowStaysOpen) {
     start();
     controller->prefsWindow->show();
     controller->miniPlayerLevel->click(); // tag 1, now on
-    EXPECT_EQ(controller->smallLevel, 1);
+    EXPECT_TRUE(controller->miniPlayerFloats());
     EXPECT_TRUE(controller->prefsWindow->isVisible());
     Defaults reread(defaultsPath());
     EXPECT_TRUE(reread.boolForKey(QStringLiteral("QuaveraMiniControllerLevel")));
     EXPECT_FALSE(reread.objectForKey(QStringLiteral("QuaveraLibraryPath")).isValid());
 
     controller->miniPlayerLevel->click();
-    EXPECT_EQ(controller->smallLevel, 0);
+    EXPECT_FALSE(controller->miniPlayerFloats());
     EXPECT_FALSE(Defaults(defaultsPath()).boolForKey(QStringLiteral("QuaveraMiniControllerLevel")));
 }
 
@@ -148,9 +148,9 @@ protected:
     void playListOut() {
         controller->play_pause(nullptr);
         QDeadlineTimer deadline(20000);
-        while (controller->player.playing() && !deadline.hasExpired())
+        while (controller->player().playing() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        ASSERT_FALSE(controller->player.playing()) << "the list did not play out";
+        ASSERT_FALSE(controller->player().playing()) << "the list did not play out";
     }
 };
 
@@ -167,7 +167,7 @@ TEST_F(SoundFields, ConfirmedFieldsAreStoredAndLevelTheSongsHeard) {
                           .addTrack(track(2, "B untagged", "Artist", "file://localhost" + untagged))
                           .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2}))
                           .str());
-    ASSERT_EQ(controller->records().size(), 2u);
+    ASSERT_EQ(controller->library().records().size(), 2u);
 
     controller->menu.showPrefs->trigger();
     expectFields(QStringLiteral("Track"), 0.0, 0.0);
@@ -203,13 +203,13 @@ TEST_F(SoundFields, ClosedWithoutConfirmingTheStoredValuesStayAndShowAgain) {
     start();
     controller->menu.showPrefs->trigger();
     expectFields(QStringLiteral("Album"), 2.5, -1.0);
-    EXPECT_EQ(controller->player.loudnessSettings().mode, LoudnessMode::Album);
+    EXPECT_EQ(controller->player().loudnessSettings().mode, LoudnessMode::Album);
 
     setFields(QStringLiteral("Off"), -4.0, 3.0);
     controller->prefsWindow->close();
     controller->menu.showPrefs->trigger();
     expectFields(QStringLiteral("Album"), 2.5, -1.0);
-    EXPECT_EQ(controller->player.loudnessSettings().mode, LoudnessMode::Album);
+    EXPECT_EQ(controller->player().loudnessSettings().mode, LoudnessMode::Album);
     EXPECT_EQ(
         Defaults(defaultsPath()).objectForKey(QStringLiteral("Sound/ReplayGainMode")).toString(),
         QStringLiteral("Album"));

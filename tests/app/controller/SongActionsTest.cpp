@@ -73,7 +73,10 @@ protected:
         ControllerFixture::TearDown();
     }
     int rating(int row) const {
-        return controller->records()[static_cast<size_t>(row)]->properties().rating.intValue();
+        return controller->library()
+            .records()[static_cast<size_t>(row)]
+            ->properties()
+            .rating.intValue();
     }
     void selectSongs(std::initializer_list<int> rows) {
         controller->mainList->deselectAll();
@@ -153,10 +156,10 @@ TEST_F(SongActions, TheSongMenuAddsToPlaylistsRatesAndMakesANewPlaylist) {
     QMenu* add = actionNamed(menu.get(), QStringLiteral("Add to Playlist"))->menu();
     EXPECT_EQ(titles(add), (QStringList{"Road", "-", "New Playlist from Selection"}));
     actionNamed(add, QStringLiteral("Road"))->trigger();
-    EXPECT_EQ(controller->playLists()[1].properties().entries, ids({4, 2, 4}));
+    EXPECT_EQ(controller->library().playLists()[1].properties().entries, ids({4, 2, 4}));
     actionNamed(add, QStringLiteral("New Playlist from Selection"))->trigger();
-    ASSERT_EQ(controller->playLists().size(), 3u);
-    EXPECT_EQ(controller->playLists()[2].properties().entries, ids({2, 4}));
+    ASSERT_EQ(controller->library().playLists().size(), 3u);
+    EXPECT_EQ(controller->library().playLists()[2].properties().entries, ids({2, 4}));
     EXPECT_EQ(controller->sourceList->editedRow(), 2); // named at once
 }
 
@@ -173,10 +176,10 @@ TEST_F(SongActions, ThePlaylistMenuRenamesAndDeletesAfterAskingButNeverTheLibrar
     actionNamed(menu.get(), QStringLiteral("Delete Playlist"))->trigger();
     ASSERT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_TRUE(dialogs.alerts[0].messageText.contains(QStringLiteral("Road")));
-    EXPECT_EQ(controller->playLists().size(), 2u);
+    EXPECT_EQ(controller->library().playLists().size(), 2u);
     dialogs.alertAnswers = {0};
     actionNamed(menu.get(), QStringLiteral("Delete Playlist"))->trigger();
-    EXPECT_EQ(controller->playLists().size(), 1u);
+    EXPECT_EQ(controller->library().playLists().size(), 1u);
     EXPECT_EQ(sources->numberOfRows(), 1);
 }
 

@@ -11,16 +11,17 @@ namespace quavera::test {
 
 using Startup = ControllerFixture;
 
-TEST_F(Startup, StatusAndRatingColumnsShowImagesAndColumnsAreKept) {
+TEST_F(Startup, StatusAndRatingColumnsShowImagesAndTheOptionalColumnsStartShown) {
     start();
     for (const char* id : {"i", "rating"})
         EXPECT_EQ(
             controller->mainList->tableColumnWithIdentifier(QString::fromLatin1(id))->dataCell,
             TableColumn::Cell::Image);
-    ASSERT_TRUE(controller->pathColumn);
-    EXPECT_EQ(controller->pathColumn->identifier, QStringLiteral("fpath"));
-    ASSERT_TRUE(controller->ratingColumn);
-    EXPECT_EQ(controller->ratingColumn->identifier, QStringLiteral("rating"));
+    // The columns the header menu hides and shows again.
+    EXPECT_TRUE(controller->mainList->tableColumnWithIdentifier(QStringLiteral("fpath")));
+    EXPECT_TRUE(controller->filenameMI->isChecked());
+    EXPECT_TRUE(controller->mainList->tableColumnWithIdentifier(QStringLiteral("rating")));
+    EXPECT_TRUE(controller->ratingMI->isChecked());
     EXPECT_EQ(controller->mainList->tableModel()->highlightedTableColumn(), QStringLiteral("name"));
 }
 

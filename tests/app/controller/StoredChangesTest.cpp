@@ -27,7 +27,7 @@ std::string fourSongsAndTwo() {
 
 QStringList songNames(Controller& c) {
     QStringList names;
-    for (const auto& song : c.library.fullArray())
+    for (const auto& song : c.library().fullArray())
         names << QString::fromStdString(song->properties().name);
     names.sort();
     return names;
@@ -35,13 +35,13 @@ QStringList songNames(Controller& c) {
 
 QStringList playlistNames(Controller& c) {
     QStringList names;
-    for (const auto& list : c.playLists())
+    for (const auto& list : c.library().playLists())
         names << QString::fromStdString(list.properties().pname);
     return names;
 }
 
 const PlayList* playlistNamed(Controller& c, const std::string& name) {
-    for (const auto& list : c.playLists())
+    for (const auto& list : c.library().playLists())
         if (list.properties().pname == name)
             return &list;
     return nullptr;
@@ -97,12 +97,12 @@ const ChangeCase kChanges[] = {
     // As the player reports a song heard: its history already counts the play.
     {"PlayCounted",
      [](Controller& c) {
-         const SongRef song = c.library.fullArray().front();
+         const SongRef song = c.library().fullArray().front();
          song->properties().history.playCount = 7;
          c.storeSession()->songPlayed(song);
      },
      [](Controller& c) {
-         EXPECT_EQ(c.library.fullArray().front()->properties().history.playCount, 7);
+         EXPECT_EQ(c.library().fullArray().front()->properties().history.playCount, 7);
      }},
 };
 
@@ -156,7 +156,7 @@ TEST_F(StoredChanges, AnUnusableStoreIsReportedAndKept) {
     }
     EXPECT_TRUE(kept);
     // The library itself still loads.
-    EXPECT_EQ(controller->library.fullArray().size(), 4u);
+    EXPECT_EQ(controller->library().fullArray().size(), 4u);
 }
 
 } // namespace quavera::test

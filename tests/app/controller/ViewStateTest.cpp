@@ -27,7 +27,7 @@ std::string fourSongsAndTwo() {
 
 QStringList shownNames(Controller& c) {
     QStringList names;
-    for (const auto& song : c.records())
+    for (const auto& song : c.library().records())
         names << QString::fromStdString(song->properties().name);
     return names;
 }
@@ -59,7 +59,7 @@ const ViewCase kViews[] = {
          c.sortWithDescriptor({"artist", false});
      },
      [](Controller& c) {
-         EXPECT_EQ(c.library.currentSort(), (SortDescriptor{"artist", false}));
+         EXPECT_EQ(c.library().currentSort(), (SortDescriptor{"artist", false}));
          EXPECT_EQ(shownNames(c), (QStringList{"Alpha", "Bravo", "Charlie", "Delta"}));
      }},
     {"SecondSourceSelected", [](Controller& c) { c.sourceList->selectRow(1, false); },
@@ -121,7 +121,7 @@ TEST_F(ViewState, NothingKeptGivesTheDefaults) {
     controller->showStartWindow();
     EXPECT_TRUE(controller->mainWindow->isVisible());
     EXPECT_EQ(controller->sourceList->selectedRow(), 0);
-    EXPECT_EQ(controller->library.currentSort(), (SortDescriptor{"name", true}));
+    EXPECT_EQ(controller->library().currentSort(), (SortDescriptor{"name", true}));
     EXPECT_TRUE(controller->filenameMI->isChecked());
 }
 

@@ -32,13 +32,13 @@ protected:
         ASSERT_TRUE(done());
     }
     SongRef songAt(const std::string& path) const {
-        for (const SongRef& song : controller->library.fullArray())
+        for (const SongRef& song : controller->library().fullArray())
             if (song->properties().fpath == path)
                 return song;
         return nullptr;
     }
     bool shown(const SongRef& song) const {
-        const SongList& rows = controller->records();
+        const SongList& rows = controller->library().records();
         return std::find(rows.begin(), rows.end(), song) != rows.end();
     }
 };
@@ -67,11 +67,11 @@ TEST_F(WatchedFolders, SongAddedAppearsAndRemovedIsMarkedMissingWithItsRating) {
     EXPECT_TRUE(shown(song));
     EXPECT_EQ(song->fileState, SongObj::FileState::Present);
     song->properties().rating = Number(80);
-    const std::size_t songs = controller->library.fullArray().size();
+    const std::size_t songs = controller->library().fullArray().size();
 
     std::filesystem::remove(path);
     runUntil([&] { return song->fileState == SongObj::FileState::Missing; });
-    EXPECT_EQ(controller->library.fullArray().size(), songs);
+    EXPECT_EQ(controller->library().fullArray().size(), songs);
     EXPECT_EQ(songAt(path), song);
     EXPECT_EQ(song->properties().rating, Number(80));
     EXPECT_TRUE(shown(song));
@@ -91,13 +91,13 @@ TEST_F(WatchedFolders, UnchangedFileIsNotReadAgainNorAddedTwiceAfterARestart) {
     controller->rescanWatchedFolders();
     runUntil([&] { return !controller->isRescanning(); });
     EXPECT_EQ(song->properties().name, "Renamed here");
-    EXPECT_EQ(controller->library.fullArray().size(), 1u);
+    EXPECT_EQ(controller->library().fullArray().size(), 1u);
 
     // The store keeps what was seen: after a restart the song is known, not added twice.
     restart();
     runUntil([&] { return !controller->isRescanning(); });
     std::size_t copies = 0;
-    for (const SongRef& s : controller->library.fullArray())
+    for (const SongRef& s : controller->library().fullArray())
         copies += s->properties().fpath == path ? 1 : 0;
     EXPECT_EQ(copies, 1u);
 }

@@ -42,7 +42,7 @@ protected:
         start();
         controller->loadLibrary();
         waitForLibrary();
-        ASSERT_EQ(controller->records().size(), 2u);
+        ASSERT_EQ(controller->library().records().size(), 2u);
         controls = std::make_unique<ControllerMediaControls>(*controller);
     }
 
@@ -94,7 +94,7 @@ TEST_F(ControllerMediaControlsTest, SeekingMovesTheSongAndTheSlidersFollowAtTheN
     controls->seekTo(44100);
     EXPECT_EQ(controls->movieTime(), 44100);
     EXPECT_EQ(controls->playbackState(), PlaybackState::Paused);
-    controller->player.tick();
+    controller->player().tick();
     EXPECT_EQ(controller->slider->intValue(), 44100);
     EXPECT_EQ(controller->sliderM->intValue(), 44100);
 }
@@ -129,7 +129,7 @@ TEST_F(ControllerMediaControlsTest, OpenedFilesPlayWithTheirCachedArt) {
     ASSERT_TRUE(cover.save(folder + QStringLiteral("/cover.png")));
 
     controls->openFiles({song, folder + QStringLiteral("/missing.wav")});
-    ASSERT_EQ(controller->records().size(), 1u) << "an unreadable file is skipped";
+    ASSERT_EQ(controller->library().records().size(), 1u) << "an unreadable file is skipped";
     EXPECT_EQ(controls->playbackState(), PlaybackState::Playing);
     const auto playing = controls->currentSong();
     ASSERT_TRUE(playing);

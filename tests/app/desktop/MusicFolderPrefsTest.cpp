@@ -46,7 +46,7 @@ protected:
         waitForLibrary();
     }
     std::string songPath() const {
-        return controller->library.fullArray().at(0)->properties().fpath;
+        return controller->library().fullArray().at(0)->properties().fpath;
     }
     // The folder kept for the library shown, as a new start reads it.
     QString stored() const {

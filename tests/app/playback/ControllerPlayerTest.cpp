@@ -53,11 +53,11 @@ protected:
         start();
         controller->loadLibrary();
         waitForLibrary();
-        ASSERT_EQ(controller->records().size(), 3u);
+        ASSERT_EQ(controller->library().records().size(), 3u);
     }
-    Player& player() { return controller->player; }
+    Player& player() { return controller->player(); }
     std::string playing() const {
-        return controller->player.song() ? controller->player.song()->properties().name : "";
+        return controller->player().song() ? controller->player().song()->properties().name : "";
     }
     QPoint rowCentre(int row) const {
         MyTableView* table = controller->mainList;
@@ -102,7 +102,7 @@ TEST_F(ControllerPlayer, DoubleClickPlaysTheClickedRowAndBelowTheRowsDoesNothing
     EXPECT_FALSE(player().playing());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rowCentre(2));
     EXPECT_EQ(playing(), "Song 3");
-    EXPECT_EQ(controller->records()[2]->properties().i.name, "VolumeHigh");
+    EXPECT_EQ(controller->library().records()[2]->properties().i.name, "VolumeHigh");
 }
 
 TEST_F(ControllerPlayer, VolumeSliderOfEitherWindowMovesBoth) {
@@ -157,7 +157,7 @@ TEST_P(RemovingTheCurrentRow, StopsAndStaysStopped) {
     const SongRef removed = player().song();
     dialogs.alertAnswers.push_back(0); // OK
     QTest::keyClick(controller->mainList, Qt::Key_Delete);
-    ASSERT_EQ(controller->records().size(), 2u);
+    ASSERT_EQ(controller->library().records().size(), 2u);
     EXPECT_FALSE(player().playing());
     EXPECT_FALSE(player().paused());
     EXPECT_EQ(player().movie(), nullptr);
@@ -184,7 +184,7 @@ TEST_F(ControllerPlayer, TtaSongPlaysThroughTheDecoderPlugIn) {
     const std::string wav = dir.filePath(QStringLiteral("song2.wav")).toStdString();
     const std::string tta = dir.filePath(QStringLiteral("Song.TTA")).toStdString();
     ASSERT_EQ(runTool({TTA_ENCODER, wav, tta}), 0);
-    controller->records()[0]->properties().fpath = tta;
+    controller->library().records()[0]->properties().fpath = tta;
     QTest::keyClick(controller->mainList, Qt::Key_Return);
     EXPECT_TRUE(dialogs.alerts.empty());
     // Ardelio streams the song: nothing is decoded into a temporary file first.

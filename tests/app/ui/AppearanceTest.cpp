@@ -32,6 +32,7 @@ TEST_F(Appearance, ShowColumnTwiceHidesThenAddsTheColumnAtTheEnd) {
         const QString identifier = QString::fromLatin1(c.identifier);
         ASSERT_TRUE(item->isChecked());
         ASSERT_GE(table->tableModel()->columnIndex(identifier), 0);
+        const std::shared_ptr<TableColumn> shown = table->tableColumnWithIdentifier(identifier);
 
         item->trigger(); // the menu item, as the user chooses it
         EXPECT_FALSE(item->isChecked());
@@ -42,10 +43,9 @@ TEST_F(Appearance, ShowColumnTwiceHidesThenAddsTheColumnAtTheEnd) {
         const int last = table->tableModel()->columnCount() - 1;
         EXPECT_EQ(table->tableModel()->columnIndex(identifier), last);
         EXPECT_EQ(table->horizontalHeader()->visualIndex(last), last);
+        // The same column object is shown again, so nothing else is lost.
+        EXPECT_EQ(table->tableColumnWithIdentifier(identifier), shown);
     }
-    // The same column objects are shown again, so nothing else is lost.
-    EXPECT_EQ(controller->mainList->tableColumnWithIdentifier(QStringLiteral("fpath")),
-              controller->pathColumn);
 }
 
 TEST_F(Appearance, ShowColumnIgnoresOtherTags) {

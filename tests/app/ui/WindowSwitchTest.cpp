@@ -5,12 +5,18 @@
 #include "tests/app/ui/WindowsFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <functional>
+
+inline void PrintTo(const QRect& rect, std::ostream* os) {
+    *os << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
+}
 
 namespace quavera::test {
 
@@ -85,11 +91,13 @@ TEST_F(Switching, ClosingTheMainWindowIsAnnouncedAndNeitherWindowIsDestroyed) {
 }
 
 TEST_F(Switching, TheFloatingPreferenceIsAppliedAtEachSwitch) {
-    for (std::uint8_t level : {1, 0, 1}) {
-        SCOPED_TRACE(level);
-        controller->smallLevel = level;
+    for (bool floating : {true, false, true}) {
+        SCOPED_TRACE(floating);
+        // Set as the user sets it, in the preferences.
+        if (controller->miniPlayerLevel->isChecked() != floating)
+            controller->miniPlayerLevel->click();
         controller->windowShouldZoom(controller->mainWindow, {});
-        EXPECT_EQ(isFloatingLevel(controller->smallWindow), level == 1);
+        EXPECT_EQ(isFloatingLevel(controller->smallWindow), floating);
         EXPECT_TRUE(controller->smallWindow->isVisible());
         controller->windowShouldZoom(controller->smallWindow, {});
     }
@@ -137,6 +145,49 @@ TEST_F(Switching, EachWindowComesBackWhereItWas) {
         QApplication::processEvents();
         ASSERT_TRUE(controller->mainWindow->isVisible());
         EXPECT_EQ(controller->mainWindow->frameGeometry().topLeft(), mainPlace);
+    }
+}
+
+// Sees a window's events before the application's own filters do.
+class EarlyFilter : public QObject {
+public:
+    explicit EarlyFilter(std::function<void(QEvent*)> onEvent) : onEvent_(std::move(onEvent)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        onEvent_(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> onEvent_;
+};
+
+TEST_F(Switching, AWindowSwitchedByZoomComesBackWhereItWas) {
+    QWidget* main = controller->mainWindow;
+    // Some window managers give the zoomed frame only after announcing the
+    // state, when the switch is already on its way.
+    EarlyFilter lateZoomedFrame([main](QEvent* event) {
+        if (event->type() == QEvent::WindowStateChange && main->isMaximized())
+            QMetaObject::invokeMethod(
+                main, [main] { main->setGeometry(main->screen()->availableGeometry()); },
+                Qt::QueuedConnection);
+    });
+    for (bool frameAfterState : {false, true}) {
+        SCOPED_TRACE(frameAfterState ? "zoomed frame after the state" : "zoomed frame first");
+        main->setGeometry(137, 91, 600, 400);
+        QApplication::processEvents();
+        const QRect place = main->geometry();
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            if (frameAfterState)
+                main->installEventFilter(&lateZoomedFrame);
+            clickZoom(main);
+            main->removeEventFilter(&lateZoomedFrame);
+            clickZoom(controller->smallWindow);
+            ASSERT_TRUE(main->isVisible());
+            EXPECT_EQ(main->geometry(), place);
+        }
     }
 }
 
