@@ -198,6 +198,7 @@ public:
     // The stored loudness and equalizer preferences, given to the player and the window.
     void applySoundPreferences();
     void saveEqualizerPreset();
+    void showEqualizerPreset();
 
     // Table data source.
     int numberOfRowsInTableView(const MyTableView* table) const override;

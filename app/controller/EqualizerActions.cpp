@@ -25,7 +25,49 @@ const EqualizerPreset* presetNamed(const std::string& name,
     return findEqualizerPreset(name);
 }
 
+// Slider positions count the sliders' steps.
+double sliderDb(const QSlider* slider) {
+    return slider->value() * kEqualizerStepDb;
+}
+
+void showDb(QSlider* slider, double db) {
+    const QSignalBlocker quiet(slider);
+    slider->setValue(int(std::lround(db / kEqualizerStepDb)));
+}
+
+// The curve the band sliders show.
+std::array<double, kEqualizerBands> shownCurve(const QList<QSlider*>& bands) {
+    std::array<double, kEqualizerBands> curve{};
+    for (int i = 0; i < bands.size() && i < kEqualizerBands; ++i)
+        curve[size_t(i)] = sliderDb(bands[i]);
+    return curve;
+}
+
+const QString kManual = QStringLiteral("Manual");
+
 } // namespace
+
+// The preset menu names the preset whose curve the bands show, or "Manual" for a curve of
+// the user's own.
+void Controller::showEqualizerPreset() {
+    const std::vector<EqualizerPreset> userPresets = loadUserEqualizerPresets(defaults_.settings());
+    const std::array<double, kEqualizerBands> curve = shownCurve(equalizerBands());
+    int shown = -1;
+    for (int i = 0; i < eCombo->count() && shown < 0; ++i) {
+        const EqualizerPreset* preset = presetNamed(eCombo->itemText(i).toStdString(), userPresets);
+        if (preset && preset->bandsDb == curve)
+            shown = i;
+    }
+    if (shown < 0) {
+        shown = eCombo->findText(kManual);
+        if (shown < 0) {
+            eCombo->addItem(kManual);
+            shown = eCombo->count() - 1;
+        }
+    }
+    const QSignalBlocker quiet(eCombo);
+    eCombo->setCurrentIndex(shown);
+}
 
 void Controller::applySoundPreferences() {
     QSettings& settings = defaults_.settings();
@@ -36,16 +78,14 @@ void Controller::applySoundPreferences() {
     for (const EqualizerPreset& preset : loadUserEqualizerPresets(settings))
         eCombo->addItem(QString::fromStdString(preset.name));
     const QList<QSlider*> bands = equalizerBands();
-    for (int i = 0; i < bands.size(); ++i) {
-        const QSignalBlocker quiet(bands[i]);
-        bands[i]->setValue(int(std::lround(equalizer.bandsDb[size_t(i)])));
-    }
+    for (int i = 0; i < bands.size(); ++i)
+        showDb(bands[i], equalizer.bandsDb[size_t(i)]);
+    showDb(ePreamp, equalizer.preampDb);
     {
-        const QSignalBlocker quietPreamp(ePreamp);
-        ePreamp->setValue(int(std::lround(equalizer.preampDb)));
         const QSignalBlocker quietOn(eOn);
         eOn->setChecked(equalizer.enabled);
     }
+    showEqualizerPreset();
     movies_.setEqualizer(equalizer);
 }
 
@@ -57,17 +97,16 @@ void Controller::eqChange(QObject* sender) {
         const EqualizerPreset* preset =
             presetNamed(eCombo->currentText().toStdString(), loadUserEqualizerPresets(settings));
         if (preset) {
-            for (int i = 0; i < bands.size(); ++i) {
-                const QSignalBlocker quiet(bands[i]);
-                bands[i]->setValue(int(std::lround(preset->bandsDb[size_t(i)])));
-            }
+            for (int i = 0; i < bands.size(); ++i)
+                showDb(bands[i], preset->bandsDb[size_t(i)]);
         }
     }
+    if (bands.contains(qobject_cast<QSlider*>(sender)) || sender == eCombo)
+        showEqualizerPreset();
     EqualizerSettings equalizer;
     equalizer.enabled = eOn->isChecked();
-    equalizer.preampDb = ePreamp->value();
-    for (int i = 0; i < bands.size(); ++i)
-        equalizer.bandsDb[size_t(i)] = bands[i]->value();
+    equalizer.preampDb = sliderDb(ePreamp);
+    equalizer.bandsDb = shownCurve(bands);
     movies_.setEqualizer(equalizer);
     saveEqualizerSettings(settings, equalizer);
     settings.sync();
@@ -79,13 +118,10 @@ void Controller::saveEqualizerPreset() {
                                                QStringLiteral("Name of the preset:"),
                                                QLineEdit::Normal, QString(), &accepted)
                              .trimmed();
-    // The built-in presets keep their own curves.
-    if (!accepted || name.isEmpty() || findEqualizerPreset(name.toStdString()))
+    // The built-in presets keep their own curves; "Manual" names no curve.
+    if (!accepted || name.isEmpty() || name == kManual || findEqualizerPreset(name.toStdString()))
         return;
-    EqualizerPreset preset{name.toStdString(), {}};
-    const QList<QSlider*> bands = equalizerBands();
-    for (int i = 0; i < bands.size(); ++i)
-        preset.bandsDb[size_t(i)] = bands[i]->value();
+    const EqualizerPreset preset{name.toStdString(), shownCurve(equalizerBands())};
     QSettings& settings = defaults_.settings();
     saveUserEqualizerPreset(settings, preset);
     settings.sync();

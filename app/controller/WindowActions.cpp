@@ -104,6 +104,12 @@ void Controller::showColumn(QObject* sender) {
 }
 
 void Controller::showEqualizer(QObject*) {
+    // Where the window manager would put it, it may hang off the screen's edge.
+    if (!equalizer->isVisible()) {
+        if (!equalizer->testAttribute(Qt::WA_Resized))
+            equalizer->adjustSize(); // its size is known only once its layout has run
+        centreOnScreen(equalizer);
+    }
     bringToFront(equalizer);
 }
 

@@ -116,7 +116,7 @@ void Library::showList(int sourceRow) {
     ownOrder_ = false;
     if (!inRange(_playLists, sourceRow)) {
         shownSource_ = -1;
-        _records.clear();
+        releaseSongs(_records);
         return;
     }
     shownSource_ = sourceRow;
@@ -124,9 +124,9 @@ void Library::showList(int sourceRow) {
     // A playlist's order is its point; the library's own list and a folder's songs, which
     // have no order of their own, are shown by name.
     if (shown.folder) {
-        _records = songsInFolder(sourceRow);
+        replaceRecords(songsInFolder(sourceRow));
     } else if (isLibraryRow(sourceRow)) {
-        _records = buildSongList(_fullArray, shown.entries);
+        replaceRecords(buildSongList(_fullArray, shown.entries));
     } else {
         showInOwnOrder();
         return;
@@ -174,7 +174,7 @@ void Library::showInOwnOrder() {
         return;
     PlaylistSongs shown = songsInPlaylistOrder(
         _fullArray, _playLists[static_cast<std::size_t>(shownSource_)].properties().entries);
-    _records = std::move(shown.songs);
+    replaceRecords(std::move(shown.songs));
     shownEntries_ = std::move(shown.entryOf);
     ownOrder_ = true;
 }
@@ -199,8 +199,13 @@ void Library::refreshIfShown(int sourceRow) {
 
 void Library::search(std::string_view text) {
     ownOrder_ = false;
-    _records = searchSongs(_fullArray, text);
+    replaceRecords(searchSongs(_fullArray, text));
     sorter_.sort(_records, sort_, _fullArray);
+}
+
+void Library::replaceRecords(SongList songs) {
+    releaseSongs(_records);
+    _records = std::move(songs);
 }
 
 void Library::sortWithDescriptor(const SortDescriptor& sort) {

@@ -170,6 +170,7 @@ public:
 
 private:
     void refreshIfShown(int sourceRow);
+    void replaceRecords(SongList songs);
     // The songs of every playlist in the folder at sourceRow, each once.
     SongList songsInFolder(int sourceRow) const;
 

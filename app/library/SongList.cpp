@@ -1,5 +1,6 @@
 #include "app/library/SongList.h"
 
+#include "app/library/Prefetch.h"
 #include "app/library/TextMatch.h"
 
 #include <algorithm>
@@ -7,12 +8,32 @@
 
 namespace quavera {
 
+namespace {
+
+// The songs at these positions of songs, in the order given.
+SongList songsAt(const SongList& songs, const std::vector<std::uint32_t>& positions) {
+    SongList result;
+    result.reserve(positions.size());
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        if (k + kReadAhead < positions.size()) {
+            countSoon(songs[positions[k + kReadAhead]].get());
+        }
+        result.push_back(songs[positions[k]]);
+    }
+    return result;
+}
+
+} // namespace
+
 SongList buildSongList(const SongList& fullArray, const TrackItems& entries) {
     // (Track ID, library position) pairs in order: equal IDs stay in library order.
     using Entry = std::pair<std::int32_t, std::uint32_t>;
     std::vector<Entry> index;
     index.reserve(fullArray.size());
     for (std::size_t i = 0; i < fullArray.size(); ++i) {
+        if (i + kReadAhead < fullArray.size()) {
+            readSoon(&fullArray[i + kReadAhead]->properties().trackID);
+        }
         index.emplace_back(fullArray[i]->properties().trackID.intValue(),
                            static_cast<std::uint32_t>(i));
     }
@@ -31,8 +52,9 @@ SongList buildSongList(const SongList& fullArray, const TrackItems& entries) {
             firstOf[static_cast<std::size_t>(index[k].first - low)] = static_cast<std::uint32_t>(k);
         }
     }
-    SongList result;
-    result.reserve(entries.size());
+    // Library positions first, so that the songs' use counts can be asked for ahead.
+    std::vector<std::uint32_t> positions;
+    positions.reserve(entries.size());
     for (const auto& item : entries) {
         const std::int32_t id = item.intValue();
         std::size_t k;
@@ -46,10 +68,20 @@ SongList buildSongList(const SongList& fullArray, const TrackItems& entries) {
                 std::lower_bound(index.begin(), index.end(), Entry(id, 0)) - index.begin());
         }
         for (; k < index.size() && index[k].first == id; ++k) {
-            result.push_back(fullArray[index[k].second]);
+            positions.push_back(index[k].second);
         }
     }
-    return result;
+    return songsAt(fullArray, positions);
+}
+
+void releaseSongs(SongList& songs) {
+    for (std::size_t k = 0; k < songs.size(); ++k) {
+        if (k + kReadAhead < songs.size()) {
+            countSoon(songs[k + kReadAhead].get());
+        }
+        songs[k].reset();
+    }
+    songs.clear();
 }
 
 SongList searchSongs(const SongList& fullArray, std::string_view text) {
@@ -57,13 +89,19 @@ SongList searchSongs(const SongList& fullArray, std::string_view text) {
     if (search.empty()) {
         return fullArray;
     }
-    SongList result;
-    for (const auto& song : fullArray) {
-        if (search.foundInFolded(song->properties().searchFold())) {
-            result.push_back(song);
+    std::vector<std::uint32_t> found;
+    for (std::size_t i = 0; i < fullArray.size(); ++i) {
+        if (i + 2 * kReadAhead < fullArray.size()) {
+            fullArray[i + 2 * kReadAhead]->properties().searchFoldHeldSoon();
+        }
+        if (i + kReadAhead < fullArray.size()) {
+            fullArray[i + kReadAhead]->properties().searchFoldBytesSoon();
+        }
+        if (search.foundInFolded(fullArray[i]->properties().searchFold())) {
+            found.push_back(static_cast<std::uint32_t>(i));
         }
     }
-    return result;
+    return songsAt(fullArray, found);
 }
 
 } // namespace quavera

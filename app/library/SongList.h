@@ -12,6 +12,10 @@ namespace quavera {
 // without "Track ID" reads as 0. Runs over an index, not item-by-song.
 SongList buildSongList(const SongList& fullArray, const TrackItems& entries);
 
+// Empties songs, dropping its references in an order that keeps a long list's release linear
+// in time (a sorted list names records all over the heap).
+void releaseSongs(SongList& songs);
+
 // The songs of fullArray (in library order) one of whose text values ("name", "artist",
 // "album", "fpath", and any other text stored) contains text, ignoring case and normalisation.
 // Numbers and images never match. An empty text gives the whole library.

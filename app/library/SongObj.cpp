@@ -1,5 +1,6 @@
 #include "app/library/SongObj.h"
 
+#include "app/library/Prefetch.h"
 #include "app/library/TextMatch.h"
 
 namespace quavera {
@@ -217,6 +218,16 @@ const std::string& SongProperties::searchFold() const {
         searchFoldCurrent_ = true;
     }
     return searchFold_;
+}
+
+void SongProperties::searchFoldHeldSoon() const {
+    readSoon(&searchFold_);
+    readSoon(&searchFoldCurrent_);
+}
+
+void SongProperties::searchFoldBytesSoon() const {
+    readSoon(searchFold_.data());
+    readSoon(searchFold_.data() + 64);
 }
 
 std::vector<std::string> SongProperties::keys() const {

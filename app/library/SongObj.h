@@ -34,6 +34,23 @@ struct SongHistory {
 // "i": image); other keys keep the value as given.
 class SongProperties {
 public:
+    struct TextRank {
+        std::uint32_t ranking = 0;
+        std::uint32_t rank = 0;
+    };
+
+    // What walks over many songs read (show, search, sort) comes first, next to the use
+    // count that make_shared puts before the record: a walk then reads one or two cache
+    // lines per song, not one per field.
+    Number trackID = Number(1);
+    Number time = Number(1);
+
+private:
+    mutable std::array<TextRank, 4> textRanks_{};
+    mutable bool searchFoldCurrent_ = false;
+    mutable std::string searchFold_;
+
+public:
     // The nine keys, in their declared order.
     static const std::vector<std::string_view>& songKeys();
 
@@ -50,8 +67,6 @@ public:
     std::string album = "Unknown Album";
     std::string fpath = "/";
     Number size = Number(1.0);
-    Number time = Number(1);
-    Number trackID = Number(1);
     Number rating = Number(0);
     SongHistory history;
 
@@ -82,6 +97,10 @@ public:
     // first call and again after setValue; a text field written directly must be followed
     // by textsChanged().
     const std::string& searchFold() const;
+    // Hints for a walk over many songs' search forms (Prefetch.h): the part of the record
+    // that searchFold() reads, then, once that has arrived, the form's bytes.
+    void searchFoldHeldSoon() const;
+    void searchFoldBytesSoon() const;
     void textsChanged() {
         searchFoldCurrent_ = false;
         textRanks_ = {};
@@ -90,17 +109,10 @@ public:
     // The place of "name", "artist", "album" or "fpath" (field 0 to 3) in a collation of
     // many songs' texts, kept by sorting so that the next sort need not collate again.
     // ranking 0: none; textsChanged() drops them.
-    struct TextRank {
-        std::uint32_t ranking = 0;
-        std::uint32_t rank = 0;
-    };
     TextRank& textRank(std::size_t field) const { return textRanks_[field]; }
 
 private:
     OtherValues others_;
-    mutable std::string searchFold_;
-    mutable bool searchFoldCurrent_ = false;
-    mutable std::array<TextRank, 4> textRanks_{};
 };
 
 class SongObj {

@@ -1,5 +1,8 @@
 #include "app/library/SongSort.h"
 
+#include "app/library/Prefetch.h"
+#include "app/library/TextIds.h"
+
 #include <QCollator>
 #include <QLocale>
 #include <QString>
@@ -9,7 +12,6 @@
 #include <cstdint>
 #include <numeric>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace quavera {
@@ -64,28 +66,23 @@ QCollator readingCollator() {
 // Songs sorted by a text: each distinct text is collated once, and its rank is the key.
 class TextRanks {
 public:
-    std::uint32_t idOf(std::string_view text) {
-        const auto [it, added] = ids_.try_emplace(text, static_cast<std::uint32_t>(texts_.size()));
-        if (added) {
-            texts_.push_back(text);
-        }
-        return it->second;
-    }
+    std::uint32_t idOf(std::string_view text) { return ids_.idOf(text); }
 
     // Rank of every id: texts the collator finds equal ("apple", "Apple") share one.
     std::vector<std::uint32_t> ranks() const {
         const QCollator collator = readingCollator();
+        const std::vector<std::string_view>& texts = ids_.texts();
         std::vector<QCollatorSortKey> keys;
-        keys.reserve(texts_.size());
-        for (const std::string_view text : texts_) {
+        keys.reserve(texts.size());
+        for (const std::string_view text : texts) {
             keys.push_back(collator.sortKey(
                 QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
         }
-        std::vector<std::uint32_t> order(texts_.size());
+        std::vector<std::uint32_t> order(texts.size());
         std::iota(order.begin(), order.end(), 0u);
         std::sort(order.begin(), order.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return keys[a].compare(keys[b]) < 0; });
-        std::vector<std::uint32_t> rank(texts_.size());
+        std::vector<std::uint32_t> rank(texts.size());
         std::uint32_t r = 0;
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) != 0) {
@@ -97,8 +94,7 @@ public:
     }
 
 private:
-    std::unordered_map<std::string_view, std::uint32_t> ids_;
-    std::vector<std::string_view> texts_;
+    TextIds ids_;
 };
 
 struct SortValue {
@@ -112,6 +108,19 @@ SortValue numberValue(double value) {
 }
 SortValue textValue(std::string_view text) {
     return {SortValue::Kind::Text, 0, text};
+}
+
+// The number a key names directly, if any: the part of the record its sort reads.
+const Number SongProperties::*numberField(std::string_view key) {
+    if (key == key::time)
+        return &SongProperties::time;
+    if (key == key::size)
+        return &SongProperties::size;
+    if (key == key::trackID)
+        return &SongProperties::trackID;
+    if (key == key::rating)
+        return &SongProperties::rating;
+    return nullptr;
 }
 
 // The value of a key other than the ranked text fields.
@@ -181,27 +190,54 @@ std::uint32_t newRanking() {
     return id != 0 ? id : ++last;
 }
 
-bool rankedBy(const SongList& songs, std::size_t field, std::uint32_t ranking) {
-    return ranking != 0 && std::all_of(songs.begin(), songs.end(), [&](const SongRef& song) {
-               return song->properties().textRank(field).ranking == ranking;
-           });
+// Each song's rank under the field by ranking; false when a song has none by it.
+bool rankKeys(const SongList& songs, std::size_t field, std::uint32_t ranking,
+              std::vector<Keyed>& keys) {
+    keys.clear();
+    if (ranking == 0) {
+        return false;
+    }
+    keys.reserve(songs.size());
+    for (std::uint32_t i = 0; i < songs.size(); ++i) {
+        if (i + kReadAhead < songs.size()) {
+            readSoon(&songs[i + kReadAhead]->properties().textRank(field));
+        }
+        const SongProperties::TextRank rank = songs[i]->properties().textRank(field);
+        if (rank.ranking != ranking) {
+            return false;
+        }
+        keys.push_back({rank.rank, i});
+    }
+    return true;
 }
 
 // Collates the field's texts of every song in the lists and stores each song's rank.
 std::uint32_t rankSongs(std::size_t field, std::initializer_list<const SongList*> lists) {
     TextRanks texts;
     std::vector<std::uint32_t> ids;
+    const auto textOf = [field](const SongList& songs, std::size_t i) -> const std::string& {
+        return fieldText(songs[i]->properties(), field);
+    };
     for (const SongList* list : lists) {
-        for (const SongRef& song : *list) {
-            ids.push_back(texts.idOf(fieldText(song->properties(), field)));
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if (i + 2 * kReadAhead < list->size()) {
+                readSoon(&textOf(*list, i + 2 * kReadAhead));
+            }
+            if (i + kReadAhead < list->size()) {
+                readSoon(textOf(*list, i + kReadAhead).data());
+            }
+            ids.push_back(texts.idOf(textOf(*list, i)));
         }
     }
     const std::vector<std::uint32_t> rank = texts.ranks();
     const std::uint32_t ranking = newRanking();
     std::size_t k = 0;
     for (const SongList* list : lists) {
-        for (const SongRef& song : *list) {
-            song->properties().textRank(field) = {ranking, rank[ids[k++]]};
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            if (i + kReadAhead < list->size()) {
+                readSoon(&(*list)[i + kReadAhead]->properties().textRank(field));
+            }
+            (*list)[i]->properties().textRank(field) = {ranking, rank[ids[k++]]};
         }
     }
     return ranking;
@@ -222,8 +258,11 @@ void placeInOrder(SongList& records, std::vector<Keyed> texts, std::vector<Keyed
     SongList sorted;
     sorted.reserve(records.size());
     const auto take = [&](const std::vector<Keyed>& list) {
-        for (const Keyed& item : list) {
-            sorted.push_back(std::move(records[item.index]));
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (k + kReadAhead < list.size()) {
+                readSoon(&records[list[k + kReadAhead].index]);
+            }
+            sorted.push_back(std::move(records[list[k].index]));
         }
     };
     take(ascending ? numbers : texts);
@@ -243,14 +282,11 @@ void sortSongs(SongList& records, const SortDescriptor& sort) {
 void SongSorter::sort(SongList& records, const SortDescriptor& sort, const SongList& library) {
     if (const auto field = rankedField(sort.key)) {
         std::uint32_t& ranking = rankings_[*field];
-        if (!rankedBy(records, *field, ranking)) {
+        std::vector<Keyed> keys;
+        if (!rankKeys(records, *field, ranking, keys)) {
             ranking = &library == &records ? rankSongs(*field, {&records})
                                            : rankSongs(*field, {&library, &records});
-        }
-        std::vector<Keyed> keys;
-        keys.reserve(records.size());
-        for (std::uint32_t i = 0; i < records.size(); ++i) {
-            keys.push_back({records[i]->properties().textRank(*field).rank, i});
+            rankKeys(records, *field, ranking, keys);
         }
         placeInOrder(records, std::move(keys), {}, {}, sort.ascending);
         return;
@@ -259,7 +295,14 @@ void SongSorter::sort(SongList& records, const SortDescriptor& sort, const SongL
     std::vector<Keyed> texts;
     std::vector<std::uint32_t> none;
     TextRanks ranks;
+    const auto number = numberField(sort.key);
+    // Whole-list room for the kind the key gives, so that the list is not copied as it grows.
+    (number ? numbers : texts).reserve(records.size());
     for (std::uint32_t i = 0; i < records.size(); ++i) {
+        if (i + kReadAhead < records.size()) {
+            const SongProperties& ahead = records[i + kReadAhead]->properties();
+            readSoon(number ? &(ahead.*number) : static_cast<const void*>(&ahead));
+        }
         const SortValue value = sortValueOf(records[i]->properties(), sort.key);
         switch (value.kind) {
         case SortValue::Kind::Number:

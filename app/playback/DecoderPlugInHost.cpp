@@ -115,11 +115,15 @@ void DecoderPlugInHost::alert(const char* title, const char* message) const {
     Dialogs::shared().runAlert(request);
 }
 
+bool DecoderPlugInHost::streams() {
+    DecoderEntryPoints entry;
+    return loadQuietly(plugInPath(QString::fromLatin1(kTtaPlugIn)), &entry) && entry.version >= 2;
+}
+
 std::string DecoderPlugInHost::decodedFileFor(const std::string& songPath) {
     // A plug-in that streams needs no temporary file: the movie opener reads the song
     // through streamFor.
-    DecoderEntryPoints entry;
-    if (loadQuietly(plugInPath(QString::fromLatin1(kTtaPlugIn)), &entry) && entry.version >= 2)
+    if (streams())
         return songPath;
     LaunchPlugIn(QString::fromLatin1(kTtaPlugIn), songPath);
     return temporaryFile();

@@ -35,6 +35,7 @@ public:
     std::string decodedFileFor(const std::string& songPath) override;
     // The song decoded on demand by Ardelio; nullptr when Ardelio cannot stream it.
     std::unique_ptr<PcmStream> streamFor(const std::string& songPath) override;
+    bool streams() override;
 
     // The file plug-ins decode into; empty when no private place can be had.
     static std::string temporaryFile();

@@ -41,13 +41,17 @@ public:
     }
     std::string tag(const std::string& key) const override { return movie_->metadata(key); }
     void setGain(float factor) override { movie_->setGain(factor); }
-    void setNextMovie(std::unique_ptr<PlayerMovie> next) override {
+    bool setNextMovie(std::unique_ptr<PlayerMovie> next) override {
         auto* engine = dynamic_cast<EngineMovie*>(next.get());
-        movie_->setNext(engine ? std::move(engine->movie_) : nullptr);
+        return movie_->setNext(engine ? std::move(engine->movie_) : nullptr);
     }
     std::unique_ptr<PlayerMovie> takeNextMovie() override {
         auto next = movie_->takeNext();
         return next ? std::make_unique<EngineMovie>(std::move(next)) : nullptr;
+    }
+    void setNextGain(float factor) override {
+        if (Movie* next = movie_->next())
+            next->setGain(factor);
     }
     bool handedOver() const override { return movie_->handedOver(); }
 

@@ -30,10 +30,14 @@ public:
     // sample.
     virtual void setGain(float /*factor*/) {}
 
-    // Gapless playback: `next` plays on from this movie's last sample. A movie layer that
-    // cannot join songs drops it, and the player starts the next song itself.
-    virtual void setNextMovie(std::unique_ptr<PlayerMovie> /*next*/) {}
+    // Gapless playback: `next` (or nothing) takes the place of the movie lined up to play on
+    // from this movie's last sample. False, and `next` dropped, when the one lined up before
+    // has taken over already. A movie layer that cannot join songs drops it, and the player
+    // starts the next song itself.
+    virtual bool setNextMovie(std::unique_ptr<PlayerMovie> /*next*/) { return true; }
     virtual std::unique_ptr<PlayerMovie> takeNextMovie() { return nullptr; }
+    // setGain for the next movie, which stays where it is: lined up, or playing already.
+    virtual void setNextGain(float /*factor*/) {}
     // True once the next movie plays: the player takes it and makes it the current one.
     virtual bool handedOver() const { return false; }
 };

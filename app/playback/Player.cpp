@@ -100,17 +100,41 @@ bool Player::repeatOn() const {
 
 // A shuffled order plays every song once; `first` leads it, or else it does
 // not start with `notFirst`, so no song plays twice in a row across a repeat.
-void Player::newOrder(int32_t first, int32_t notFirst) {
+std::vector<int32_t> Player::drawOrder(int32_t first, int32_t notFirst) {
     const int32_t n = count();
-    order_.resize(size_t(n));
-    std::iota(order_.begin(), order_.end(), 0);
-    std::shuffle(order_.begin(), order_.end(), random_);
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random_);
     if (first >= 0 && first < n)
-        std::iter_swap(order_.begin(), std::find(order_.begin(), order_.end(), first));
-    else if (n > 1 && order_.front() == notFirst)
-        std::swap(order_[0], order_[size_t(1 + random_() % uint32_t(n - 1))]);
+        std::iter_swap(order.begin(), std::find(order.begin(), order.end(), first));
+    else if (n > 1 && order.front() == notFirst)
+        std::swap(order[0], order[size_t(1 + random_() % uint32_t(n - 1))]);
+    return order;
+}
+
+void Player::newOrder(int32_t first, int32_t notFirst) {
+    order_ = drawOrder(first, notFirst);
+    nextOrder_.clear();
     place_ = 0;
     orderShuffled_ = true;
+}
+
+// The order drawn ahead for the next song to join the current one gaplessly is the
+// one that plays.
+void Player::beginNextPass() {
+    if (orderShuffled_ && nextOrder_.size() == order_.size()) {
+        order_ = std::move(nextOrder_);
+        nextOrder_.clear();
+        place_ = 0;
+    } else if (orderShuffled_) {
+        newOrder(-1, cSR_);
+    } else {
+        place_ = 0;
+    }
+}
+
+int32_t Player::songIndexAt(int32_t place) const {
+    return place < count() ? order_[size_t(place)] : nextOrder_.front();
 }
 
 void Player::ensureOrder() {
@@ -123,6 +147,7 @@ void Player::ensureOrder() {
     }
     order_.resize(size_t(n));
     std::iota(order_.begin(), order_.end(), 0);
+    nextOrder_.clear();
     orderShuffled_ = false;
     place_ = std::clamp(cSR_, int32_t(-1), n - 1);
 }
@@ -132,15 +157,12 @@ bool Player::stepForward(bool wrap) {
     const int32_t n = count();
     if (n == 0)
         return false;
-    if (place_ + 1 < n) {
+    if (place_ + 1 < n)
         ++place_;
-    } else if (!wrap && !repeatOn()) {
+    else if (!wrap && !repeatOn())
         return false;
-    } else if (orderShuffled_) {
-        newOrder(-1, cSR_);
-    } else {
-        place_ = 0;
-    }
+    else
+        beginNextPass();
     cSR_ = order_[size_t(place_)];
     return true;
 }
@@ -196,23 +218,24 @@ std::unique_ptr<PlayerMovie> Player::openSong(const SongRef& song) {
     return movie;
 }
 
-void Player::applyLoudness(PlayerMovie& movie) const {
-    const LoudnessTags tags =
-        loudnessTagsFrom([&movie](const std::string& key) { return movie.tag(key); });
-    movie.setGain(float(loudnessFactor(tags, loudness_)));
+LoudnessTags Player::loudnessTagsOf(const PlayerMovie& movie) {
+    return loudnessTagsFrom([&movie](const std::string& key) { return movie.tag(key); });
 }
 
+void Player::applyLoudness(PlayerMovie& movie) const {
+    movie.setGain(float(loudnessFactor(loudnessTagsOf(movie), loudness_)));
+}
+
+// The song lined up to follow keeps its place: taking it out to re-gain it could meet the
+// moment it takes over, and lose it.
 void Player::setLoudnessSettings(const LoudnessSettings& settings) {
     loudness_ = settings;
     PlayerMovie* current = audioPlayer_.movie();
-    // Once the next song plays, the tick follows it and gives it the new gain.
-    if (!current || current->handedOver())
+    if (!current)
         return;
     applyLoudness(*current);
-    if (auto next = current->takeNextMovie()) {
-        applyLoudness(*next);
-        current->setNextMovie(std::move(next));
-    }
+    if (prepared_)
+        current->setNextGain(float(loudnessFactor(preparedLoudness_, loudness_)));
 }
 
 void Player::play(const std::string& path, const std::string& theSongName) {
@@ -382,8 +405,10 @@ void Player::removeFromPlayingList(const SongList& removed) {
         newIndex[i] = int32_t(kept.size());
         kept.push_back(playingList_[i]);
     }
+    const int32_t oldCount = count();
     std::vector<int32_t> order;
-    int32_t place = -1; // the last kept place at or before the current one
+    int32_t place = -1;    // the last kept place at or before the current one
+    int32_t prepared = -1; // the prepared song's place, if it is kept
     for (int32_t k = 0; k < int32_t(order_.size()); ++k) {
         const int32_t index = newIndex[size_t(order_[size_t(k)])];
         if (index < 0)
@@ -391,15 +416,25 @@ void Player::removeFromPlayingList(const SongList& removed) {
         order.push_back(index);
         if (k <= place_)
             place = int32_t(order.size()) - 1;
+        if (k == preparedPlace_)
+            prepared = int32_t(order.size()) - 1;
     }
+    std::vector<int32_t> nextOrder;
+    for (const int32_t index : nextOrder_) {
+        if (newIndex[size_t(index)] >= 0)
+            nextOrder.push_back(newIndex[size_t(index)]);
+    }
+    if (preparedPlace_ == oldCount && !nextOrder_.empty() && newIndex[size_t(nextOrder_[0])] >= 0)
+        prepared = int32_t(order.size());
     playingList_ = std::move(kept);
     order_ = std::move(order);
+    nextOrder_ = std::move(nextOrder);
     place_ = place;
     cSR_ = place_ >= 0 ? order_[size_t(place_)] : -1;
-    if (audioPlayer_.movie() && prepared_)
-        audioPlayer_.movie()->takeNextMovie();
-    prepared_ = nullptr;
-    preparedPlace_ = -1;
+    // What comes next is lined up in place of the prepared song, unless that one takes over
+    // meanwhile: then the tick follows it, at its new place (or, removed, after the current
+    // one's).
+    preparedPlace_ = prepared;
     if (playing_ || paused_)
         prepareNext();
 }
@@ -409,26 +444,35 @@ int32_t Player::upcomingPlace() {
     const int32_t n = count();
     if (place_ + 1 < n)
         return place_ + 1;
-    // A repeat of a shuffled list draws its new order only when it comes.
-    return n > 0 && repeatOn() && !orderShuffled_ ? 0 : -1;
+    if (n == 0 || !repeatOn())
+        return -1;
+    if (!orderShuffled_)
+        return 0;
+    // A repeat of a shuffled list draws its next order now, so that its first song can be
+    // lined up: place n stands for that song.
+    if (int32_t(nextOrder_.size()) != n)
+        nextOrder_ = drawOrder(-1, cSR_);
+    return n;
 }
 
 void Player::prepareNext() {
     PlayerMovie* current = audioPlayer_.movie();
     if (!current)
         return;
-    if (prepared_)
-        current->takeNextMovie();
-    prepared_ = nullptr;
-    preparedPlace_ = upcomingPlace();
-    if (preparedPlace_ < 0)
+    const int32_t place = upcomingPlace();
+    const SongRef song = place >= 0 ? playingList_[size_t(songIndexAt(place))] : nullptr;
+    std::unique_ptr<PlayerMovie> next;
+    // A decoder that does not stream writes every TTA song into the same file.
+    if (song && (!isTta(song->properties().fpath) || decoder_.streams()))
+        next = openSong(song);
+    const LoudnessTags tags = next ? loudnessTagsOf(*next) : LoudnessTags{};
+    // The song lined up before may have taken over meanwhile: then it stays, the tick
+    // follows it and prepares again from there.
+    if (!current->setNextMovie(std::move(next)))
         return;
-    prepared_ = playingList_[size_t(order_[size_t(preparedPlace_)])];
-    // The decoder writes every TTA song into the same file.
-    if (isTta(prepared_->properties().fpath))
-        return;
-    if (auto next = openSong(prepared_))
-        current->setNextMovie(std::move(next));
+    prepared_ = song;
+    preparedPlace_ = place;
+    preparedLoudness_ = tags;
 }
 
 void Player::followHandOver() {
@@ -438,8 +482,11 @@ void Player::followHandOver() {
     audioPlayer_.setMovie(std::move(next));
     if (PlayerMovie* now = audioPlayer_.movie())
         applyLoudness(*now);
-    place_ = preparedPlace_;
-    cSR_ = order_[size_t(place_)];
+    if (preparedPlace_ >= count())
+        beginNextPass();
+    else if (preparedPlace_ >= 0)
+        place_ = preparedPlace_;
+    cSR_ = place_ >= 0 && place_ < count() ? order_[size_t(place_)] : -1;
     song_ = prepared_;
     prepared_ = nullptr;
     preparedPlace_ = -1;
@@ -506,7 +553,7 @@ void Player::tick() {
     } else if (playing_ || paused_) {
         const int32_t upcoming = upcomingPlace();
         if (upcoming != preparedPlace_ ||
-            (upcoming >= 0 && playingList_[size_t(order_[size_t(upcoming)])] != prepared_))
+            (upcoming >= 0 && playingList_[size_t(songIndexAt(upcoming))] != prepared_))
             prepareNext();
     }
     countIfHeardEnough();

@@ -55,7 +55,7 @@ public:
     void setSongShownListener(std::function<void(const SongRef&)> listener) {
         songShown_ = std::move(listener);
     }
-    // Reaches the loaded song at once and the one prepared to follow it.
+    // Reaches the loaded song at once and the one prepared to follow it, where it is.
     void setLoudnessSettings(const LoudnessSettings& settings);
     const LoudnessSettings& loudnessSettings() const { return loudness_; }
 
@@ -126,18 +126,26 @@ private:
 
     // The play order: positions of the playing list, shuffled or not.
     void ensureOrder();
+    std::vector<int32_t> drawOrder(int32_t first, int32_t notFirst);
     void newOrder(int32_t first, int32_t notFirst);
+    // Back to the first place, of a new order when shuffled.
+    void beginNextPass();
+    // The playing list's index of the song at a place of the order; place count() is the
+    // first of the next shuffled order.
+    int32_t songIndexAt(int32_t place) const;
     bool shuffleOn() const;
     bool repeatOn() const;
     // Moves one place on and returns true, or false at the end without repeat
     // unless `wrap`.
     bool stepForward(bool wrap);
     void stepBack();
-    // The place of the song that plays after the current one, or -1.
+    // The place of the song that plays after the current one, or -1; count() for the first
+    // song of the next shuffled order.
     int32_t upcomingPlace();
     void prepareNext();
     void dropPrepared();
     std::unique_ptr<PlayerMovie> openSong(const SongRef& song);
+    static LoudnessTags loudnessTagsOf(const PlayerMovie& movie);
     void applyLoudness(PlayerMovie& movie) const;
     void markUnplayable();
 
@@ -162,12 +170,14 @@ private:
     float volume_ = 1.0f;
     SongList playingList_;
     std::vector<int32_t> order_;
-    int32_t place_ = 0; // in order_
+    std::vector<int32_t> nextOrder_; // drawn ahead at the end of a shuffled order with repeat
+    int32_t place_ = 0;              // in order_
     bool orderShuffled_ = false;
     std::mt19937 random_{std::random_device{}()};
     bool nothingPlayable_ = false;
     SongRef prepared_; // the song given to the movie layer to follow the current one
     int32_t preparedPlace_ = -1;
+    LoudnessTags preparedLoudness_; // of the prepared song
     PlayStatsListener* stats_ = nullptr;
     std::function<void(const SongRef&)> songShown_;
     SongRef heardSong_;   // the song whose listening is being measured

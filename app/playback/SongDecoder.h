@@ -18,6 +18,8 @@ public:
     // The song decoded on demand, with no file in between; nullptr when this decoder
     // cannot stream it.
     virtual std::unique_ptr<PcmStream> streamFor(const std::string&) { return nullptr; }
+    // True when songs are decoded on demand, so that one can be opened while another plays.
+    virtual bool streams() { return false; }
 };
 
 } // namespace quavera

@@ -2,14 +2,15 @@
 // in its own process (so each peak resident size is its own) next to the peers.
 //   load FILE      parse + records, best of 3 runs
 //   libplist FILE  libplist's plist_from_xml on the same bytes, best of 3 runs
-//   ops FILE       showList of the master playlist (the first, then the median), searches,
-//                  sorts by artist and by time
+//   ops FILE       showList of the master playlist (the first, then the median), a plain
+//                  walk over the shown songs, searches, sorts by artist and by time
 //   memory FILE    heap bytes per song, split into texts and the rest
 
 #include "app/library/Library.h"
 #include "app/library/LibraryLoader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -102,6 +103,8 @@ int libplist(const char* path) {
 #endif
 }
 
+volatile std::int64_t walkSink = 0;
+
 int ops(const char* path) {
     quavera::Library library;
     if (library.loadLibrary(path) != quavera::LoadStatus::Loaded || library.playLists().empty()) {
@@ -110,6 +113,16 @@ int ops(const char* path) {
     const double showFirst = millisecondsOf([&] { library.showList(0); });
     const double show = median(7, [&] { library.showList(0); });
     const std::size_t shown = library.records().size();
+    // The least a walk over the shown songs costs: one number read from each record, in the
+    // shown order (by name, so spread over the heap). Its 200k/100k ratio is what touching
+    // twice as many records costs on this machine, the floor for the ratios of the others.
+    const double walk = median(7, [&] {
+        std::int64_t sum = 0;
+        for (const quavera::SongRef& song : library.records()) {
+            sum += song->properties().rating.integer();
+        }
+        walkSink = sum;
+    });
     const double search = median(7, [&] { library.search("ove"); });
     const std::size_t found = library.records().size();
     const double searchUnicode = median(7, [&] { library.search("bj\xC3\xB6"); });
@@ -125,10 +138,10 @@ int ops(const char* path) {
                                        library.sortWithDescriptor({"time", false});
                                    }) /
                             2;
-    std::printf("songs=%zu show_first_ms=%.1f show_ms=%.1f shown=%zu search_ms=%.1f found=%zu "
-                "search_unicode_ms=%.1f sort_artist_ms=%.1f sort_time_ms=%.1f\n",
-                library.fullArray().size(), showFirst, show, shown, search, found, searchUnicode,
-                sorts[3], sortTime);
+    std::printf("songs=%zu show_first_ms=%.1f show_ms=%.1f shown=%zu walk_ms=%.2f search_ms=%.1f "
+                "found=%zu search_unicode_ms=%.1f sort_artist_ms=%.1f sort_time_ms=%.1f\n",
+                library.fullArray().size(), showFirst, show, shown, walk, search, found,
+                searchUnicode, sorts[3], sortTime);
     return 0;
 }
 

@@ -39,24 +39,31 @@ printf '%-28s %10s %14d %9.1fx\n' "libplist plist_from_xml" "$l_ms" $((l_kb / 10
 printf '%-28s %10s %14d %9.1fx\n' "Python plistlib.load" "$p_ms" $((p_kb / 1024)) "$(awk -v a="$p_ms" -v b="$q_ms" 'BEGIN{print a/b}')"
 
 # Each size against the one half its size, measured in the same run: linear work doubles.
+# The sizes take turns for three rounds and each figure is the median of its rounds, so that
+# a change in the machine's load between two runs does not pass for a change of ratio.
 declare -A ops
-for n in 100000 200000; do
-  ops[$n]=$("$bench" ops "$data/library-$n.xml")
+for round in 1 2 3; do
+  for n in 100000 200000; do
+    ops[$n]+="$("$bench" ops "$data/library-$n.xml")"$'\n'
+  done
 done
+medianOf() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<<"$2" | sort -g | sed -n 2p; }
 echo
-printf '%-30s %12s %12s %12s\n' "CPU ms, median of 7" "100k songs" "200k songs" "200k/100k"
+printf '%-30s %12s %12s %12s\n' "CPU ms, median of 3 runs of 7" "100k songs" "200k songs" "200k/100k"
 row() {
   local a b
-  a=$(field "$2" "${ops[100000]}") b=$(field "$2" "${ops[200000]}")
+  a=$(medianOf "$2" "${ops[100000]}") b=$(medianOf "$2" "${ops[200000]}")
   printf '%-30s %12s %12s %11.2fx\n' "$1" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN{print b/a}')"
 }
 row "showList (first, collates)" show_first_ms
 row "showList" show_ms
+row "walk (one read per song)" walk_ms
 row "search \"ove\"" search_ms
 row "search \"bjö\"" search_unicode_ms
 row "sort by artist" sort_artist_ms
 row "sort by time" sort_time_ms
 echo "goals: every search <= 30 ms at 100k (stretch 16 ms); each row's ratio <= 2.2x"
+echo "(the walk reads one number from each shown song: its ratio is this machine's floor)"
 
 echo
 mem=$("$bench" memory "$file")

@@ -10,8 +10,9 @@ constexpr int kEqualizerBands = 10;
 // Centre frequencies of the bands, an octave apart.
 constexpr std::array<double, kEqualizerBands> kEqualizerBandHz{32,   64,   125,  250,  500,
                                                                1000, 2000, 4000, 8000, 16000};
-// What the sliders reach either way.
+// What the sliders reach either way, and their finest step (the presets' curves use it).
 constexpr double kEqualizerMaxDb = 12.0;
+constexpr double kEqualizerStepDb = 0.5;
 
 struct EqualizerSettings {
     bool enabled = false;

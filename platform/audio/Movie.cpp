@@ -145,13 +145,13 @@ float Movie::gain() const {
     return loudness_;
 }
 
-void Movie::setNext(std::unique_ptr<Movie> next) {
+bool Movie::setNext(std::unique_ptr<Movie> next) {
     std::unique_ptr<Movie> dropped;
     {
         std::unique_lock lock(mutex_);
         bufferReady_.wait(lock, [this] { return !handingOver_; });
         if (handedOver_)
-            return; // too late: the current next movie plays already
+            return false; // too late: the current next movie plays already
         dropped = std::move(next_);
         next_ = std::move(next);
         // Nothing will ask this movie for samples again: the worker starts the next one.
@@ -159,6 +159,7 @@ void Movie::setNext(std::unique_ptr<Movie> next) {
             handOverPending_ = true;
     }
     wakeWorker_.notify_all();
+    return true;
 }
 
 Movie* Movie::next() const {

@@ -48,8 +48,9 @@ public:
     // from this movie's last sample: in the same output buffer when both play in the same
     // format, else as soon as the output has played out this one and reopened for the other.
     // It takes this movie's volume; its own gain stays. Setting it after this movie ended
-    // while playing starts it at once. This movie owns it until takeNext.
-    void setNext(std::unique_ptr<Movie> next);
+    // while playing starts it at once. This movie owns it until takeNext. False, and `next`
+    // dropped, when the next movie set before has taken over already.
+    bool setNext(std::unique_ptr<Movie> next);
     Movie* next() const;
     // Hands the next movie back (to make it the current one once handedOver, or to drop it).
     std::unique_ptr<Movie> takeNext();

@@ -6,9 +6,12 @@
 #include "platform/audio/FileOutput.h"
 #include "platform/audio/Movie.h"
 #include "platform/audio/PcmStreamReader.h"
+#include "platform/audio/PulseOutput.h"
 #include "tests/app/playback/PlayerTestFixture.h"
 #include "tests/platform/audio/AudioFixtures.h"
 #include "tests/platform/audio/CutAlbum.h"
+#include "tests/platform/audio/ManualOutput.h"
+#include "tests/platform/audio/PrivatePulseServer.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -235,6 +238,33 @@ TEST_F(PlugInHost, TtaThenFlacJoinGaplesslyThroughTheFileOutput) {
     EXPECT_EQ(readWav(heard).samples.data, readWav(album.source).samples.data);
 }
 
+TEST_F(PlugInHost, TtaThenFlacJoinSampleExactOnASoundServer) {
+    const CutAlbum album = makeCutAlbum(file("album"), 3 * 44100 + 333, {100000}, {"wav", "flac"});
+    ASSERT_TRUE(album.valid);
+    ASSERT_EQ(runTool({TTA_ENCODER, album.songs[0], file("first.tta")}), 0);
+    PrivatePulseServer server(file("pulse"));
+    if (!server.ready())
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    const std::string recording = file("monitor.raw");
+    int recorder = startRecorder(server, recording);
+    ASSERT_GT(recorder, 0);
+    qputenv("PULSE_SERVER", server.server().c_str());
+    auto output = PulseOutput::connect();
+    qunsetenv("PULSE_SERVER");
+    ASSERT_TRUE(output);
+    DecoderPlugInHost host = builtHost();
+    const auto open = [&host](const std::string& path, AudioOutput& out) {
+        return path.ends_with(".tta")
+                   ? Movie::open(PcmStreamReader::open(host.streamFor(path)), out, path)
+                   : Movie::open(path, out);
+    };
+    EXPECT_EQ(playGapless(*output, {file("first.tta"), album.songs[1]}, open).size(), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    stopProcess(recorder);
+    const Samples signal = decodeAll(album.source);
+    EXPECT_EQ(framesFoundUnbroken(readFloats(recording), signal), signal.frames());
+}
+
 // The player's side: which file it opens after the host has run.
 class PlayerWithPlugIns : public PlugInHost {
 protected:
@@ -278,6 +308,39 @@ TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
         EXPECT_FALSE(player.playing());
     }
     EXPECT_EQ(readWav(heard).samples.data, readWav(wav).samples.data);
+}
+
+// A streamed TTA song is opened ahead like any other, so it joins the song before it: every
+// buffer across the join comes back full.
+TEST_F(PlayerWithPlugIns, FlacThenTtaJoinWithoutAHole) {
+    // The join falls inside a buffer.
+    const CutAlbum album = makeCutAlbum(file("album"), 2 * 44100 + 77, {50500}, {"flac", "wav"});
+    ASSERT_TRUE(album.valid);
+    ASSERT_EQ(runTool({TTA_ENCODER, album.songs[1], file("second.tta")}), 0);
+    SongList shown;
+    for (const std::string& path : {album.songs[0], file("second.tta")}) {
+        shown.push_back(std::make_shared<SongObj>());
+        shown.back()->properties().fpath = path;
+    }
+    c.mainList.rows = 2;
+    auto manual = std::make_unique<ManualOutput>();
+    ManualOutput& output = *manual;
+    EngineMovieOpener engine(std::move(manual));
+    DecoderPlugInHost host = builtHost();
+    engine.setSongDecoder(&host);
+    Player player(c.outlets, shown, engine, host);
+    player.play_pause();
+    const Samples signal = decodeAll(album.source);
+    Samples heard{signal.format, {}};
+    while (heard.frames() < signal.frames()) {
+        const int64_t wanted = std::min<int64_t>(1000, signal.frames() - heard.frames());
+        const Samples one = output.play(wanted, 1000);
+        ASSERT_EQ(one.frames(), wanted) << "a hole at frame " << heard.frames();
+        heard.data.insert(heard.data.end(), one.data.begin(), one.data.end());
+        player.tick();
+    }
+    EXPECT_EQ(player.song(), shown[1]);
+    EXPECT_EQ(heard.data, signal.data);
 }
 
 } // namespace

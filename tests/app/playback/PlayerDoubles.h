@@ -130,8 +130,17 @@ struct TestMovie : PlayerMovie {
         return found == tags.end() ? std::string() : found->second;
     }
     void setGain(float factor) override { gain = factor; }
-    void setNextMovie(std::unique_ptr<PlayerMovie> next) override { nextOne = std::move(next); }
+    bool setNextMovie(std::unique_ptr<PlayerMovie> next) override {
+        if (handed)
+            return false;
+        nextOne = std::move(next);
+        return true;
+    }
     std::unique_ptr<PlayerMovie> takeNextMovie() override { return std::move(nextOne); }
+    void setNextGain(float factor) override {
+        if (nextOne)
+            nextOne->setGain(factor);
+    }
     bool handedOver() const override { return handed; }
 };
 

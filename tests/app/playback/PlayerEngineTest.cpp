@@ -4,17 +4,114 @@
 #include "platform/audio/NullOutput.h"
 #include "tests/app/playback/PlayerTestFixture.h"
 #include "tests/platform/audio/AudioFixtures.h"
+#include "tests/platform/audio/ManualOutput.h"
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 namespace quavera::test {
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// The engine's movies, with a moment the test chooses: `afterNextCall` runs once, right after
+// the player's next call into a movie has got its answer, as the output's own thread could.
+class SteppedOpener final : public MovieOpener {
+public:
+    explicit SteppedOpener(MovieOpener& engine) : engine_(engine) {}
+    std::unique_ptr<PlayerMovie> open(const std::string& path) override;
+    int copyRecentSamples(float* out, int frames, int* rate) const override {
+        return engine_.copyRecentSamples(out, frames, rate);
+    }
+    void fire() const {
+        if (auto once = std::exchange(afterNextCall, nullptr))
+            once();
+    }
+    mutable std::function<void()> afterNextCall;
+
+private:
+    MovieOpener& engine_;
+};
+
+class SteppedMovie final : public PlayerMovie {
+    template <class Call> auto then(Call call) const {
+        if constexpr (std::is_void_v<decltype(call())>) {
+            call();
+            opener_.fire();
+        } else {
+            auto answer = call();
+            opener_.fire();
+            return answer;
+        }
+    }
+
+public:
+    SteppedMovie(std::unique_ptr<PlayerMovie> movie, const SteppedOpener& opener)
+        : movie_(std::move(movie)), opener_(opener) {}
+    void start() override {
+        then([&] { movie_->start(); });
+    }
+    void stop() override {
+        then([&] { movie_->stop(); });
+    }
+    void setVolume(float v) override {
+        then([&] { movie_->setVolume(v); });
+    }
+    bool isDone() const override {
+        return then([&] { return movie_->isDone(); });
+    }
+    int32_t time() const override {
+        return then([&] { return movie_->time(); });
+    }
+    int32_t duration() const override {
+        return then([&] { return movie_->duration(); });
+    }
+    int32_t timeScale() const override {
+        return then([&] { return movie_->timeScale(); });
+    }
+    void setTime(int32_t t) override {
+        then([&] { movie_->setTime(t); });
+    }
+    int userDataText(std::string_view type, std::string& text) const override {
+        return then([&] { return movie_->userDataText(type, text); });
+    }
+    std::string tag(const std::string& key) const override {
+        return then([&] { return movie_->tag(key); });
+    }
+    void setGain(float f) override {
+        then([&] { movie_->setGain(f); });
+    }
+    bool setNextMovie(std::unique_ptr<PlayerMovie> next) override {
+        auto* stepped = dynamic_cast<SteppedMovie*>(next.get());
+        return then(
+            [&] { return movie_->setNextMovie(stepped ? std::move(stepped->movie_) : nullptr); });
+    }
+    std::unique_ptr<PlayerMovie> takeNextMovie() override {
+        auto next = then([&] { return movie_->takeNextMovie(); });
+        return next ? std::make_unique<SteppedMovie>(std::move(next), opener_) : nullptr;
+    }
+    void setNextGain(float f) override {
+        then([&] { movie_->setNextGain(f); });
+    }
+    bool handedOver() const override {
+        return then([&] { return movie_->handedOver(); });
+    }
+
+private:
+    std::unique_ptr<PlayerMovie> movie_;
+    const SteppedOpener& opener_;
+};
+
+std::unique_ptr<PlayerMovie> SteppedOpener::open(const std::string& path) {
+    auto movie = engine_.open(path);
+    return movie ? std::make_unique<SteppedMovie>(std::move(movie), *this) : nullptr;
+}
 
 class PlayerEngine : public ::testing::Test {
 protected:
@@ -55,6 +152,13 @@ protected:
     void makeFilePlayer() {
         makePlayer(std::make_unique<FileOutput>(heard(), Pacing::AsFastAsAsked));
     }
+    // A player over the engine whose output buffers the test pulls itself.
+    ManualOutput& makeManualPlayer() {
+        auto output = std::make_unique<ManualOutput>();
+        ManualOutput& manual = *output;
+        makePlayer(std::move(output));
+        return manual;
+    }
     std::string heard() const { return path("heard.wav"); }
     // Ticks as the timer would until the player stops of itself.
     void playOut() {
@@ -85,6 +189,7 @@ protected:
     SongList records;
     std::unique_ptr<EngineMovieOpener> movies;
     RecordedDecoder decoder;
+    std::unique_ptr<SteppedOpener> stepped;
     std::unique_ptr<Player> player;
 };
 
@@ -216,6 +321,99 @@ TEST_F(PlayerEngine, ListOfMissingFilesStopsAfterOnePass) {
     EXPECT_FALSE(player->playing());
     EXPECT_TRUE(player->foundNothingPlayable());
     EXPECT_EQ(c.songText.text, "No song of this list can be played");
+}
+
+// At the end of a shuffled order with repeat the next order is drawn ahead, so its first
+// song is lined up and joins like any other: every buffer that spans a join comes back full.
+TEST_F(PlayerEngine, ShuffleWithRepeatJoinsGaplesslyIntoTheNextOrder) {
+    SongList songs;
+    for (int i = 0; i < 3; ++i)
+        songs.push_back(songAt(makeSong(30 + i), "Song " + std::to_string(i)));
+    show(songs);
+    ManualOutput& output = makeManualPlayer();
+    c.bShuffle.on = 1;
+    c.bRepeat.on = 1;
+    player->play_pause();
+    std::vector<std::string> order{player->song()->properties().fpath};
+    Samples heard{{44100, 2}, {}};
+    for (int buffer = 0; buffer < 400 && order.size() <= 9; ++buffer) {
+        const Samples one = output.play(1000, 1000);
+        ASSERT_EQ(one.frames(), 1000) << "a hole after song " << order.size();
+        heard.data.insert(heard.data.end(), one.data.begin(), one.data.end());
+        player->tick();
+        if (player->song()->properties().fpath != order.back())
+            order.push_back(player->song()->properties().fpath);
+    }
+    ASSERT_EQ(order.size(), 10u);
+    for (size_t pass = 0; pass < 3; ++pass) {
+        EXPECT_EQ(std::set<std::string>(order.begin() + long(3 * pass),
+                                        order.begin() + long(3 * pass + 3))
+                      .size(),
+                  3u)
+            << "pass " << pass;
+    }
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_NE(order[i], order[i - 1]) << "at " << i;
+    Samples expected = joined(order);
+    expected.data.resize(heard.data.size());
+    EXPECT_EQ(heard.data, expected.data);
+}
+
+// New loudness settings reach the song lined up to follow where it is: the output taking
+// over to it just as the player re-gains it loses nothing, and the new gain is heard in it.
+TEST_F(PlayerEngine, ChangeOfLoudnessAtTheHandOverKeepsTheNextSong) {
+    const std::vector<std::string> files{makeSong(40, "flac", {"REPLAYGAIN_TRACK_GAIN=-6.02 dB"}),
+                                         makeSong(41, "flac", {"REPLAYGAIN_TRACK_GAIN=-6.02 dB"})};
+    show({songAt(files[0], "First"), songAt(files[1], "Second")});
+    ManualOutput& output = makeManualPlayer();
+    stepped = std::make_unique<SteppedOpener>(*movies);
+    player = std::make_unique<Player>(c.outlets, records, *stepped, decoder);
+    player->play_pause();
+    const Samples first = decodeAll(files[0]);
+    const Samples second = decodeAll(files[1]);
+    ASSERT_EQ(output.play(first.frames() - 500).frames(), first.frames() - 500);
+    Samples across;
+    stepped->afterNextCall = [&] { across = output.play(1000); };
+    player->setLoudnessSettings({LoudnessMode::Off, 0.0, 0.0});
+    ASSERT_EQ(across.frames(), 1000) << "the output did not take over at that moment";
+    for (int64_t i = 0; i < 1000 * 2; ++i) {
+        const float expected = i < 500 * 2 ? first.data[size_t((first.frames() - 500) * 2 + i)]
+                                           : second.data[size_t(i - 500 * 2)];
+        ASSERT_NEAR(across.data[size_t(i)], expected * 0.5f, 1e-4f) << "sample " << i;
+    }
+    player->tick();
+    EXPECT_EQ(player->song(), records[1]);
+    output.play(1000); // the gain ramps up across one buffer
+    const Samples rest = output.play(second.frames());
+    ASSERT_EQ(rest.frames(), second.frames() - 1500) << "the second song was cut short";
+    EXPECT_EQ(maxDifference(rest, 0, second, 1500, rest.frames()), 0.0f);
+}
+
+// Taking a song that does not come next out of the playing list lines up what comes next
+// again; the output taking over at that moment keeps the song it took over to.
+TEST_F(PlayerEngine, RemovingASongAtTheHandOverKeepsTheNextSongJoined) {
+    const std::vector<std::string> files{makeSong(50), makeSong(51), makeSong(52)};
+    show({songAt(files[0], "First"), songAt(files[1], "Second"), songAt(files[2], "Third")});
+    ManualOutput& output = makeManualPlayer();
+    stepped = std::make_unique<SteppedOpener>(*movies);
+    player = std::make_unique<Player>(c.outlets, records, *stepped, decoder);
+    player->play_pause();
+    const Samples first = decodeAll(files[0]);
+    const Samples second = decodeAll(files[1]);
+    ASSERT_EQ(output.play(first.frames() - 500).frames(), first.frames() - 500);
+    Samples across;
+    stepped->afterNextCall = [&] { across = output.play(1000); };
+    player->removeFromPlayingList({records[2]});
+    ASSERT_EQ(across.frames(), 1000) << "a hole at the join";
+    EXPECT_EQ(maxDifference(across, 0, first, first.frames() - 500, 500), 0.0f);
+    EXPECT_EQ(maxDifference(across, 500, second, 0, 500), 0.0f);
+    player->tick();
+    EXPECT_EQ(player->song(), records[1]);
+    const Samples rest = output.play(second.frames());
+    ASSERT_EQ(rest.frames(), second.frames() - 500) << "the second song was cut short";
+    EXPECT_EQ(maxDifference(rest, 0, second, 500, rest.frames()), 0.0f);
+    player->tick();
+    EXPECT_FALSE(player->playing()) << "the removed song came next";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/playback/SoundPreferences.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
 #include "app/ui/WindowSwitch.h"
@@ -122,8 +123,11 @@ TEST_F(Appearance, PreferencesAndEqualizerComeToTheFront) {
     const QPoint screenCentre = prefs->screen()->availableGeometry().center();
     EXPECT_LE((prefs->frameGeometry().center() - screenCentre).manhattanLength(), 8);
 
+    controller->equalizer->move(0, 0);
     controller->menu.showEqualizer->trigger();
-    EXPECT_TRUE(controller->equalizer->isVisible());
+    QWidget* equalizer = controller->equalizer;
+    EXPECT_TRUE(equalizer->isVisible());
+    EXPECT_LE((equalizer->frameGeometry().center() - screenCentre).manhattanLength(), 8);
 }
 
 namespace {
@@ -143,6 +147,24 @@ TEST_F(Appearance, EqualizerControlsOnlyLogTheirTag) {
     Q_EMIT controller->eCombo->activated(2);
     qInstallMessageHandler(previous);
     EXPECT_EQ(logged, (QStringList{"2", "9", "10"}));
+}
+
+// The preset menu names the curve the bands show, in the presets' half-decibel steps, also
+// after a restart; a curve of the user's own is "Manual".
+TEST_F(Appearance, EqualizerPresetMenuNamesTheCurveShown) {
+    start();
+    const int acoustic = controller->eCombo->findText(QStringLiteral("Acoustic"));
+    ASSERT_GE(acoustic, 0);
+    controller->eCombo->setCurrentIndex(acoustic);
+    Q_EMIT controller->eCombo->activated(acoustic);
+    EXPECT_EQ(loadEqualizerSettings(defaults->settings()).bandsDb,
+              findEqualizerPreset("Acoustic")->bandsDb);
+    restart();
+    EXPECT_EQ(controller->eCombo->currentText(), QStringLiteral("Acoustic"));
+    EXPECT_EQ(controller->e500->value() * kEqualizerStepDb, 1.5);
+    controller->e500->setValue(controller->e500->value() + 1);
+    EXPECT_EQ(controller->eCombo->currentText(), QStringLiteral("Manual"));
+    EXPECT_EQ(loadEqualizerSettings(defaults->settings()).bandsDb[4], 2.0);
 }
 
 } // namespace quavera::test

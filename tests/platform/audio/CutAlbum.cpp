@@ -2,6 +2,7 @@
 
 #include "platform/audio/Movie.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -25,6 +26,8 @@ bool encode(const std::string& wav, const std::string& kind, const std::string& 
         return runTool({"flac", "-s", "-f", wav, "-o", out}) == 0;
     if (kind == "mp3")
         return runTool({"lame", "--quiet", wav, out}) == 0;
+    if (kind == "mp3-bare")
+        return runTool({"lame", "--quiet", "-t", wav, out}) == 0;
     return false;
 }
 
@@ -48,7 +51,8 @@ CutAlbum makeCutAlbum(const std::string& name, int64_t total, const std::vector<
             trim.push_back(frames(cuts[i] - from));
         if (runTool(trim) != 0)
             return album;
-        const std::string song = dir + "/song" + std::to_string(i + 1) + "." + kinds[i];
+        const std::string extension = kinds[i] == "mp3-bare" ? "mp3" : kinds[i];
+        const std::string song = dir + "/song" + std::to_string(i + 1) + "." + extension;
         if (!encode(part, kinds[i], song))
             return album;
         album.songs.push_back(song);
@@ -59,15 +63,19 @@ CutAlbum makeCutAlbum(const std::string& name, int64_t total, const std::vector<
     return album;
 }
 
-std::vector<ChainStep> playGapless(AudioOutput& output, const std::vector<std::string>& songs) {
+std::vector<ChainStep> playGapless(AudioOutput& output, const std::vector<std::string>& songs,
+                                   const MovieOpen& open) {
+    const auto openSong = [&](const std::string& path) {
+        return open ? open(path, output) : Movie::open(path, output);
+    };
     std::vector<ChainStep> steps;
-    auto current = Movie::open(songs.at(0), output);
+    auto current = openSong(songs.at(0));
     if (!current)
         return steps;
     current->start();
     for (size_t i = 1; i <= songs.size(); ++i) {
         if (i < songs.size()) {
-            auto next = Movie::open(songs[i], output);
+            auto next = openSong(songs[i]);
             if (!next)
                 return steps;
             current->setNext(std::move(next));
@@ -85,6 +93,35 @@ std::vector<ChainStep> playGapless(AudioOutput& output, const std::vector<std::s
             current = current->takeNext();
     }
     return steps;
+}
+
+Join measureJoin(const Samples& heard, const Samples& signal, int64_t cut) {
+    // Wide enough for a LAME song's delay and padding together, left untrimmed.
+    constexpr int kLongestShift = 2600;
+    constexpr int64_t kWindow = 4096;
+    Join join;
+    double best = INFINITY;
+    for (int shift = -kLongestShift; shift <= kLongestShift; ++shift) {
+        if (cut + shift < 0)
+            continue;
+        const double rms = rmsDifference(heard, cut + shift, signal, cut, kWindow);
+        if (rms < best) {
+            best = rms;
+            join.shift = shift;
+        }
+    }
+    const int channels = heard.format.channels;
+    int run = 0;
+    const int64_t end = std::min(heard.frames(), cut + kWindow);
+    for (int64_t f = std::max<int64_t>(0, cut - kWindow / 2); f < end; ++f) {
+        bool silent = true;
+        for (int c = 0; c < channels && silent; ++c)
+            silent = std::fabs(heard.data[size_t(f * channels + c)]) < 1e-3f;
+        run = silent ? run + 1 : 0;
+        join.silentRun = std::max(join.silentRun, run);
+    }
+    join.rms = rmsDifference(heard, cut - kWindow / 2, signal, cut - kWindow / 2, kWindow);
+    return join;
 }
 
 } // namespace quavera::test

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -16,21 +17,6 @@ using namespace std::chrono_literals;
 
 constexpr int64_t kAlbumFrames = 176400;
 const std::vector<int64_t> kCuts = {50001, 101234};
-
-// The shift of the heard samples against the signal over 4096 frames from `from` that
-// matches best: 0 when nothing was lost or repeated before them.
-int bestLag(const Samples& heard, const Samples& signal, int64_t from) {
-    int best = 0;
-    double bestRms = INFINITY;
-    for (int lag = -64; lag <= 64; ++lag) {
-        const double rms = rmsDifference(heard, from + lag, signal, from, 4096);
-        if (rms < bestRms) {
-            bestRms = rms;
-            best = lag;
-        }
-    }
-    return best;
-}
 
 template <class Ready> bool waitFor(Ready ready) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -67,11 +53,26 @@ TEST(Gapless, LosslessSongsCutFromOneSignalJoinSampleExact) {
 
 // Each song of a LAME album starts with the encoder's delay and ends with its padding; both
 // are trimmed, so the joins fall where the signal was cut: the sweep after each join lines up
-// with the signal, where a hole or an overlap would shift it.
-TEST(Gapless, LameAlbumJoinsWithoutAHole) {
-    const CutAlbum album = makeCutAlbum("lame-album", kAlbumFrames, kCuts, {"mp3", "mp3", "mp3"});
+// with the signal, where a hole or an overlap would shift it. Without LAME's info frame there
+// is nothing to trim by, and the same check finds the holes.
+struct LameAlbumCase {
+    const char* name;
+    const char* kind;
+    bool trimmed;
+};
+
+void PrintTo(const LameAlbumCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class LameAlbum : public testing::TestWithParam<LameAlbumCase> {};
+
+TEST_P(LameAlbum, JoinsAreCleanOnlyWhenTrimmed) {
+    const LameAlbumCase& row = GetParam();
+    const std::string name = std::string("lame-album-") + row.name;
+    const CutAlbum album = makeCutAlbum(name, kAlbumFrames, kCuts, {row.kind, row.kind, row.kind});
     ASSERT_TRUE(album.valid);
-    const std::string played = AudioFixtures::shared().dir() + "/lame-album/played.wav";
+    const std::string played = AudioFixtures::shared().dir() + "/" + name + "/played.wav";
     {
         FileOutput output(played, Pacing::AsFastAsAsked);
         ASSERT_EQ(playGapless(output, album.songs).size(), 3u);
@@ -79,15 +80,22 @@ TEST(Gapless, LameAlbumJoinsWithoutAHole) {
     const Samples signal = decodeAll(album.source);
     const WavFile wav = readWav(played);
     ASSERT_TRUE(wav.valid);
-    ASSERT_EQ(wav.samples.frames(), signal.frames());
+    EXPECT_EQ(wav.samples.frames() == signal.frames(), row.trimmed) << wav.samples.frames();
     for (const int64_t cut : kCuts) {
-        SCOPED_TRACE(cut);
-        EXPECT_EQ(bestLag(wav.samples, signal, cut - 4096), 0);
-        EXPECT_EQ(bestLag(wav.samples, signal, cut), 0);
-        EXPECT_LT(rmsDifference(wav.samples, cut - 2048, signal, cut - 2048, 4096), 0.04);
+        const Join join = measureJoin(wav.samples, signal, cut);
+        std::printf("%s join at %lld: shift %d frames, silent run %d frames, rms %.4f\n", row.name,
+                    (long long)cut, join.shift, join.silentRun, join.rms);
+        EXPECT_EQ(join.clean(), row.trimmed) << "join at " << cut;
     }
-    EXPECT_LT(rmsDifference(wav.samples, 0, signal, 0, signal.frames()), 0.04);
+    if (row.trimmed) {
+        EXPECT_LT(rmsDifference(wav.samples, 0, signal, 0, signal.frames()), 0.04);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Gapless, LameAlbum,
+                         testing::Values(LameAlbumCase{"InfoFrame", "mp3", true},
+                                         LameAlbumCase{"NoInfoFrame", "mp3-bare", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class GaplessManual : public testing::Test {
 protected:

@@ -2,159 +2,19 @@
 
 #include "AudioFixtures.h"
 #include "CutAlbum.h"
+#include "PrivatePulseServer.h"
 #include "platform/audio/Movie.h"
 
 #include <chrono>
-#include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <thread>
 
 namespace quavera::test {
 namespace {
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
-
-template <class Ready> bool waitFor(Ready ready, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
-void stopProcess(int& pid) {
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-// A PulseAudio server of the test's own: private runtime and home folders, one null sink
-// that does not rewind (so what reaches its monitor is what was written, once). The server
-// and the recorder end with the test process, even when it crashes. A server started
-// without `listening` answers only on a control socket (for the recorder) until listen().
-class PrivatePulseServer {
-public:
-    explicit PrivatePulseServer(const std::string& dir, bool listening = true)
-        : dir_(dir), socket_(dir + "/native"), control_(listening ? socket_ : dir + "/control") {
-        fs::create_directories(dir + "/run");
-        fs::create_directories(dir + "/home");
-        std::ofstream(dir + "/server.pa")
-            << "load-module module-native-protocol-unix socket=" << control_
-            << " auth-anonymous=1\n"
-            << "load-module module-null-sink sink_name=" << kSink
-            << " format=float32le rate=44100 channels=2 norewinds=1\n"
-            << "set-default-sink " << kSink << "\n";
-        pid_ = spawnTool({"setpriv", "--pdeathsig", "TERM", "pulseaudio", "-n", "--daemonize=no",
-                          "--exit-idle-time=-1", "--use-pid-file=no", "-F", dir + "/server.pa"},
-                         {}, {"HOME=" + dir + "/home", "XDG_RUNTIME_DIR=" + dir + "/run"});
-        ready_ = pid_ > 0 && waitFor(
-                                 [this] {
-                                     return runTool({"pactl", "-s", controlServer(), "info"}) == 0;
-                                 },
-                                 10s);
-    }
-    ~PrivatePulseServer() { stop(); }
-    void stop() { stopProcess(pid_); }
-
-    bool ready() const { return ready_; }
-    std::string server() const { return "unix:" + socket_; }
-    std::string controlServer() const { return "unix:" + control_; }
-    bool listen() {
-        return runTool({"pactl", "-s", controlServer(), "load-module",
-                        "module-native-protocol-unix", "socket=" + socket_, "auth-anonymous=1"}) ==
-               0;
-    }
-    static constexpr const char* kSink = "quavera_test";
-
-private:
-    std::string dir_;
-    std::string socket_;
-    std::string control_;
-    int pid_ = -1;
-    bool ready_ = false;
-};
-
-std::vector<float> readFloats(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> floats(bytes.size() / sizeof(float));
-    std::memcpy(floats.data(), bytes.data(), floats.size() * sizeof(float));
-    return floats;
-}
-
-bool sameFrame(const float* a, const float* b) {
-    return std::fabs(a[0] - b[0]) < 1e-6f && std::fabs(a[1] - b[1]) < 1e-6f;
-}
-
-bool silentFrame(const float* a) {
-    return a[0] == 0.0f && a[1] == 0.0f;
-}
-
-// Walks the recording for the expected stereo frames in order, allowing stretches of
-// silence (underruns) between them; returns how many expected frames were found.
-int64_t framesFoundInOrder(const std::vector<float>& recorded, const Samples& expected) {
-    const int64_t recordedFrames = int64_t(recorded.size() / 2);
-    const int64_t window = 64;
-    int64_t r = 0;
-    for (; r + window <= recordedFrames; ++r) {
-        bool match = true;
-        for (int64_t i = 0; i < window && match; ++i)
-            match = sameFrame(&recorded[size_t(r + i) * 2], &expected.data[size_t(i) * 2]);
-        if (match)
-            break;
-    }
-    int64_t e = 0;
-    for (; r < recordedFrames && e < expected.frames(); ++r) {
-        const float* got = &recorded[size_t(r) * 2];
-        if (sameFrame(got, &expected.data[size_t(e) * 2]))
-            ++e;
-        else if (!silentFrame(got))
-            break;
-    }
-    return e;
-}
-
-// Where the expected frames start in the recording and how many follow there without a
-// single frame missing, repeated or silent in between.
-int64_t framesFoundUnbroken(const std::vector<float>& recorded, const Samples& expected) {
-    const int64_t recordedFrames = int64_t(recorded.size() / 2);
-    for (int64_t r = 0; r + 64 <= recordedFrames; ++r) {
-        int64_t e = 0;
-        while (r + e < recordedFrames && e < expected.frames() &&
-               sameFrame(&recorded[size_t(r + e) * 2], &expected.data[size_t(e) * 2]))
-            ++e;
-        if (e >= 64)
-            return e;
-    }
-    return 0;
-}
-
-// A parec of the private server's sink monitor, as raw stereo floats.
-int startRecorder(const PrivatePulseServer& server, const std::string& path) {
-    const int pid =
-        spawnTool({"setpriv", "--pdeathsig", "TERM", "parec", "-s", server.controlServer(), "-d",
-                   std::string(PrivatePulseServer::kSink) + ".monitor", "--format=float32le",
-                   "--rate=44100", "--channels=2", "--raw"},
-                  path);
-    if (pid > 0 && !waitFor([&] { return fs::exists(path) && fs::file_size(path) > 0; }, 10s)) {
-        int stuck = pid;
-        stopProcess(stuck);
-        return -1;
-    }
-    return pid;
-}
 
 TEST(PulseOutput, PlaysTheSamplesInOrderThroughARealServerAcrossAPause) {
     const std::string dir = AudioFixtures::shared().dir() + "/pulse";
@@ -164,13 +24,8 @@ TEST(PulseOutput, PlaysTheSamplesInOrderThroughARealServerAcrossAPause) {
     setenv("PULSE_SERVER", server.server().c_str(), 1);
 
     const std::string recording = dir + "/monitor.raw";
-    int recorder = spawnTool({"setpriv", "--pdeathsig", "TERM", "parec", "-s", server.server(),
-                              "-d", std::string(PrivatePulseServer::kSink) + ".monitor",
-                              "--format=float32le", "--rate=44100", "--channels=2", "--raw"},
-                             recording);
+    int recorder = startRecorder(server, recording);
     ASSERT_GT(recorder, 0);
-    ASSERT_TRUE(
-        waitFor([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }, 10s));
 
     const std::string song = AudioFixtures::shared().file("flac");
     const Samples expected = decodeAll(song);
@@ -203,13 +58,8 @@ TEST(PulseOutput, NextSongAfterAGapStartsWithItsFirstSample) {
     if (!server.ready())
         GTEST_SKIP() << "pulseaudio could not start a private server here";
     const std::string recording = dir + "/monitor.raw";
-    int recorder = spawnTool({"setpriv", "--pdeathsig", "TERM", "parec", "-s", server.server(),
-                              "-d", std::string(PrivatePulseServer::kSink) + ".monitor",
-                              "--format=float32le", "--rate=44100", "--channels=2", "--raw"},
-                             recording);
+    int recorder = startRecorder(server, recording);
     ASSERT_GT(recorder, 0);
-    ASSERT_TRUE(
-        waitFor([&] { return fs::exists(recording) && fs::file_size(recording) > 0; }, 10s));
     setenv("PULSE_SERVER", server.server().c_str(), 1);
     auto output = PulseOutput::connect();
     unsetenv("PULSE_SERVER");
@@ -278,6 +128,48 @@ TEST(PulseOutput, ThreeLosslessSongsAreHeardSampleExactWithoutAGap) {
     stopProcess(recorder);
     const Samples signal = decodeAll(album.source);
     EXPECT_EQ(framesFoundUnbroken(readFloats(recording), signal), signal.frames());
+}
+
+// The songs decoded one after the other reach the server without a frame lost or a hole
+// between them, and those decodes lie where the signal was cut: LAME's delay and padding are
+// gone.
+TEST(PulseOutput, LameAlbumJoinsWithoutAHole) {
+    const std::vector<int64_t> cuts = {50001, 101234};
+    const CutAlbum album = makeCutAlbum("pulse-lame", 176400, cuts, {"mp3", "mp3", "mp3"});
+    ASSERT_TRUE(album.valid);
+    const std::string dir = AudioFixtures::shared().dir() + "/pulse-lame-server";
+    PrivatePulseServer server(dir);
+    if (!server.ready())
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    const std::string recording = dir + "/monitor.raw";
+    int recorder = startRecorder(server, recording);
+    ASSERT_GT(recorder, 0);
+    setenv("PULSE_SERVER", server.server().c_str(), 1);
+    auto output = PulseOutput::connect();
+    unsetenv("PULSE_SERVER");
+    ASSERT_TRUE(output);
+    EXPECT_EQ(playGapless(*output, album.songs).size(), 3u);
+    std::this_thread::sleep_for(500ms);
+    stopProcess(recorder);
+
+    const std::vector<float> recorded = readFloats(recording);
+    Samples decoded{{44100, 2}, {}};
+    for (const std::string& song : album.songs) {
+        const Samples one = decodeAll(song);
+        decoded.data.insert(decoded.data.end(), one.data.begin(), one.data.end());
+    }
+    EXPECT_EQ(framesFoundUnbroken(recorded, decoded), decoded.frames());
+    const Samples signal = decodeAll(album.source);
+    EXPECT_EQ(decoded.frames(), signal.frames());
+    const int64_t start = findFrames(recorded, decoded);
+    ASSERT_GE(start, 0) << "the album was not heard";
+    const Samples heard = recordedFrom(recorded, start, signal.frames());
+    for (const int64_t cut : cuts) {
+        const Join join = measureJoin(heard, signal, cut);
+        std::printf("join at %lld: shift %d frames, silent run %d frames, rms %.4f\n",
+                    (long long)cut, join.shift, join.silentRun, join.rms);
+        EXPECT_TRUE(join.clean()) << "join at " << cut;
+    }
 }
 
 // The stream is reopened for the other rate only after the first song's last samples have
