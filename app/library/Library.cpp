@@ -162,7 +162,7 @@ ShownView Library::takeShownView() {
 
 void Library::showView(ShownView view) {
     shownSource_ = view.sourceRow;
-    _records = std::move(view.records);
+    replaceRecords(std::move(view.records));
     ownOrder_ = view.ownOrder;
     shownEntries_ = std::move(view.shownEntries);
     sort_ = std::move(view.sort);
