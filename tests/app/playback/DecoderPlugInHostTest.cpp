@@ -6,7 +6,6 @@
 #include "platform/audio/FileOutput.h"
 #include "platform/audio/Movie.h"
 #include "platform/audio/PcmStreamReader.h"
-#include "platform/audio/PulseOutput.h"
 #include "tests/app/playback/PlayerTestFixture.h"
 #include "tests/platform/audio/AudioFixtures.h"
 #include "tests/platform/audio/CutAlbum.h"
@@ -242,27 +241,19 @@ TEST_F(PlugInHost, TtaThenFlacJoinSampleExactOnASoundServer) {
     const CutAlbum album = makeCutAlbum(file("album"), 3 * 44100 + 333, {100000}, {"wav", "flac"});
     ASSERT_TRUE(album.valid);
     ASSERT_EQ(runTool({TTA_ENCODER, album.songs[0], file("first.tta")}), 0);
-    PrivatePulseServer server(file("pulse"));
-    if (!server.ready())
-        GTEST_SKIP() << "pulseaudio could not start a private server here";
-    const std::string recording = file("monitor.raw");
-    int recorder = startRecorder(server, recording);
-    ASSERT_GT(recorder, 0);
-    qputenv("PULSE_SERVER", server.server().c_str());
-    auto output = PulseOutput::connect();
-    qunsetenv("PULSE_SERVER");
-    ASSERT_TRUE(output);
     DecoderPlugInHost host = builtHost();
     const auto open = [&host](const std::string& path, AudioOutput& out) {
         return path.ends_with(".tta")
                    ? Movie::open(PcmStreamReader::open(host.streamFor(path)), out, path)
                    : Movie::open(path, out);
     };
-    EXPECT_EQ(playGapless(*output, {file("first.tta"), album.songs[1]}, open).size(), 2u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    stopProcess(recorder);
+    const GaplessHearing heard =
+        hearGapless(file("pulse"), {file("first.tta"), album.songs[1]}, open);
+    if (!heard.serverStarted)
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    ASSERT_EQ(heard.problem, "");
     const Samples signal = decodeAll(album.source);
-    EXPECT_EQ(framesFoundUnbroken(readFloats(recording), signal), signal.frames());
+    EXPECT_EQ(framesFoundUnbroken(heard.recorded, signal), signal.frames());
 }
 
 // The player's side: which file it opens after the host has run.

@@ -1,5 +1,7 @@
 #include "PrivatePulseServer.h"
 
+#include "platform/audio/PulseOutput.h"
+
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -124,6 +126,37 @@ Samples recordedFrom(const std::vector<float>& recorded, int64_t from, int64_t f
     if (from >= 0 && from < end)
         samples.data.assign(recorded.begin() + from * 2, recorded.begin() + end * 2);
     return samples;
+}
+
+GaplessHearing hearGapless(const std::string& dir, const std::vector<std::string>& songs,
+                           const MovieOpen& open) {
+    GaplessHearing heard;
+    PrivatePulseServer server(dir);
+    if (!server.ready())
+        return heard;
+    heard.serverStarted = true;
+    const std::string recording = dir + "/monitor.raw";
+    int recorder = startRecorder(server, recording);
+    if (recorder <= 0) {
+        heard.problem = "the recorder did not start";
+        return heard;
+    }
+    setenv("PULSE_SERVER", server.server().c_str(), 1);
+    auto output = PulseOutput::connect();
+    unsetenv("PULSE_SERVER");
+    if (!output) {
+        heard.problem = "no connection to the private server";
+    } else if (const std::size_t played = playGapless(*output, songs, open).size();
+               played != songs.size()) {
+        heard.problem =
+            std::to_string(played) + " of " + std::to_string(songs.size()) + " songs played";
+    } else {
+        // What the server still holds plays out before the recording stops.
+        std::this_thread::sleep_for(500ms);
+    }
+    stopProcess(recorder);
+    heard.recorded = readFloats(recording);
+    return heard;
 }
 
 } // namespace quavera::test

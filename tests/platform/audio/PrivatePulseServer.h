@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFixtures.h"
+#include "CutAlbum.h"
 
 #include <chrono>
 #include <cstdint>
@@ -67,5 +68,16 @@ int64_t framesFoundInOrder(const std::vector<float>& recorded, const Samples& ex
 int64_t framesFoundUnbroken(const std::vector<float>& recorded, const Samples& expected);
 // `frames` recorded stereo frames from `from` on (fewer when the recording ends).
 Samples recordedFrom(const std::vector<float>& recorded, int64_t from, int64_t frames);
+
+// What a private server in `dir` recorded while the songs played one after the other through
+// one output, as playGapless plays them. `problem` names what went wrong (no recorder, no
+// connection, a song not played); serverStarted is false where pulseaudio cannot run.
+struct GaplessHearing {
+    bool serverStarted = false;
+    std::string problem;
+    std::vector<float> recorded;
+};
+GaplessHearing hearGapless(const std::string& dir, const std::vector<std::string>& songs,
+                           const MovieOpen& open = {});
 
 } // namespace quavera::test

@@ -112,22 +112,13 @@ TEST(PulseOutput, ThreeLosslessSongsAreHeardSampleExactWithoutAGap) {
     const CutAlbum album =
         makeCutAlbum("pulse-album", 176400, {50001, 101234}, {"wav", "flac", "aiff"});
     ASSERT_TRUE(album.valid);
-    const std::string dir = AudioFixtures::shared().dir() + "/pulse-gapless";
-    PrivatePulseServer server(dir);
-    if (!server.ready())
+    const GaplessHearing heard =
+        hearGapless(AudioFixtures::shared().dir() + "/pulse-gapless", album.songs);
+    if (!heard.serverStarted)
         GTEST_SKIP() << "pulseaudio could not start a private server here";
-    const std::string recording = dir + "/monitor.raw";
-    int recorder = startRecorder(server, recording);
-    ASSERT_GT(recorder, 0);
-    setenv("PULSE_SERVER", server.server().c_str(), 1);
-    auto output = PulseOutput::connect();
-    unsetenv("PULSE_SERVER");
-    ASSERT_TRUE(output);
-    EXPECT_EQ(playGapless(*output, album.songs).size(), 3u);
-    std::this_thread::sleep_for(500ms);
-    stopProcess(recorder);
+    ASSERT_EQ(heard.problem, "");
     const Samples signal = decodeAll(album.source);
-    EXPECT_EQ(framesFoundUnbroken(readFloats(recording), signal), signal.frames());
+    EXPECT_EQ(framesFoundUnbroken(heard.recorded, signal), signal.frames());
 }
 
 // The songs decoded one after the other reach the server without a frame lost or a hole
@@ -137,22 +128,13 @@ TEST(PulseOutput, LameAlbumJoinsWithoutAHole) {
     const std::vector<int64_t> cuts = {50001, 101234};
     const CutAlbum album = makeCutAlbum("pulse-lame", 176400, cuts, {"mp3", "mp3", "mp3"});
     ASSERT_TRUE(album.valid);
-    const std::string dir = AudioFixtures::shared().dir() + "/pulse-lame-server";
-    PrivatePulseServer server(dir);
-    if (!server.ready())
+    const GaplessHearing hearing =
+        hearGapless(AudioFixtures::shared().dir() + "/pulse-lame-server", album.songs);
+    if (!hearing.serverStarted)
         GTEST_SKIP() << "pulseaudio could not start a private server here";
-    const std::string recording = dir + "/monitor.raw";
-    int recorder = startRecorder(server, recording);
-    ASSERT_GT(recorder, 0);
-    setenv("PULSE_SERVER", server.server().c_str(), 1);
-    auto output = PulseOutput::connect();
-    unsetenv("PULSE_SERVER");
-    ASSERT_TRUE(output);
-    EXPECT_EQ(playGapless(*output, album.songs).size(), 3u);
-    std::this_thread::sleep_for(500ms);
-    stopProcess(recorder);
+    ASSERT_EQ(hearing.problem, "");
 
-    const std::vector<float> recorded = readFloats(recording);
+    const std::vector<float>& recorded = hearing.recorded;
     Samples decoded{{44100, 2}, {}};
     for (const std::string& song : album.songs) {
         const Samples one = decodeAll(song);
@@ -179,22 +161,13 @@ TEST(PulseOutput, ChangeOfRatePlaysTheFirstSongToItsEndBeforeTheNext) {
     ASSERT_TRUE(album.valid);
     const std::string resampled = AudioFixtures::shared().dir() + "/pulse-rates/song2-48k.flac";
     ASSERT_EQ(runTool({"sox", album.songs[1], "-r", "48000", resampled}), 0);
-    const std::string dir = AudioFixtures::shared().dir() + "/pulse-rates-server";
-    PrivatePulseServer server(dir);
-    if (!server.ready())
+    const GaplessHearing heard = hearGapless(AudioFixtures::shared().dir() + "/pulse-rates-server",
+                                             {album.songs[0], resampled});
+    if (!heard.serverStarted)
         GTEST_SKIP() << "pulseaudio could not start a private server here";
-    const std::string recording = dir + "/monitor.raw";
-    int recorder = startRecorder(server, recording);
-    ASSERT_GT(recorder, 0);
-    setenv("PULSE_SERVER", server.server().c_str(), 1);
-    auto output = PulseOutput::connect();
-    unsetenv("PULSE_SERVER");
-    ASSERT_TRUE(output);
-    EXPECT_EQ(playGapless(*output, {album.songs[0], resampled}).size(), 2u);
-    std::this_thread::sleep_for(500ms);
-    stopProcess(recorder);
+    ASSERT_EQ(heard.problem, "");
 
-    const std::vector<float> recorded = readFloats(recording);
+    const std::vector<float>& recorded = heard.recorded;
     const Samples first = decodeAll(album.songs[0]);
     ASSERT_EQ(framesFoundUnbroken(recorded, first), first.frames());
     int64_t end = 0;
