@@ -159,6 +159,14 @@ protected:
         makePlayer(std::move(output));
         return manual;
     }
+    // The same over movies that let the test act right after each call the player makes
+    // into them (stepped->afterNextCall).
+    ManualOutput& makeSteppedPlayer() {
+        ManualOutput& output = makeManualPlayer();
+        stepped = std::make_unique<SteppedOpener>(*movies);
+        player = std::make_unique<Player>(c.outlets, records, *stepped, decoder);
+        return output;
+    }
     std::string heard() const { return path("heard.wav"); }
     // Ticks as the timer would until the player stops of itself.
     void playOut() {
@@ -365,9 +373,7 @@ TEST_F(PlayerEngine, ChangeOfLoudnessAtTheHandOverKeepsTheNextSong) {
     const std::vector<std::string> files{makeSong(40, "flac", {"REPLAYGAIN_TRACK_GAIN=-6.02 dB"}),
                                          makeSong(41, "flac", {"REPLAYGAIN_TRACK_GAIN=-6.02 dB"})};
     show({songAt(files[0], "First"), songAt(files[1], "Second")});
-    ManualOutput& output = makeManualPlayer();
-    stepped = std::make_unique<SteppedOpener>(*movies);
-    player = std::make_unique<Player>(c.outlets, records, *stepped, decoder);
+    ManualOutput& output = makeSteppedPlayer();
     player->play_pause();
     const Samples first = decodeAll(files[0]);
     const Samples second = decodeAll(files[1]);
@@ -394,9 +400,7 @@ TEST_F(PlayerEngine, ChangeOfLoudnessAtTheHandOverKeepsTheNextSong) {
 TEST_F(PlayerEngine, RemovingASongAtTheHandOverKeepsTheNextSongJoined) {
     const std::vector<std::string> files{makeSong(50), makeSong(51), makeSong(52)};
     show({songAt(files[0], "First"), songAt(files[1], "Second"), songAt(files[2], "Third")});
-    ManualOutput& output = makeManualPlayer();
-    stepped = std::make_unique<SteppedOpener>(*movies);
-    player = std::make_unique<Player>(c.outlets, records, *stepped, decoder);
+    ManualOutput& output = makeSteppedPlayer();
     player->play_pause();
     const Samples first = decodeAll(files[0]);
     const Samples second = decodeAll(files[1]);
