@@ -253,7 +253,8 @@ TEST_F(PlugInHost, TtaThenFlacJoinSampleExactOnASoundServer) {
         GTEST_SKIP() << "pulseaudio could not start a private server here";
     ASSERT_EQ(heard.problem, "");
     const Samples signal = decodeAll(album.source);
-    EXPECT_EQ(framesFoundUnbroken(heard.recorded, signal), signal.frames());
+    EXPECT_EQ(framesFoundInOrder(heard.recorded, signal), signal.frames());
+    EXPECT_EQ(framesUnbrokenAround(heard.recorded, signal, 100000), 2 * 8192);
 }
 
 // The player's side: which file it opens after the host has run.

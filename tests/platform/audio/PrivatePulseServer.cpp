@@ -128,6 +128,15 @@ Samples recordedFrom(const std::vector<float>& recorded, int64_t from, int64_t f
     return samples;
 }
 
+int64_t whereHeard(const std::vector<float>& recorded, const Samples& expected, int64_t frame) {
+    return findFrames(recorded, recordedFrom(expected.data, frame, 64));
+}
+
+int64_t framesUnbrokenAround(const std::vector<float>& recorded, const Samples& expected,
+                             int64_t at, int64_t reach) {
+    return framesFoundUnbroken(recorded, recordedFrom(expected.data, at - reach, 2 * reach));
+}
+
 GaplessHearing hearGapless(const std::string& dir, const std::vector<std::string>& songs,
                            const MovieOpen& open) {
     GaplessHearing heard;

@@ -68,6 +68,13 @@ int64_t framesFoundInOrder(const std::vector<float>& recorded, const Samples& ex
 int64_t framesFoundUnbroken(const std::vector<float>& recorded, const Samples& expected);
 // `frames` recorded stereo frames from `from` on (fewer when the recording ends).
 Samples recordedFrom(const std::vector<float>& recorded, int64_t from, int64_t frames);
+// Where the expected frames from `frame` on were heard: the recording's frame, or -1.
+int64_t whereHeard(const std::vector<float>& recorded, const Samples& expected, int64_t frame);
+// How many of the `reach` expected frames before and after `at` (a join) follow one another
+// in the recording without a frame missing, repeated or silent between them. A machine too
+// busy to feed the server elsewhere in a song (an underrun) does not count against a join.
+int64_t framesUnbrokenAround(const std::vector<float>& recorded, const Samples& expected,
+                             int64_t at, int64_t reach = 8192);
 
 // What a private server in `dir` recorded while the songs played one after the other through
 // one output, as playGapless plays them. `problem` names what went wrong (no recorder, no

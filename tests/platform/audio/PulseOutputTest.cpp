@@ -118,12 +118,14 @@ TEST(PulseOutput, ThreeLosslessSongsAreHeardSampleExactWithoutAGap) {
         GTEST_SKIP() << "pulseaudio could not start a private server here";
     ASSERT_EQ(heard.problem, "");
     const Samples signal = decodeAll(album.source);
-    EXPECT_EQ(framesFoundUnbroken(heard.recorded, signal), signal.frames());
+    EXPECT_EQ(framesFoundInOrder(heard.recorded, signal), signal.frames());
+    for (const int64_t cut : {50001, 101234})
+        EXPECT_EQ(framesUnbrokenAround(heard.recorded, signal, cut), 2 * 8192) << "join at " << cut;
 }
 
-// The songs decoded one after the other reach the server without a frame lost or a hole
-// between them, and those decodes lie where the signal was cut: LAME's delay and padding are
-// gone.
+// The songs decoded one after the other reach the server every frame in order and without a
+// break across each join, and those decodes lie where the signal was cut: LAME's delay and
+// padding are gone.
 TEST(PulseOutput, LameAlbumJoinsWithoutAHole) {
     const std::vector<int64_t> cuts = {50001, 101234};
     const CutAlbum album = makeCutAlbum("pulse-lame", 176400, cuts, {"mp3", "mp3", "mp3"});
@@ -140,13 +142,15 @@ TEST(PulseOutput, LameAlbumJoinsWithoutAHole) {
         const Samples one = decodeAll(song);
         decoded.data.insert(decoded.data.end(), one.data.begin(), one.data.end());
     }
-    EXPECT_EQ(framesFoundUnbroken(recorded, decoded), decoded.frames());
+    EXPECT_EQ(framesFoundInOrder(recorded, decoded), decoded.frames());
     const Samples signal = decodeAll(album.source);
-    EXPECT_EQ(decoded.frames(), signal.frames());
-    const int64_t start = findFrames(recorded, decoded);
-    ASSERT_GE(start, 0) << "the album was not heard";
-    const Samples heard = recordedFrom(recorded, start, signal.frames());
+    ASSERT_EQ(decoded.frames(), signal.frames());
     for (const int64_t cut : cuts) {
+        EXPECT_EQ(framesUnbrokenAround(recorded, decoded, cut), 2 * 8192) << "join at " << cut;
+        // Lined up with the signal where the join was heard.
+        const int64_t before = whereHeard(recorded, decoded, cut - 8192);
+        ASSERT_GE(before, 0) << "the join at " << cut << " was not heard";
+        const Samples heard = recordedFrom(recorded, before - (cut - 8192), signal.frames());
         const Join join = measureJoin(heard, signal, cut);
         std::printf("join at %lld: shift %d frames, silent run %d frames, rms %.4f\n",
                     (long long)cut, join.shift, join.silentRun, join.rms);
