@@ -94,13 +94,15 @@ int schemaVersion(Database& db) {
     return version.step() ? static_cast<int>(version.integer(0)) : -1;
 }
 
+// All steps in one transaction: a process ended half-way leaves the store at the version it
+// had (a new store empty), never between two versions.
 void migrateTo(Database& db, int target) {
+    Transaction t(db);
     for (int version = schemaVersion(db) + 1; version <= target; ++version) {
-        Transaction t(db);
         db.exec(migrations[version - 1]);
         Statement(db, "UPDATE schema_version SET version = ?").bind(1, std::int64_t{version}).run();
-        t.commit();
     }
+    t.commit();
 }
 
 } // namespace quavera::store
