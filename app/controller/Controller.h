@@ -222,6 +222,8 @@ private:
     void wireWindowActions();
     void printSongTable();
     void wirePlaylistEditing();
+    // A playlist just made at this source row: kept in the store, selected, its name edited.
+    void showNewPlaylist(int row);
     void wireSongActions();
     void addOptionalColumns();
     void wireRemovableMedia();

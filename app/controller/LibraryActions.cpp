@@ -53,7 +53,8 @@ const QString kDescending = QStringLiteral("NSDescendingSortIndicator");
 
 void Controller::loadLibrary() {
     showLoadingState(true);
-    LoadRequest request{libPath->text().toStdString(), {}, {}, {}};
+    LoadRequest request;
+    request.libPath = libPath->text().toStdString();
     // The field holds the folder of the library shown, perhaps chosen and not yet confirmed;
     // every other library has the folder kept for it.
     MusicFolderChoice folders = musicFolders_.choice();

@@ -26,7 +26,10 @@ void Controller::wirePlaylistEditing() {
 }
 
 void Controller::add_list(QObject*) {
-    const int row = library_.addList();
+    showNewPlaylist(library_.addList());
+}
+
+void Controller::showNewPlaylist(int row) {
     if (recorder())
         recorder()->playlistAdded(library_.playLists()[static_cast<std::size_t>(row)],
                                   library_.fullArray());
@@ -83,14 +86,7 @@ void Controller::newPlaylistFromSelection(QObject*) {
     const TrackItems items = getSelectedPaths();
     if (items.empty())
         return;
-    const int row = library_.newPlaylistFromSongs(items);
-    if (recorder())
-        recorder()->playlistAdded(library_.playLists()[static_cast<std::size_t>(row)],
-                                  library_.fullArray());
-    sourceList->reloadData();
-    sourceList->selectRow(row, false);
-    sourceList->editColumn(sourceList->tableModel()->columnIndex(QStringLiteral("pname")), row,
-                           true);
+    showNewPlaylist(library_.newPlaylistFromSongs(items));
 }
 
 void Controller::deletePlaylist(int sourceRow) {

@@ -18,14 +18,6 @@ int64_t modificationTimeNs(const struct stat& st) {
     return int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
 }
 
-std::string normalised(const std::string& path) {
-    std::error_code error;
-    std::string text = std::filesystem::absolute(path, error).lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
-
 std::string parentOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == 0 ? "/" : path.substr(0, slash);
@@ -170,13 +162,21 @@ private:
 
 } // namespace
 
+std::string normalisedScanPath(const std::string& path) {
+    std::error_code error;
+    std::string text = std::filesystem::absolute(path, error).lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 ScanPlan planScan(const std::vector<std::string>& paths, const KnownFiles& known,
                   const std::atomic<bool>& cancel) {
     Scan scan(known, cancel);
     for (const auto& path : paths) {
         if (cancel.load(std::memory_order_relaxed))
             break;
-        scan.visitPath(normalised(path));
+        scan.visitPath(normalisedScanPath(path));
     }
     return scan.finish();
 }

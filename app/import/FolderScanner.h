@@ -30,4 +30,8 @@ struct ScanPlan {
 ScanPlan planScan(const std::vector<std::string>& paths, const KnownFiles& known,
                   const std::atomic<bool>& cancel);
 
+// A path spelled as the scan spells the paths it is given: absolute, without "." and "..",
+// without a trailing slash.
+std::string normalisedScanPath(const std::string& path);
+
 } // namespace quavera::importer

@@ -1,19 +1,13 @@
 #include "app/import/ImportedSong.h"
 
+#include "app/import/FolderScanner.h"
+
 #include <filesystem>
 #include <sys/stat.h>
 
 namespace quavera::importer {
 
 namespace {
-
-std::string normalised(const std::string& path) {
-    std::error_code error;
-    std::string text = std::filesystem::absolute(path, error).lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
 
 bool isAtOrUnder(const std::string& path, const std::string& root) {
     if (root == "/")
@@ -42,7 +36,7 @@ KnownFiles knownFilesUnder(const SongList& songs, const std::vector<std::string>
     std::vector<std::string> folders;
     folders.reserve(roots.size());
     for (const auto& root : roots)
-        folders.push_back(normalised(root));
+        folders.push_back(normalisedScanPath(root));
     KnownFiles known;
     for (const SongRef& song : songs) {
         const std::string& path = song->properties().fpath;

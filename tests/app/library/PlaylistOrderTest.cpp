@@ -14,6 +14,14 @@ namespace {
 using namespace quavera;
 using namespace quavera::test;
 
+// The shown songs' names, one after the other.
+std::string shownNames(const Library& library) {
+    std::string names;
+    for (const auto& song : library.records())
+        names += song->properties().name;
+    return names;
+}
+
 // Songs 1..6 named a..f; "Library" names them all, "Mix" names 5, 2, 2, 4.
 class PlaylistOrder : public testing::Test {
 protected:
@@ -28,13 +36,7 @@ protected:
         library.showList(1);
     }
 
-    std::string shown() const {
-        std::string names;
-        for (const auto& song : library.records()) {
-            names += song->properties().name;
-        }
-        return names;
-    }
+    std::string shown() const { return shownNames(library); }
 
     Library library;
 };
@@ -230,13 +232,7 @@ protected:
         }
         return out;
     }
-    std::string shown() const {
-        std::string names;
-        for (const auto& song : library.records()) {
-            names += song->properties().name;
-        }
-        return names;
-    }
+    std::string shown() const { return shownNames(library); }
 
     Library library;
 };
