@@ -1,6 +1,7 @@
 #include "app/library/Library.h"
 
 #include "app/library/Display.h"
+#include "app/library/Halves.h"
 #include "app/library/MusicFolder.h"
 #include "app/library/PlaylistOrder.h"
 #include "app/library/PlaylistTree.h"
@@ -18,30 +19,29 @@ template <typename List> bool inRange(const List& list, int row) {
     return row >= 0 && static_cast<std::size_t>(row) < list.size();
 }
 
-void mapAndFold(std::span<const SongRef> songs, const std::optional<std::string>& musicFolderUrl,
-                std::string_view localFolder) {
-    mapSongsToMusicFolder(songs, musicFolderUrl, localFolder);
-    // Folded here, off the interface thread, so that the first search is as quick as the next.
+// Each song is in the list once, so the two halves of a large library share nothing.
+template <typename Work> void songsInHalves(std::span<const SongRef> songs, Work work) {
+    inHalves(songs.size(),
+             [&](std::size_t from, std::size_t to) { work(songs.subspan(from, to - from)); });
+}
+
+void mapSongs(const LibraryContent& content, std::string_view localFolder) {
+    songsInHalves(content.fullArray, [&](std::span<const SongRef> songs) {
+        mapSongsToMusicFolder(songs, content.musicFolder, localFolder);
+    });
+}
+
+// Folded here, off the interface thread, so that the first search is as quick as the next.
+void foldSongs(std::span<const SongRef> songs) {
     for (const SongRef& song : songs) {
         song->properties().searchFold();
     }
 }
 
 PreparedLibrary mappedToMusicFolder(LibraryContent content, std::string localFolder) {
-    // Each song is in the list once, so the two halves of a large library share nothing.
-    constexpr std::size_t halvedFrom = 20000;
-    const std::span<const SongRef> songs(content.fullArray);
-    if (songs.size() < halvedFrom) {
-        mapAndFold(songs, content.musicFolder, localFolder);
-    } else {
-        const std::size_t half = songs.size() / 2;
-        auto second = std::async(std::launch::async, [&] {
-            mapAndFold(songs.subspan(half), content.musicFolder, localFolder);
-        });
-        mapAndFold(songs.first(half), content.musicFolder, localFolder);
-        second.get();
-    }
-    return {std::move(content), std::move(localFolder), {}, {}};
+    mapSongs(content, localFolder);
+    songsInHalves(content.fullArray, foldSongs);
+    return {std::move(content), std::move(localFolder), {}, {}, {}};
 }
 
 // Made by the Library's own operations, on lists lent for the time it takes.
@@ -68,15 +68,31 @@ PreparedLibrary prepareLibrary(const LoadRequest& request) {
     const std::string file = expandTilde(request.libPath);
     std::string libraryKey;
     LibraryContent content = request.read ? request.read(file, libraryKey) : readLibraryFile(file);
-    PreparedLibrary prepared = mappedToMusicFolder(
-        std::move(content),
-        request.musicFolderFor ? request.musicFolderFor(libraryKey) : request.musicFolder);
-    if (request.view) {
-        prepared.view = viewOf(prepared.content, *request.view);
+    std::string localFolder =
+        request.musicFolderFor ? request.musicFolderFor(libraryKey) : request.musicFolder;
+    if (!request.view) {
+        PreparedLibrary prepared = mappedToMusicFolder(std::move(content), std::move(localFolder));
+        prepared.libraryKey = std::move(libraryKey);
+        prepared.file = file;
+        return prepared;
     }
-    prepared.libraryKey = std::move(libraryKey);
-    prepared.file = file;
-    return prepared;
+    mapSongs(content, localFolder);
+    // The view ranks and sorts while the search forms are made: each writes its own part of
+    // the records, and neither changes a text.
+    std::vector<const SongObj*> songs;
+    songs.reserve(content.fullArray.size());
+    for (const SongRef& song : content.fullArray) {
+        songs.push_back(song.get());
+    }
+    auto folded = std::async(std::launch::async, [&songs] {
+        for (const SongObj* song : songs) {
+            song->properties().searchFold();
+        }
+    });
+    std::optional<ShownView> view = viewOf(content, *request.view);
+    folded.get();
+    return {std::move(content), std::move(localFolder), std::move(libraryKey), file,
+            std::move(view)};
 }
 
 LibraryContent Library::takePrepared(PreparedLibrary prepared) {

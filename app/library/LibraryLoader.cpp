@@ -2,6 +2,7 @@
 
 #include "app/library/PersistentID.h"
 #include "app/library/PlaylistTree.h"
+#include "app/library/SongArena.h"
 #include "app/library/UrlPath.h"
 
 #include <algorithm>
@@ -144,24 +145,35 @@ void readDate(Reader& r, std::optional<std::int64_t>& field) {
 }
 
 // A persistent ID that is not hexadecimal text counts as missing.
-std::uint64_t readPersistentID(Reader& r) {
+std::uint64_t readPersistentID(Reader& r, std::string& text) {
     if (r.peek() != Kind::String) {
         r.skipValue();
         return 0;
     }
-    std::string text;
     r.readString(text);
     return parsePersistentID(text).value_or(0);
 }
 
 // A key of the optional columns, read into its typed field; any other key is skipped.
 void readColumnValue(Reader& r, std::string_view k, SongProperties& p) {
-    const auto& keys = SongProperties::columnKeys();
-    if (std::find(keys.begin(), keys.end(), k) == keys.end()) {
+    const SongProperties::ColumnField* field = SongProperties::columnField(k);
+    if (!field) {
         r.skipValue();
         return;
     }
-    switch (r.peek()) {
+    const Kind kind = r.peek();
+    // The usual case, a value of the field's own type, goes straight into the field.
+    if (kind == Kind::String && field->text) {
+        r.readString(p.*(field->text));
+        return;
+    }
+    if (kind == Kind::Integer && field->number) {
+        if (const auto number = readNumber(r)) {
+            p.*(field->number) = *number;
+        }
+        return;
+    }
+    switch (kind) {
     case Kind::String: {
         std::string text;
         r.readString(text);
@@ -181,11 +193,19 @@ void readColumnValue(Reader& r, std::string_view k, SongProperties& p) {
     }
 }
 
-SongProperties readTrack(Reader& r) {
+// Texts a track's reading needs for a moment, kept from track to track so that reading one
+// allocates only what the song keeps.
+struct TrackScratch {
+    std::string key;
+    std::string location;
+    std::string persistentID;
+};
+
+SongProperties readTrack(Reader& r, TrackScratch& scratch) {
     SongProperties p;
     p.size = p.time = p.trackID = p.rating = Number(std::int64_t{0});
-    std::optional<std::string> location;
-    std::string k;
+    bool hasLocation = false;
+    std::string& k = scratch.key;
     r.enterDict();
     while (r.nextKey(k)) {
         switch (trackKey(k)) {
@@ -200,8 +220,8 @@ SongProperties readTrack(Reader& r) {
             break;
         case TrackKey::Location:
             // A location that is not text is no URL: it gets the sound path, like a bad URL.
-            location.emplace();
-            readText(r, *location, "");
+            hasLocation = true;
+            readText(r, scratch.location, "");
             break;
         case TrackKey::TotalTime:
             readNumberField(r, p.time);
@@ -216,7 +236,7 @@ SongProperties readTrack(Reader& r) {
             readNumberField(r, p.rating);
             break;
         case TrackKey::PersistentID:
-            p.history.persistentID = readPersistentID(r);
+            p.history.persistentID = readPersistentID(r, scratch.persistentID);
             break;
         case TrackKey::PlayCount:
             readCount(r, p.history.playCount);
@@ -235,7 +255,8 @@ SongProperties readTrack(Reader& r) {
             break;
         }
     }
-    p.fpath = fpathForLocation(location);
+    p.fpath = fpathForLocation(hasLocation ? std::optional<std::string_view>(scratch.location)
+                                           : std::nullopt);
     return p;
 }
 
@@ -284,6 +305,7 @@ void dropRepeatedTrackKeys(SongList& songs, const std::vector<std::string>& keys
 struct TrackEntries {
     SongList songs;
     std::vector<std::string> keys;
+    SongArena arena;
 };
 
 enum class EntriesEnd { DictEnd, Fault, Cancelled, AtStop, PastStop };
@@ -294,6 +316,7 @@ EntriesEnd readTrackEntries(Reader& r, TrackEntries& entries,
                             std::size_t stopAt = std::string_view::npos,
                             const std::atomic<bool>* cancelled = nullptr) {
     std::string trackKeyText;
+    TrackScratch scratch;
     for (;;) {
         if (r.offset() >= stopAt) {
             return r.offset() == stopAt ? EntriesEnd::AtStop : EntriesEnd::PastStop;
@@ -309,7 +332,7 @@ EntriesEnd readTrackEntries(Reader& r, TrackEntries& entries,
             r.skipValue();
             continue;
         }
-        entries.songs.push_back(std::make_shared<SongObj>(readTrack(r)));
+        entries.songs.push_back(entries.arena.make(readTrack(r, scratch)));
         entries.keys.push_back(trackKeyText);
         if (!r.ok()) {
             return EntriesEnd::Fault;
@@ -449,8 +472,9 @@ bool readPlaylistPlace(Reader& r, std::string_view k, PlaylistPlace& place) {
         place.smart = true;
         r.skipValue();
     } else if (k == "Playlist Persistent ID" || k == "Parent Persistent ID") {
+        std::string text;
         (k == "Playlist Persistent ID" ? place.persistentID : place.parentPersistentID) =
-            readPersistentID(r);
+            readPersistentID(r, text);
     } else {
         return false;
     }

@@ -148,9 +148,16 @@ void mapSongsToMusicFolder(std::span<const SongRef> songs,
         return;
     }
     const std::string local = expandTilde(localFolder);
+    std::string localTrimmed = local;
+    dropTrailingSlashes(localTrimmed);
     for (const SongRef& song : songs) {
         std::string& fpath = song->properties().fpath;
-        fpath = mapToMusicFolder(fpath, *folder, local);
+        // The usual case, a path spelled as the folder is, is mapped in place.
+        if (!folder->windows && restAfter(fpath, folder->path, false)) {
+            fpath.replace(0, folder->path.size(), localTrimmed);
+        } else {
+            fpath = mapToMusicFolder(fpath, *folder, local);
+        }
         song->properties().textsChanged();
     }
 }

@@ -31,11 +31,7 @@ SongKey songKey(std::string_view k) {
     return SongKey::Other;
 }
 
-struct ColumnField {
-    std::string_view key;
-    std::string SongProperties::*text = nullptr;
-    Number SongProperties::*number = nullptr;
-};
+using ColumnField = SongProperties::ColumnField;
 
 const std::vector<ColumnField>& columnFields() {
     using P = SongProperties;
@@ -70,14 +66,14 @@ std::optional<std::int64_t> dateOf(const PropertyValue& v) {
     return static_cast<std::int64_t>(n.real());
 }
 
-const ColumnField* columnField(std::string_view k) {
+} // namespace
+
+const ColumnField* SongProperties::columnField(std::string_view k) {
     for (const ColumnField& field : columnFields())
         if (field.key == k)
             return &field;
     return nullptr;
 }
-
-} // namespace
 
 const std::vector<std::string_view>& SongProperties::columnKeys() {
     static const std::vector<std::string_view> keys = [] {
@@ -198,23 +194,37 @@ void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
 
 const std::string& SongProperties::searchFold() const {
     if (!searchFoldCurrent_) {
-        searchFold_.clear();
-        const auto add = [this](std::string_view text) {
-            searchFold_ += searchFoldOf(text);
-            searchFold_ += '\0';
+        const auto* others = others_.entries();
+        // Room for ASCII texts, whose form is as long as they are: one allocation, as a rule.
+        std::size_t room = name.size() + artist.size() + album.size() + fpath.size() + 4;
+        if (others) {
+            for (const auto& [k, v] : *others) {
+                if (const auto* s = std::get_if<std::string>(&v)) {
+                    room += s->size() + 1;
+                }
+            }
+        }
+        std::string fold;
+        fold.reserve(room);
+        const auto add = [&fold](std::string_view text) {
+            appendSearchFold(text, fold);
+            fold += '\0';
         };
         add(name);
         add(artist);
         add(album);
         add(fpath);
-        if (const auto* others = others_.entries()) {
+        if (others) {
             for (const auto& [k, v] : *others) {
                 if (const auto* s = std::get_if<std::string>(&v)) {
                     add(*s);
                 }
             }
         }
-        searchFold_.shrink_to_fit();
+        if (fold.capacity() > fold.size() + 16) {
+            fold.shrink_to_fit();
+        }
+        searchFold_ = std::move(fold);
         searchFoldCurrent_ = true;
     }
     return searchFold_;

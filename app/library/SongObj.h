@@ -79,6 +79,14 @@ public:
     static const std::vector<std::string_view>& columnKeys();
     // The text column under key, or null when key names no text column.
     const std::string* columnText(std::string_view key) const;
+    // The typed field of the column under key (one of the two is set), or null when key
+    // names no column of a typed field; for readers that fill fields without a PropertyValue.
+    struct ColumnField {
+        std::string_view key;
+        std::string SongProperties::*text = nullptr;
+        Number SongProperties::*number = nullptr;
+    };
+    static const ColumnField* columnField(std::string_view key);
     std::string genre;
     std::string composer;
     std::string albumArtist;

@@ -1,5 +1,6 @@
 #include "app/library/SongSort.h"
 
+#include "app/library/Halves.h"
 #include "app/library/Prefetch.h"
 #include "app/library/TextIds.h"
 
@@ -63,6 +64,25 @@ QCollator readingCollator() {
     return collator;
 }
 
+// Collating is the slow part of a sort by text: many distinct texts are shared between two
+// threads, each with a collator of its own.
+std::vector<QCollatorSortKey> sortKeysOf(const std::vector<std::string_view>& texts) {
+    std::vector<std::optional<QCollatorSortKey>> made(texts.size());
+    inHalves(texts.size(), [&](std::size_t from, std::size_t to) {
+        const QCollator collator = readingCollator();
+        for (std::size_t i = from; i < to; ++i) {
+            made[i].emplace(collator.sortKey(
+                QString::fromUtf8(texts[i].data(), static_cast<qsizetype>(texts[i].size()))));
+        }
+    });
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (auto& key : made) {
+        keys.push_back(std::move(*key));
+    }
+    return keys;
+}
+
 // Songs sorted by a text: each distinct text is collated once, and its rank is the key.
 class TextRanks {
 public:
@@ -70,18 +90,20 @@ public:
 
     // Rank of every id: texts the collator finds equal ("apple", "Apple") share one.
     std::vector<std::uint32_t> ranks() const {
-        const QCollator collator = readingCollator();
         const std::vector<std::string_view>& texts = ids_.texts();
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(texts.size());
-        for (const std::string_view text : texts) {
-            keys.push_back(collator.sortKey(
-                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
-        }
+        std::vector<QCollatorSortKey> keys = sortKeysOf(texts);
         std::vector<std::uint32_t> order(texts.size());
         std::iota(order.begin(), order.end(), 0u);
-        std::sort(order.begin(), order.end(),
-                  [&](std::uint32_t a, std::uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+        const auto before = [&](std::uint32_t a, std::uint32_t b) {
+            return keys[a].compare(keys[b]) < 0;
+        };
+        inHalves(texts.size(), [&](std::size_t from, std::size_t to) {
+            std::sort(order.begin() + static_cast<std::ptrdiff_t>(from),
+                      order.begin() + static_cast<std::ptrdiff_t>(to), before);
+        });
+        std::inplace_merge(order.begin(),
+                           order.begin() + static_cast<std::ptrdiff_t>(firstHalfEnd(order.size())),
+                           order.end(), before);
         std::vector<std::uint32_t> rank(texts.size());
         std::uint32_t r = 0;
         for (std::size_t i = 0; i < order.size(); ++i) {
@@ -211,33 +233,38 @@ bool rankKeys(const SongList& songs, std::size_t field, std::uint32_t ranking,
     return true;
 }
 
-// Collates the field's texts of every song in the lists and stores each song's rank.
+// Collates the field's texts of every song in the lists and stores each song's rank. A song
+// in more than one list (the shown songs are mostly the library's) is looked up once: while
+// the ranks are made, a song holds its text's id under a ranking of its own.
 std::uint32_t rankSongs(std::size_t field, std::initializer_list<const SongList*> lists) {
     TextRanks texts;
-    std::vector<std::uint32_t> ids;
-    const auto textOf = [field](const SongList& songs, std::size_t i) -> const std::string& {
-        return fieldText(songs[i]->properties(), field);
-    };
+    const std::uint32_t pending = newRanking();
     for (const SongList* list : lists) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             if (i + 2 * kReadAhead < list->size()) {
-                readSoon(&textOf(*list, i + 2 * kReadAhead));
+                readSoon(&(*list)[i + 2 * kReadAhead]->properties());
             }
             if (i + kReadAhead < list->size()) {
-                readSoon(textOf(*list, i + kReadAhead).data());
+                readSoon(fieldText((*list)[i + kReadAhead]->properties(), field).data());
             }
-            ids.push_back(texts.idOf(textOf(*list, i)));
+            const SongProperties& song = (*list)[i]->properties();
+            SongProperties::TextRank& held = song.textRank(field);
+            if (held.ranking != pending) {
+                held = {pending, texts.idOf(fieldText(song, field))};
+            }
         }
     }
     const std::vector<std::uint32_t> rank = texts.ranks();
     const std::uint32_t ranking = newRanking();
-    std::size_t k = 0;
     for (const SongList* list : lists) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             if (i + kReadAhead < list->size()) {
                 readSoon(&(*list)[i + kReadAhead]->properties().textRank(field));
             }
-            (*list)[i]->properties().textRank(field) = {ranking, rank[ids[k++]]};
+            SongProperties::TextRank& held = (*list)[i]->properties().textRank(field);
+            if (held.ranking == pending) {
+                held = {ranking, rank[held.rank]};
+            }
         }
     }
     return ranking;

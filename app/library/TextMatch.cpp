@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -47,23 +48,83 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-std::string searchFoldOf(std::string_view text) {
-    if (isAscii(text)) {
-        std::string folded(text);
-        for (char& c : folded) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c + ('a' - 'A'));
-            }
-        }
-        return folded;
-    }
-    // Upper-casing first applies the one-to-many mappings ("ß" to "SS") that simple case
-    // folding lacks.
+namespace {
+
+// Upper-casing first applies the one-to-many mappings ("ß" to "SS") that simple case folding
+// lacks.
+std::string foldedByToolkit(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
         .normalized(QString::NormalizationForm_D)
         .toUpper()
         .toCaseFolded()
         .toStdString();
+}
+
+// Below U+0250 (the Latin letters of European names) every character folds on its own: none
+// is a combining mark, so the form of a text is its characters' forms one after another.
+// Those are made once by the toolkit and looked up after.
+constexpr char32_t kLatinEnd = 0x250;
+
+const std::array<std::string, kLatinEnd>& latinFolds() {
+    static const std::array<std::string, kLatinEnd> folds = [] {
+        std::array<std::string, kLatinEnd> made;
+        for (char32_t c = 0x80; c < kLatinEnd; ++c) {
+            const char utf8[] = {static_cast<char>(0xC0 | (c >> 6)),
+                                 static_cast<char>(0x80 | (c & 0x3F))};
+            made[c] = foldedByToolkit(std::string_view(utf8, 2));
+        }
+        return made;
+    }();
+    return folds;
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// The form of text added to out when its characters are ASCII or Latin letters; false, with
+// out as it was, otherwise.
+bool appendLatinFold(std::string_view text, std::string& out) {
+    const std::size_t start = out.size();
+    const auto& folds = latinFolds();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            out.push_back(asciiLower(static_cast<char>(byte)));
+            continue;
+        }
+        // Two-byte characters up to U+024F: lead bytes 0xC2 to 0xC9.
+        if (byte < 0xC2 || byte > 0xC9 || i + 1 >= text.size() ||
+            (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80) {
+            out.resize(start);
+            return false;
+        }
+        out += folds[((byte & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu)];
+        ++i;
+    }
+    return true;
+}
+
+} // namespace
+
+void appendSearchFold(std::string_view text, std::string& out) {
+    if (isAscii(text)) {
+        const std::size_t at = out.size();
+        out.append(text);
+        for (std::size_t i = at; i < out.size(); ++i) {
+            out[i] = asciiLower(out[i]);
+        }
+        return;
+    }
+    if (!appendLatinFold(text, out)) {
+        out += foldedByToolkit(text);
+    }
+}
+
+std::string searchFoldOf(std::string_view text) {
+    std::string folded;
+    appendSearchFold(text, folded);
+    return folded;
 }
 
 SearchText::SearchText(std::string_view text) : folded_(searchFoldOf(text)) {}

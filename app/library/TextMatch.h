@@ -11,6 +11,8 @@ namespace quavera {
 // The form in which texts are compared: decomposed (NFD) and fully case-folded ("ß" becomes
 // "ss"), as UTF-8. Songs keep theirs, so a search folds only its own text.
 std::string searchFoldOf(std::string_view text);
+// The same form, added to the end of out.
+void appendSearchFold(std::string_view text, std::string& out);
 
 // A search text, prepared once: matches a folded value that contains it, ignoring case.
 class SearchText {

@@ -134,7 +134,7 @@ std::optional<std::string> urlPath(std::string_view url) {
     return path;
 }
 
-std::string fpathForLocation(const std::optional<std::string>& location) {
+std::string fpathForLocation(std::optional<std::string_view> location) {
     if (!location) {
         return "/";
     }

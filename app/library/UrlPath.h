@@ -18,6 +18,6 @@ std::optional<std::string> urlPath(std::string_view url);
 
 // "fpath" of a track: "/" without a location, the location's path otherwise, and
 // pingSoundPath when the location is not a well-formed URL or has an empty path.
-std::string fpathForLocation(const std::optional<std::string>& location);
+std::string fpathForLocation(std::optional<std::string_view> location);
 
 } // namespace quavera

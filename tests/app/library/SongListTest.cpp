@@ -2,7 +2,9 @@
 
 #include "app/library/Library.h"
 #include "app/library/SongSort.h"
+#include "app/library/TextMatch.h"
 
+#include <QString>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +91,25 @@ TEST(SearchFolding, LigaturesAndKelvinSignMatchTheirLetters) {
     EXPECT_EQ(names(searchSongs(full, "FIRST")), (std::vector<std::string>{"\xEF\xAC\x81rst"}));
     EXPECT_EQ(names(searchSongs(full, "kelvin")), (std::vector<std::string>{"\xE2\x84\xAA"
                                                                             "elvin"}));
+}
+
+// Latin letters fold through a table made once; the result must be the toolkit's, for every
+// such letter alone, between others, and next to characters the table does not hold.
+TEST(SearchFolding, LatinLettersFoldAsTheToolkitFoldsThem) {
+    const auto toolkit = [](const std::string& text) {
+        return QString::fromStdString(text)
+            .normalized(QString::NormalizationForm_D)
+            .toUpper()
+            .toCaseFolded()
+            .toStdString();
+    };
+    for (char32_t c = 0x80; c < 0x250; ++c) {
+        const std::string letter = QString::fromUcs4(&c, 1).toStdString();
+        for (const std::string& text :
+             {letter, "Ab" + letter + "Z" + letter, letter + "\xCC\x81", letter + "\xE2\x84\xAA"}) {
+            EXPECT_EQ(searchFoldOf(text), toolkit(text)) << "U+" << std::hex << unsigned(c);
+        }
+    }
 }
 
 TEST(ShowList, TheLibrarysOwnListIsShownByNameAPlaylistInItsOwnOrder) {

@@ -1,0 +1,36 @@
+#pragma once
+// The songs of a load are many, made together and mostly dropped together. Made from large
+// blocks on huge pages, they lie side by side in the order read: loading pays one page fault
+// per block instead of one per 4 KB, and a walk over a long list does not wait on a page
+// table lookup for every song. A block goes back to the system with its last song.
+
+#include "app/library/SongObj.h"
+
+#include <cstddef>
+
+namespace quavera {
+
+// One per reading thread, for the time it reads; the songs it made outlive it.
+class SongArena {
+public:
+    SongArena() = default;
+    ~SongArena();
+    SongArena(const SongArena&) = delete;
+    SongArena& operator=(const SongArena&) = delete;
+
+    SongRef make(SongProperties properties);
+
+    // Blocks made and not yet given back, by all arenas of the process.
+    static std::size_t blocksHeld();
+
+    struct Block;
+
+private:
+    template <typename T> friend struct SongArenaAllocator;
+    void* place(std::size_t size);
+
+    Block* block_ = nullptr;
+    std::size_t used_ = 0;
+};
+
+} // namespace quavera
