@@ -1,5 +1,7 @@
 #include "app/controller/Launch.h"
+#include "platform/core/HugePageHeap.h"
 
 int main(int argc, char** argv) {
+    quavera::startWithHugePageHeap(argv);
     return quavera::NSApplicationMain(argc, argv);
 }

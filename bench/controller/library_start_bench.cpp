@@ -8,6 +8,7 @@
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
 #include "platform/core/Defaults.h"
+#include "platform/core/HugePageHeap.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/NotificationNames.h"
 
@@ -39,6 +40,8 @@ template <typename Done> void runEventsUntil(Done done) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the application runs.
+    quavera::startWithHugePageHeap(argv);
     const bool waiting = argc == 3 && !std::strcmp(argv[1], "waiting");
     if (argc != 3 || (!waiting && std::strcmp(argv[1], "background"))) {
         std::fprintf(stderr, "usage: %s background|waiting LIBRARY.xml\n", argv[0]);

@@ -8,6 +8,7 @@
 
 #include "app/library/Library.h"
 #include "app/library/LibraryLoader.h"
+#include "platform/core/HugePageHeap.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -188,6 +189,8 @@ int memory(const char* path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the application runs.
+    quavera::startWithHugePageHeap(argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: library_bench load|libplist|ops|memory FILE\n");
         return 2;
