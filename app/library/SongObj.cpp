@@ -3,6 +3,8 @@
 #include "app/library/Prefetch.h"
 #include "app/library/TextMatch.h"
 
+#include <algorithm>
+
 namespace quavera {
 
 namespace {
@@ -69,9 +71,21 @@ std::optional<std::int64_t> dateOf(const PropertyValue& v) {
 } // namespace
 
 const ColumnField* SongProperties::columnField(std::string_view k) {
-    for (const ColumnField& field : columnFields())
-        if (field.key == k)
-            return &field;
+    // Asked for every key of every track a library file holds: most keys are no column, and
+    // few columns share a length with the key asked for.
+    static const std::vector<std::vector<const ColumnField*>> byLength = [] {
+        std::vector<std::vector<const ColumnField*>> made;
+        for (const ColumnField& field : columnFields()) {
+            made.resize(std::max(made.size(), field.key.size() + 1));
+            made[field.key.size()].push_back(&field);
+        }
+        return made;
+    }();
+    if (k.size() >= byLength.size())
+        return nullptr;
+    for (const ColumnField* field : byLength[k.size()])
+        if (field->key == k)
+            return field;
     return nullptr;
 }
 

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <future>
 #include <unordered_map>
@@ -106,6 +108,22 @@ std::size_t doctypeEnd(std::string_view text, std::size_t at) {
 // Offset of the first character at or after i that plain text cannot hold as it is: markup,
 // a reference or a carriage return.
 std::size_t plainRunEnd(std::string_view text, std::size_t i) {
+    // Eight bytes at a time: a byte equal to c turns to zero under XOR, and the lowest zero
+    // byte of a word is found exactly by the borrow trick.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto zeroBytes = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
+    while (i + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t found = zeroBytes(word ^ (ones * '<')) |
+                                    zeroBytes(word ^ (ones * '&')) |
+                                    zeroBytes(word ^ (ones * '\r'));
+        if (found != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+        }
+        i += 8;
+    }
     while (i < text.size() && text[i] != '<' && text[i] != '&' && text[i] != '\r') {
         ++i;
     }
@@ -163,14 +181,34 @@ bool isEndTag(std::string_view text, std::size_t pos, std::string_view name) {
 }
 
 Kind kindOf(std::string_view name) {
-    static constexpr std::pair<std::string_view, Kind> kinds[] = {
-        {"dict", Kind::Dict},       {"array", Kind::Array}, {"string", Kind::String},
-        {"integer", Kind::Integer}, {"real", Kind::Real},   {"true", Kind::True},
-        {"false", Kind::False},     {"date", Kind::Date},   {"data", Kind::Data}};
-    for (const auto& [n, k] : kinds) {
-        if (n == name) {
-            return k;
-        }
+    // By length first: one comparison of a few bytes per element instead of nine.
+    switch (name.size()) {
+    case 4:
+        if (std::memcmp(name.data(), "dict", 4) == 0)
+            return Kind::Dict;
+        if (std::memcmp(name.data(), "true", 4) == 0)
+            return Kind::True;
+        if (std::memcmp(name.data(), "date", 4) == 0)
+            return Kind::Date;
+        if (std::memcmp(name.data(), "data", 4) == 0)
+            return Kind::Data;
+        if (std::memcmp(name.data(), "real", 4) == 0)
+            return Kind::Real;
+        break;
+    case 5:
+        if (std::memcmp(name.data(), "array", 5) == 0)
+            return Kind::Array;
+        if (std::memcmp(name.data(), "false", 5) == 0)
+            return Kind::False;
+        break;
+    case 6:
+        if (std::memcmp(name.data(), "string", 6) == 0)
+            return Kind::String;
+        break;
+    case 7:
+        if (std::memcmp(name.data(), "integer", 7) == 0)
+            return Kind::Integer;
+        break;
     }
     return Kind::Error;
 }
