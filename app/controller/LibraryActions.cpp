@@ -4,6 +4,7 @@
 #include "app/controller/PropertyVariant.h"
 #include "app/library/Display.h"
 #include "app/library/LibraryExport.h"
+#include "app/library/SongList.h"
 #include "app/library/SongSelection.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/TableModel.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <utility>
@@ -47,6 +49,23 @@ bool isSameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, errorBoth);
 }
 
+// The search forms a load leaves, made a few thousand songs at a time while the window waits
+// for events (a few milliseconds each turn); a search before they are all made makes the rest.
+void makeSearchFormsWhileIdle(QObject* owner, const Library& library) {
+    constexpr std::size_t kSongsPerTurn = 4096;
+    const QString name = QStringLiteral("searchFormsAhead");
+    delete owner->findChild<QTimer*>(name, Qt::FindDirectChildrenOnly);
+    auto* turns = new QTimer(owner);
+    turns->setObjectName(name);
+    QObject::connect(turns, &QTimer::timeout, turns,
+                     [turns, &library, next = std::size_t{0}]() mutable {
+                         next = makeSearchForms(library.fullArray(), next, kSongsPerTurn);
+                         if (next >= library.fullArray().size())
+                             turns->deleteLater();
+                     });
+    turns->start(0);
+}
+
 const QString kAscending = QStringLiteral("NSAscendingSortIndicator");
 const QString kDescending = QStringLiteral("NSDescendingSortIndicator");
 } // namespace
@@ -70,6 +89,7 @@ void Controller::loadLibrary() {
             return std::move(shown.content);
         };
     request.view = firstViewRequest();
+    request.searchFormsLater = true;
     libraryLoad_.start(std::move(request));
 }
 
@@ -134,6 +154,7 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
         updateMissingCount();
     watchFolders();
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
+    makeSearchFormsWhileIdle(this, library_);
     libraryShown();
 }
 

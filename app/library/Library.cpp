@@ -70,27 +70,14 @@ PreparedLibrary prepareLibrary(const LoadRequest& request) {
     LibraryContent content = request.read ? request.read(file, libraryKey) : readLibraryFile(file);
     std::string localFolder =
         request.musicFolderFor ? request.musicFolderFor(libraryKey) : request.musicFolder;
-    if (!request.view) {
-        PreparedLibrary prepared = mappedToMusicFolder(std::move(content), std::move(localFolder));
-        prepared.libraryKey = std::move(libraryKey);
-        prepared.file = file;
-        return prepared;
-    }
     mapSongs(content, localFolder);
-    // The view ranks and sorts while the search forms are made: each writes its own part of
-    // the records, and neither changes a text.
-    std::vector<const SongObj*> songs;
-    songs.reserve(content.fullArray.size());
-    for (const SongRef& song : content.fullArray) {
-        songs.push_back(song.get());
+    if (!request.searchFormsLater) {
+        songsInHalves(content.fullArray, foldSongs);
     }
-    auto folded = std::async(std::launch::async, [&songs] {
-        for (const SongObj* song : songs) {
-            song->properties().searchFold();
-        }
-    });
-    std::optional<ShownView> view = viewOf(content, *request.view);
-    folded.get();
+    std::optional<ShownView> view;
+    if (request.view) {
+        view = viewOf(content, *request.view);
+    }
     return {std::move(content), std::move(localFolder), std::move(libraryKey), file,
             std::move(view)};
 }

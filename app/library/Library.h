@@ -54,6 +54,9 @@ struct LoadRequest {
     // thread.
     std::function<std::string(const std::string& libraryKey)> musicFolderFor;
     std::optional<ViewRequest> view;
+    // Leaves the songs' search forms to the caller (makeSearchForms), so that the songs are
+    // ready to show sooner; otherwise they are made here, off the caller's thread.
+    bool searchFormsLater = false;
 };
 
 // The lists a load hands over, ready to take in one step.

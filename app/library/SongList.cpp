@@ -104,4 +104,15 @@ SongList searchSongs(const SongList& fullArray, std::string_view text) {
     return songsAt(fullArray, found);
 }
 
+std::size_t makeSearchForms(const SongList& songs, std::size_t from, std::size_t count) {
+    const std::size_t to = std::min(songs.size(), from + count);
+    for (std::size_t i = from; i < to; ++i) {
+        if (i + kReadAhead < to) {
+            songs[i + kReadAhead]->properties().searchFoldHeldSoon();
+        }
+        songs[i]->properties().searchFold();
+    }
+    return std::max(from, to);
+}
+
 } // namespace quavera

@@ -21,4 +21,9 @@ void releaseSongs(SongList& songs);
 // Numbers and images never match. An empty text gives the whole library.
 SongList searchSongs(const SongList& fullArray, std::string_view text);
 
+// Makes the search forms of songs[from] on, up to count songs, and returns where it stopped.
+// A search makes any form still missing itself; making them ahead, a few at a time, keeps the
+// first search as quick as the next.
+std::size_t makeSearchForms(const SongList& songs, std::size_t from, std::size_t count);
+
 } // namespace quavera
