@@ -1,5 +1,6 @@
 #include "app/library/SongList.h"
 
+#include "app/library/MemoryOrder.h"
 #include "app/library/Prefetch.h"
 #include "app/library/TextMatch.h"
 
@@ -75,11 +76,12 @@ SongList buildSongList(const SongList& fullArray, const TrackItems& entries) {
 }
 
 void releaseSongs(SongList& songs) {
-    for (std::size_t k = 0; k < songs.size(); ++k) {
-        if (k + kReadAhead < songs.size()) {
-            countSoon(songs[k + kReadAhead].get());
+    const std::vector<std::uint32_t> order = memoryOrder(songs);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + kReadAhead < order.size()) {
+            countSoon(songs[order[k + kReadAhead]].get());
         }
-        songs[k].reset();
+        songs[order[k]].reset();
     }
     songs.clear();
 }

@@ -1,6 +1,7 @@
 #include "app/library/SongSort.h"
 
 #include "app/library/Halves.h"
+#include "app/library/MemoryOrder.h"
 #include "app/library/Prefetch.h"
 #include "app/library/TextIds.h"
 
@@ -219,16 +220,18 @@ bool rankKeys(const SongList& songs, std::size_t field, std::uint32_t ranking,
     if (ranking == 0) {
         return false;
     }
-    keys.reserve(songs.size());
-    for (std::uint32_t i = 0; i < songs.size(); ++i) {
-        if (i + kReadAhead < songs.size()) {
-            readSoon(&songs[i + kReadAhead]->properties().textRank(field));
+    keys.resize(songs.size());
+    const std::vector<std::uint32_t> order = memoryOrder(songs);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + kReadAhead < order.size()) {
+            readSoon(&songs[order[k + kReadAhead]]->properties().textRank(field));
         }
+        const std::uint32_t i = order[k];
         const SongProperties::TextRank rank = songs[i]->properties().textRank(field);
         if (rank.ranking != ranking) {
             return false;
         }
-        keys.push_back({rank.rank, i});
+        keys[i] = {rank.rank, i};
     }
     return true;
 }
@@ -318,25 +321,39 @@ void SongSorter::sort(SongList& records, const SortDescriptor& sort, const SongL
         placeInOrder(records, std::move(keys), {}, {}, sort.ascending);
         return;
     }
+    // Each song's value is read in memory order into a list in the list's order, then the
+    // list is split by kind in its own order, so that songs of equal keys keep their order.
+    TextRanks ranks;
+    const auto number = numberField(sort.key);
+    std::vector<std::uint64_t> keyOf(records.size());
+    std::vector<SortValue::Kind> kindOf(records.size());
+    const std::vector<std::uint32_t> order = memoryOrder(records);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k + kReadAhead < order.size()) {
+            const SongProperties& ahead = records[order[k + kReadAhead]]->properties();
+            readSoon(number ? &(ahead.*number) : static_cast<const void*>(&ahead));
+        }
+        const std::uint32_t i = order[k];
+        const SortValue value = sortValueOf(records[i]->properties(), sort.key);
+        kindOf[i] = value.kind;
+        if (value.kind == SortValue::Kind::Number) {
+            keyOf[i] = orderedBits(value.number);
+        } else if (value.kind == SortValue::Kind::Text) {
+            keyOf[i] = ranks.idOf(value.text);
+        }
+    }
     std::vector<Keyed> numbers;
     std::vector<Keyed> texts;
     std::vector<std::uint32_t> none;
-    TextRanks ranks;
-    const auto number = numberField(sort.key);
     // Whole-list room for the kind the key gives, so that the list is not copied as it grows.
     (number ? numbers : texts).reserve(records.size());
     for (std::uint32_t i = 0; i < records.size(); ++i) {
-        if (i + kReadAhead < records.size()) {
-            const SongProperties& ahead = records[i + kReadAhead]->properties();
-            readSoon(number ? &(ahead.*number) : static_cast<const void*>(&ahead));
-        }
-        const SortValue value = sortValueOf(records[i]->properties(), sort.key);
-        switch (value.kind) {
+        switch (kindOf[i]) {
         case SortValue::Kind::Number:
-            numbers.push_back({orderedBits(value.number), i});
+            numbers.push_back({keyOf[i], i});
             break;
         case SortValue::Kind::Text:
-            texts.push_back({ranks.idOf(value.text), i});
+            texts.push_back({keyOf[i], i});
             break;
         case SortValue::Kind::None:
             none.push_back(i);
