@@ -221,6 +221,7 @@ SongProperties readTrack(Reader& r, TrackScratch& scratch) {
         case TrackKey::Location:
             // A location that is not text is no URL: it gets the sound path, like a bad URL.
             hasLocation = true;
+            scratch.location.clear();
             readText(r, scratch.location, "");
             break;
         case TrackKey::TotalTime:
