@@ -2,6 +2,6 @@
 #include "platform/core/HugePageHeap.h"
 
 int main(int argc, char** argv) {
-    quavera::startWithHugePageHeap(argv);
+    quavera::growHeapsInLargeSteps();
     return quavera::NSApplicationMain(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "app/library/PlaylistTree.h"
 #include "app/library/SongArena.h"
 #include "app/library/UrlPath.h"
+#include "platform/core/HugePageHeap.h"
 
 #include <algorithm>
 #include <atomic>
@@ -318,7 +319,11 @@ EntriesEnd readTrackEntries(Reader& r, TrackEntries& entries,
                             const std::atomic<bool>* cancelled = nullptr) {
     std::string trackKeyText;
     TrackScratch scratch;
-    for (;;) {
+    HugePagesForThisThreadsHeap hugePages;
+    for (std::size_t read = 0;; ++read) {
+        if (read % 1024 == 0) {
+            hugePages.ask();
+        }
         if (r.offset() >= stopAt) {
             return r.offset() == stopAt ? EntriesEnd::AtStop : EntriesEnd::PastStop;
         }

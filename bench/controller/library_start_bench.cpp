@@ -41,7 +41,7 @@ template <typename Done> void runEventsUntil(Done done) {
 
 int main(int argc, char** argv) {
     // As the application runs.
-    quavera::startWithHugePageHeap(argv);
+    quavera::growHeapsInLargeSteps();
     const bool waiting = argc == 3 && !std::strcmp(argv[1], "waiting");
     if (argc != 3 || (!waiting && std::strcmp(argv[1], "background"))) {
         std::fprintf(stderr, "usage: %s background|waiting LIBRARY.xml\n", argv[0]);

@@ -190,7 +190,7 @@ int memory(const char* path) {
 
 int main(int argc, char** argv) {
     // As the application runs.
-    quavera::startWithHugePageHeap(argv);
+    quavera::growHeapsInLargeSteps();
     if (argc != 3) {
         std::fprintf(stderr, "usage: library_bench load|libplist|ops|memory FILE\n");
         return 2;

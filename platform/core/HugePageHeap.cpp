@@ -1,33 +1,31 @@
 #include "platform/core/HugePageHeap.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
+#include <malloc.h>
+#include <sys/mman.h>
 
 namespace quavera {
 
 namespace {
 
-constexpr const char* kStarted = "QUAVERA_HUGE_PAGE_HEAP";
-
-// Huge pages for malloc's own heaps, grown 64 MB at a time so that whole huge pages fit.
-constexpr const char* kTunables = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864";
+constexpr std::uintptr_t kHeapSize = std::uintptr_t{64} << 20;
 
 } // namespace
 
-void startWithHugePageHeap(char** argv) {
-    if (std::getenv(kStarted) != nullptr) {
+void growHeapsInLargeSteps() {
+    ::mallopt(M_TOP_PAD, static_cast<int>(kHeapSize));
+}
+
+void HugePagesForThisThreadsHeap::ask() {
+    void* probe = std::malloc(64);
+    const std::uintptr_t heap = reinterpret_cast<std::uintptr_t>(probe) & ~(kHeapSize - 1);
+    std::free(probe);
+    if (probe == nullptr || std::find(asked_.begin(), asked_.end(), heap) != asked_.end()) {
         return;
     }
-    std::string tunables = kTunables;
-    if (const char* given = std::getenv("GLIBC_TUNABLES"); given != nullptr && *given != '\0') {
-        tunables += ':';
-        tunables += given;
-    }
-    ::setenv(kStarted, "1", 1);
-    ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-    ::execv("/proc/self/exe", argv);
-    // Not run again: the environment keeps the settings for the programs this one starts.
+    asked_.push_back(heap);
+    ::madvise(reinterpret_cast<void*>(heap), kHeapSize, MADV_HUGEPAGE);
 }
 
 } // namespace quavera

@@ -1,22 +1,26 @@
-// Starts as the application does, then makes many small allocations, as a library's load
-// does, and tells what it ran with.
+// Fills a thread's malloc heap with small allocations, as a library's load does, asking for
+// huge pages on it ("ask") or not ("plain"), and tells how much of its memory is on them.
 #include "platform/core/HugePageHeap.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <thread>
 #include <vector>
 
-int main(int, char** argv) {
-    std::printf("started pid=%d\n", static_cast<int>(::getpid()));
-    std::fflush(stdout);
-    quavera::startWithHugePageHeap(argv);
+int main(int argc, char** argv) {
+    const bool ask = argc == 2 && std::strcmp(argv[1], "ask") == 0;
+    quavera::growHeapsInLargeSteps();
     std::vector<char*> pieces;
-    for (int i = 0; i < 200000; ++i) {
-        pieces.push_back(static_cast<char*>(std::malloc(200)));
-        std::memset(pieces.back(), 1, 200);
-    }
+    std::thread([&] {
+        quavera::HugePagesForThisThreadsHeap hugePages;
+        for (int i = 0; i < 200000; ++i) {
+            if (ask && i % 1024 == 0)
+                hugePages.ask();
+            pieces.push_back(static_cast<char*>(std::malloc(200)));
+            std::memset(pieces.back(), 1, 200);
+        }
+    }).join();
     long hugeKb = 0;
     if (std::FILE* smaps = std::fopen("/proc/self/smaps_rollup", "r")) {
         char line[256];
@@ -24,8 +28,7 @@ int main(int, char** argv) {
             std::sscanf(line, "AnonHugePages: %ld kB", &hugeKb);
         std::fclose(smaps);
     }
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    std::printf("tunables=%s huge_kb=%ld\n", tunables ? tunables : "", hugeKb);
+    std::printf("huge_kb=%ld\n", hugeKb);
     for (char* piece : pieces)
         std::free(piece);
     return 0;
