@@ -346,20 +346,9 @@ EntriesEnd readTrackEntries(Reader& r, TrackEntries& entries,
     }
 }
 
-// Where a second thread may start on the tracks: just past a </dict> followed by a <key>,
-// about halfway between from and the "Playlists" key (the tracks' usual end). Only a guess,
-// which the reading in parts checks; npos when the tracks are too short to be worth it.
-std::size_t trackBoundaryNearMiddle(std::string_view doc, std::size_t from) {
-    constexpr std::size_t splitFrom = std::size_t{4} << 20;
-    if (from >= doc.size() || doc.size() - from < splitFrom) {
-        return std::string_view::npos;
-    }
-    const std::size_t halfway = from + (doc.size() - from) / 2;
-    std::size_t end = doc.rfind("<key>Playlists</key>");
-    if (end == std::string_view::npos || end < halfway) {
-        end = doc.size();
-    }
-    std::size_t at = from + (end - from) / 2;
+// A place just past a </dict> followed by a <key>, at or after at: where a part of the
+// tracks may start. Only a guess, which the reading in parts checks; npos when none is near.
+std::size_t trackBoundaryFrom(std::string_view doc, std::size_t at) {
     for (int tries = 0; tries < 1000; ++tries) {
         at = doc.find("</dict>", at);
         if (at == std::string_view::npos) {
@@ -378,45 +367,107 @@ std::size_t trackBoundaryNearMiddle(std::string_view doc, std::size_t from) {
     return std::string_view::npos;
 }
 
-// Reads the "Tracks" dictionary, from splitAt on (when it lies ahead) on a second thread. The
-// second part assumed that the first arrives at splitAt between two tracks; it is kept only
-// when the first does, and then the reading goes on from where the second part stopped, fault
-// included, exactly as one reader would have. Otherwise the first reads on alone.
-bool readTracks(Reader& r, SongList& songs, std::size_t splitAt, bool* partsJoined) {
-    TrackEntries first;
-    r.enterDict();
-    EntriesEnd end = EntriesEnd::PastStop;
-    if (r.ok() && splitAt != std::string_view::npos && splitAt > r.offset()) {
-        std::atomic<bool> cancelled{false};
-        Reader secondReader = r.resumedAt(splitAt);
-        TrackEntries second;
-        auto secondDone = std::async(std::launch::async, [&] {
-            readTrackEntries(secondReader, second, std::string_view::npos, &cancelled);
-        });
-        end = readTrackEntries(r, first, splitAt);
-        if (end != EntriesEnd::AtStop) {
-            cancelled = true;
+// Where the parts after the first start: evenly between from and the "Playlists" key (the
+// tracks' usual end), some parts more than there are threads so that one thread's slower
+// part does not keep the other waiting. None when the tracks are too short to be worth it.
+std::vector<std::size_t> trackPartStarts(std::string_view doc, std::size_t from) {
+    constexpr std::size_t splitFrom = std::size_t{4} << 20;
+    constexpr std::size_t partsAtMost = 8;
+    constexpr std::size_t partAtLeast = std::size_t{1} << 20;
+    std::vector<std::size_t> starts;
+    if (from >= doc.size() || doc.size() - from < splitFrom) {
+        return starts;
+    }
+    const std::size_t halfway = from + (doc.size() - from) / 2;
+    std::size_t end = doc.rfind("<key>Playlists</key>");
+    if (end == std::string_view::npos || end < halfway) {
+        end = doc.size();
+    }
+    const std::size_t parts = std::min(partsAtMost, (end - from) / partAtLeast);
+    for (std::size_t j = 1; j < parts; ++j) {
+        const std::size_t at = trackBoundaryFrom(doc, from + (end - from) / parts * j);
+        if (at == std::string_view::npos) {
+            break;
         }
-        secondDone.get();
-        if (partsJoined) {
-            *partsJoined = end == EntriesEnd::AtStop;
-        }
-        if (end == EntriesEnd::AtStop) {
-            r = std::move(secondReader);
-            first.songs.insert(first.songs.end(), std::make_move_iterator(second.songs.begin()),
-                               std::make_move_iterator(second.songs.end()));
-            first.keys.insert(first.keys.end(), std::make_move_iterator(second.keys.begin()),
-                              std::make_move_iterator(second.keys.end()));
+        if (starts.empty() || at > starts.back()) {
+            starts.push_back(at);
         }
     }
-    if (end == EntriesEnd::PastStop) {
-        readTrackEntries(r, first);
+    return starts;
+}
+
+// Reads the "Tracks" dictionary in parts, each from one of starts (those ahead of the reader)
+// to the next, taken in turn by two threads. Each part after the first assumed that the one
+// before it arrives at its start between two tracks; parts are kept in order for as long as
+// each arrives exactly there, and the reading goes on from where the last kept part stopped,
+// fault included, exactly as one reader would have.
+bool readTracks(Reader& r, SongList& songs, const std::vector<std::size_t>& starts,
+                std::size_t* partsKept) {
+    struct Part {
+        Reader reader;
+        std::size_t stopAt = std::string_view::npos;
+        TrackEntries entries;
+        EntriesEnd end = EntriesEnd::PastStop;
+    };
+    r.enterDict();
+    std::vector<Part> parts;
+    parts.push_back({r});
+    if (r.ok()) {
+        std::size_t lastStart = r.offset();
+        for (const std::size_t start : starts) {
+            if (start > lastStart) {
+                parts.back().stopAt = start;
+                parts.push_back({r.resumedAt(start)});
+                lastStart = start;
+            }
+        }
+    }
+    const std::size_t count = parts.size();
+    if (count > 1) {
+        std::vector<std::atomic<bool>> cancelled(count);
+        std::atomic<std::size_t> next{0};
+        const auto work = [&] {
+            for (std::size_t i = next++; i < count; i = next++) {
+                Part& part = parts[i];
+                part.end = readTrackEntries(part.reader, part.entries, part.stopAt, &cancelled[i]);
+                // The parts after one that missed its end are of no use.
+                if (i + 1 < count && part.end != EntriesEnd::AtStop) {
+                    for (std::size_t later = i + 1; later < count; ++later) {
+                        cancelled[later] = true;
+                    }
+                }
+            }
+        };
+        auto helper = std::async(std::launch::async, work);
+        work();
+        helper.get();
+    }
+    std::size_t last = 0;
+    while (last + 1 < count && parts[last].end == EntriesEnd::AtStop) {
+        ++last;
+    }
+    if (partsKept) {
+        *partsKept = last + 1;
+    }
+    TrackEntries kept = std::move(parts[0].entries);
+    for (std::size_t i = 1; i <= last; ++i) {
+        TrackEntries& part = parts[i].entries;
+        kept.songs.insert(kept.songs.end(), std::make_move_iterator(part.songs.begin()),
+                          std::make_move_iterator(part.songs.end()));
+        kept.keys.insert(kept.keys.end(), std::make_move_iterator(part.keys.begin()),
+                         std::make_move_iterator(part.keys.end()));
+    }
+    if (count > 1) {
+        r = std::move(parts[last].reader);
+    }
+    if (count == 1 || parts[last].end == EntriesEnd::PastStop) {
+        readTrackEntries(r, kept);
     }
     if (!r.ok()) {
         return false;
     }
-    songs = std::move(first.songs);
-    dropRepeatedTrackKeys(songs, first.keys);
+    songs = std::move(kept.songs);
+    dropRepeatedTrackKeys(songs, kept.keys);
     return true;
 }
 
@@ -589,7 +640,7 @@ LoadFault unreadable(const std::string& path) {
 } // namespace
 
 LibraryContent readLibrary(std::string_view bytes) {
-    return readLibrary(bytes, TracksSplit::nearMiddle());
+    return readLibrary(bytes, TracksSplit::evenly());
 }
 
 LibraryContent readLibrary(std::string_view bytes, TracksSplit split) {
@@ -612,8 +663,8 @@ LibraryContent readLibrary(std::string_view bytes, TracksSplit split) {
             content.fullArray.clear();
             if (r.peek() == Kind::Dict) {
                 readTracks(r, content.fullArray,
-                           split.automatic ? trackBoundaryNearMiddle(bytes, r.offset()) : split.at,
-                           split.partsJoined);
+                           split.automatic ? trackPartStarts(bytes, r.offset()) : split.at,
+                           split.partsKept);
             } else {
                 r.skipValue();
             }

@@ -47,11 +47,13 @@ LibraryContent readLibrary(std::string_view bytes);
 // lie between two tracks. The result is the same wherever it lies; only the time differs.
 struct TracksSplit {
     bool automatic = false;
-    std::size_t at = std::string_view::npos; // npos: one thread
-    // When given, set to whether the second thread's part was kept.
-    bool* partsJoined = nullptr;
-    // Near the middle of the tracks, in a document large enough to be worth it.
-    static TracksSplit nearMiddle() { return {true}; }
+    // Where the parts after the first start, rising; none: one thread.
+    std::vector<std::size_t> at;
+    // When given, set to how many parts were kept, in order from the first (each further one
+    // read on by the reader of the part before it).
+    std::size_t* partsKept = nullptr;
+    // Evenly over the tracks, in a document large enough to be worth it.
+    static TracksSplit evenly() { return {true}; }
 };
 LibraryContent readLibrary(std::string_view bytes, TracksSplit split);
 // The same for the file at path (already expanded).

@@ -24,7 +24,8 @@ thread_local SongArena* placing = nullptr;
 struct SongArena::Block {
     std::atomic<std::size_t> holds{1};
 
-    static Block* create() {
+    // Huge pages for all but a load's first block, so that a small library touches little.
+    static Block* create(bool hugePages) {
         // Twice the size, so that an aligned block lies within; the rest goes back at once.
         void* raw = ::mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -37,7 +38,8 @@ struct SongArena::Block {
         if (const std::uintptr_t tail = begin + 2 * kBlockSize - (aligned + kBlockSize); tail > 0)
             ::munmap(reinterpret_cast<void*>(aligned + kBlockSize), tail);
         void* block = reinterpret_cast<void*>(aligned);
-        ::madvise(block, kBlockSize, MADV_HUGEPAGE);
+        if (hugePages)
+            ::madvise(block, kBlockSize, MADV_HUGEPAGE);
         blocksHeld_.fetch_add(1, std::memory_order_relaxed);
         return new (block) Block;
     }
@@ -73,7 +75,7 @@ void* SongArena::place(std::size_t size) {
     if (size > kBlockSize - kFirstPlace)
         throw std::bad_alloc();
     if (!block_ || used_ + size > kBlockSize) {
-        Block* next = Block::create();
+        Block* next = Block::create(block_ != nullptr);
         if (block_)
             block_->release();
         block_ = next;

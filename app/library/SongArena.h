@@ -7,6 +7,7 @@
 #include "app/library/SongObj.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace quavera {
 
@@ -15,6 +16,8 @@ class SongArena {
 public:
     SongArena() = default;
     ~SongArena();
+    SongArena(SongArena&& other) noexcept
+        : block_(std::exchange(other.block_, nullptr)), used_(std::exchange(other.used_, 0)) {}
     SongArena(const SongArena&) = delete;
     SongArena& operator=(const SongArena&) = delete;
 

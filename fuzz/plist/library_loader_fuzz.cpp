@@ -2,9 +2,11 @@
 #include "app/library/Library.h"
 #include "app/library/TrackItems.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -32,10 +34,15 @@ bool sameContent(const quavera::LibraryContent& a, const quavera::LibraryContent
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    // The tracks read in two parts, from an offset the input picks, read as one reader reads them.
-    const std::size_t splitAt = size < 2 ? 0 : (data[0] | data[1] << 8) % size;
+    // The tracks read in three parts, from two offsets the input picks, read as one reader
+    // reads them.
+    std::vector<std::size_t> starts;
+    if (size >= 4) {
+        starts = {(data[0] | data[1] << 8) % size, (data[2] | data[3] << 8) % size};
+        std::sort(starts.begin(), starts.end());
+    }
     if (!sameContent(quavera::readLibrary(bytes, quavera::TracksSplit{}),
-                     quavera::readLibrary(bytes, quavera::TracksSplit{false, splitAt}))) {
+                     quavera::readLibrary(bytes, quavera::TracksSplit{false, starts}))) {
         std::abort();
     }
     quavera::Library library;

@@ -94,16 +94,20 @@ struct PartsCase {
 
 class TracksInParts : public testing::TestWithParam<PartsCase> {};
 
-TEST_P(TracksInParts, GiveWhatOneReaderGivesWhereverTheSecondStarts) {
+TEST_P(TracksInParts, GiveWhatOneReaderGivesWhereverTheOthersStart) {
     const std::string& xml = GetParam().xml;
     const LibraryContent serial = readLibrary(xml, TracksSplit{});
     bool anyJoined = false;
     for (std::size_t at = 0; at <= xml.size(); ++at) {
-        bool joined = false;
-        const std::string different = difference(serial, readLibrary(xml, {false, at, &joined}));
+        std::size_t kept = 0;
+        const std::string different = difference(serial, readLibrary(xml, {false, {at}, &kept}));
         ASSERT_EQ(different, "") << "second part from offset " << at << ": \"" << xml.substr(at, 20)
                                  << "...\"";
-        anyJoined = anyJoined || joined;
+        anyJoined = anyJoined || kept == 2;
+        // And a third part, from halfway between there and the end.
+        const std::size_t third = at + (xml.size() - at) / 2;
+        ASSERT_EQ(difference(serial, readLibrary(xml, {false, {at, third}})), "")
+            << "parts from offsets " << at << " and " << third;
     }
     EXPECT_EQ(anyJoined, GetParam().someOffsetJoins);
 }
@@ -179,14 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     [](const testing::TestParamInfo<PartsCase>& info) { return info.param.name; });
 
-TEST(Loader, LargeLibraryIsReadInTwoPartsLikeOneReader) {
-    // Large enough for the split near the middle.
+TEST(Loader, LargeLibraryIsReadInPartsLikeOneReader) {
+    // Large enough to be read in parts.
     const std::string xml = librarygen::libraryText({.tracks = 6000, .playlists = 5, .seed = 3});
-    bool joined = false;
-    TracksSplit nearMiddle = TracksSplit::nearMiddle();
-    nearMiddle.partsJoined = &joined;
-    const LibraryContent parts = readLibrary(xml, nearMiddle);
-    EXPECT_TRUE(joined);
+    std::size_t kept = 0;
+    TracksSplit evenly = TracksSplit::evenly();
+    evenly.partsKept = &kept;
+    const LibraryContent parts = readLibrary(xml, evenly);
+    EXPECT_EQ(kept, 8u) << "a library of " << xml.size() / 1000000 << " MB";
     EXPECT_EQ(parts.fullArray.size(), 6000u);
     EXPECT_EQ(difference(readLibrary(xml, TracksSplit{}), parts), "");
 }
