@@ -53,7 +53,11 @@ struct TracksSplit {
     // read on by the reader of the part before it).
     std::size_t* partsKept = nullptr;
     // Evenly over the tracks, in a document large enough to be worth it.
-    static TracksSplit evenly() { return {true}; }
+    static TracksSplit evenly() {
+        TracksSplit split;
+        split.automatic = true;
+        return split;
+    }
 };
 LibraryContent readLibrary(std::string_view bytes, TracksSplit split);
 // The same for the file at path (already expanded).
