@@ -9,7 +9,7 @@ namespace quavera {
 
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t{4} << 20;
+constexpr std::size_t kBlockSize = SongArena::blockSize;
 constexpr std::size_t kAlign = alignof(std::max_align_t);
 
 std::atomic<std::size_t> blocksHeld_{0};

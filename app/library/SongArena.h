@@ -23,8 +23,9 @@ public:
 
     SongRef make(SongProperties properties);
 
-    // Blocks made and not yet given back, by all arenas of the process.
+    // Blocks made and not yet given back, by all arenas of the process, and their size.
     static std::size_t blocksHeld();
+    static constexpr std::size_t blockSize = std::size_t{4} << 20;
 
     struct Block;
 

@@ -8,6 +8,7 @@
 
 #include "app/library/Library.h"
 #include "app/library/LibraryLoader.h"
+#include "app/library/SongArena.h"
 #include "platform/core/HugePageHeap.h"
 
 #include <algorithm>
@@ -153,10 +154,12 @@ std::size_t textHeap(const std::string& s) {
 
 int memory(const char* path) {
     malloc_trim(0);
-    // Heap in use, counting the large blocks malloc maps on their own.
+    // Heap in use, counting the large blocks malloc maps on their own and the blocks the
+    // songs of a load come from.
     auto inUse = [] {
         const struct mallinfo2 info = mallinfo2();
-        return info.uordblks + info.hblkhd;
+        return info.uordblks + info.hblkhd +
+               quavera::SongArena::blocksHeld() * quavera::SongArena::blockSize;
     };
     const std::size_t before = inUse();
     quavera::Library library;
