@@ -6,7 +6,6 @@
 #include "app/library/PlaylistOrder.h"
 #include "app/library/PlaylistTree.h"
 
-#include <future>
 #include <span>
 #include <unordered_set>
 #include <utility>
