@@ -78,14 +78,23 @@ bool silentFrame(const float* a) {
     return a[0] == 0.0f && a[1] == 0.0f;
 }
 
+// Where the expected frames start: the first 64 of them in order, with any silence the
+// server played in between (an underrun may come within the first few milliseconds).
 int64_t findFrames(const std::vector<float>& recorded, const Samples& expected) {
     const int64_t recordedFrames = int64_t(recorded.size() / 2);
     const int64_t window = std::min<int64_t>(64, expected.frames());
-    for (int64_t r = 0; window > 0 && r + window <= recordedFrames; ++r) {
-        bool match = true;
-        for (int64_t i = 0; i < window && match; ++i)
-            match = sameFrame(&recorded[size_t(r + i) * 2], &expected.data[size_t(i) * 2]);
-        if (match)
+    for (int64_t r = 0; window > 0 && r < recordedFrames; ++r) {
+        if (!sameFrame(&recorded[size_t(r) * 2], &expected.data[0]))
+            continue;
+        int64_t matched = 1;
+        for (int64_t q = r + 1; matched < window && q < recordedFrames; ++q) {
+            const float* got = &recorded[size_t(q) * 2];
+            if (sameFrame(got, &expected.data[size_t(matched) * 2]))
+                ++matched;
+            else if (!silentFrame(got))
+                break;
+        }
+        if (matched == window)
             return r;
     }
     return -1;
