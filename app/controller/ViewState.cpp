@@ -50,7 +50,9 @@ void Controller::saveViewState() {
     defaults_.setObjectForKey(mainWindow->saveGeometry(), kMainWindowGeometry);
     defaults_.setObjectForKey(smallWindow->saveGeometry(), kMiniPlayerGeometry);
     defaults_.setObjectForKey(columnLayout(mainList), kSongTableColumns);
-    const SortDescriptor& sort = library_.currentSort();
+    // A playlist in its own order is kept as its position column, which no sort applies.
+    const SortDescriptor sort =
+        library_.shownInOwnOrder() ? SortDescriptor{"i", true} : library_.currentSort();
     defaults_.setObjectForKey(QString::fromStdString(sort.key), kSortColumn);
     defaults_.setObjectForKey(sort.ascending, kSortAscending);
     const int row = sourceList->selectedRow();
@@ -104,7 +106,7 @@ int Controller::restoredSourceRow(const std::vector<PlayList>& lists) const {
 
 std::optional<SortDescriptor> Controller::storedSort() const {
     const QString key = defaults_.objectForKey(kSortColumn).toString();
-    if (key.isEmpty() || !mainList->tableColumnWithIdentifier(key))
+    if (key.isEmpty() || key == QLatin1String("i") || !mainList->tableColumnWithIdentifier(key))
         return std::nullopt;
     const QVariant ascending = defaults_.objectForKey(kSortAscending);
     return SortDescriptor{key.toStdString(), !ascending.isValid() || ascending.toBool()};

@@ -62,9 +62,20 @@ const ViewCase kViews[] = {
          EXPECT_EQ(c.library().currentSort(), (SortDescriptor{"artist", false}));
          EXPECT_EQ(shownNames(c), (QStringList{"Alpha", "Bravo", "Charlie", "Delta"}));
      }},
-    {"SecondSourceSelected", [](Controller& c) { c.sourceList->selectRow(1, false); },
+    {"PlaylistInItsOwnOrder", [](Controller& c) { c.sourceList->selectRow(1, false); },
      [](Controller& c) {
          EXPECT_EQ(c.sourceList->selectedRow(), 1);
+         EXPECT_TRUE(c.library().shownInOwnOrder());
+         EXPECT_EQ(shownNames(c), (QStringList{"Delta", "Charlie"}));
+     }},
+    {"PlaylistSortedByName",
+     [](Controller& c) {
+         c.sourceList->selectRow(1, false);
+         c.sortWithDescriptor({"name", true});
+     },
+     [](Controller& c) {
+         EXPECT_EQ(c.sourceList->selectedRow(), 1);
+         EXPECT_FALSE(c.library().shownInOwnOrder());
          EXPECT_EQ(shownNames(c), (QStringList{"Charlie", "Delta"}));
      }},
     {"FontChosen", [](Controller& c) { c.changeFont(QFont(QStringLiteral("Serif"), 17)); },
