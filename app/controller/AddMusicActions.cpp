@@ -8,6 +8,7 @@
 #include "app/ui/FileDrop.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
+#include "app/ui/NoticeBar.h"
 #include "app/ui/WelcomePanel.h"
 #include "platform/core/AppBundle.h"
 #include "platform/core/Defaults.h"
@@ -34,6 +35,28 @@ namespace {
 Q_LOGGING_CATEGORY(addLog, "quavera.add")
 
 const QString kDemoLibraryName = QStringLiteral("iTunes Music Library.xml");
+
+// What the user is told of the files an adding could not read: the file and why when there is
+// one, the first few by name when there are more (the log lists them all).
+QString unreadableNotice(const std::vector<importer::UnreadableFile>& files) {
+    const auto nameOf = [](const importer::UnreadableFile& file) {
+        return QStringLiteral("“%1”").arg(QFileInfo(QString::fromStdString(file.path)).fileName());
+    };
+    if (files.size() == 1)
+        return Controller::tr("Could not add %1: %2.")
+            .arg(nameOf(files.front()), QString::fromStdString(files.front().reason));
+    constexpr std::size_t named = 3;
+    QStringList names;
+    for (std::size_t i = 0; i < std::min(named, files.size()); ++i)
+        names << nameOf(files[i]);
+    QString text = Controller::tr("Could not add %1 files: %2")
+                       .arg(QLocale().toString(static_cast<qulonglong>(files.size())),
+                            names.join(QStringLiteral(", ")));
+    if (files.size() > named)
+        text += Controller::tr(" and %1 more")
+                    .arg(QLocale().toString(static_cast<qulonglong>(files.size() - named)));
+    return text + u'.';
+}
 
 // Where the README's run command makes the demo library (beside the application), then a
 // folder of the user's own for an application installed where it cannot write.
@@ -187,6 +210,8 @@ void Controller::addingFinished(const importer::ImportResult& result) {
            result.cancelled ? " (stopped)" : "");
     for (const importer::UnreadableFile& file : result.unreadable)
         qCWarning(addLog, "could not add %s: %s", file.path.c_str(), file.reason.c_str());
+    if (!result.unreadable.empty())
+        noticeBar->showNotice(unreadableNotice(result.unreadable));
     showWelcomeWhenEmpty();
 }
 

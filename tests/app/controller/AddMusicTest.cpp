@@ -3,6 +3,7 @@
 #include "app/ui/FileDrop.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
+#include "app/ui/NoticeBar.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/WelcomePanel.h"
 #include "tests/app/import/SongFixtures.h"
@@ -19,6 +20,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <fstream>
 
 namespace quavera::test {
 
@@ -118,6 +120,33 @@ TEST_F(AddMusicTest, AddingTwiceAddsNothingAndRestartKeepsTheSongs) {
     // What the store holds is known after the restart as well.
     addFolderFromMenu(music.path());
     EXPECT_EQ(controller->library().fullArray().size(), kKinds.size());
+}
+
+TEST_F(AddMusicTest, FilesThatCouldNotBeReadAreNamedInTheWindow) {
+    launchWithoutLibraryFile();
+    copySong(SongKind::Flac, music.path());
+    addFolderFromMenu(music.path());
+    // Only the missing library file is reported.
+    EXPECT_FALSE(controller->noticeBar->text().contains(QStringLiteral("Could not add")))
+        << controller->noticeBar->text().toStdString();
+
+    std::ofstream(music.path() / "broken.mp3") << "not audio";
+    addFolderFromMenu(music.path());
+    EXPECT_EQ(controller->library().fullArray().size(), 1u);
+    ASSERT_TRUE(controller->noticeBar->isShowingNotice());
+    const QString one = controller->noticeBar->text();
+    EXPECT_TRUE(one.startsWith(QStringLiteral("Could not add “broken.mp3”: ")))
+        << one.toStdString();
+
+    // Many are counted, the first few named.
+    TemporaryFolder more;
+    for (int i = 0; i < 5; ++i)
+        std::ofstream(more.path() / ("bad" + std::to_string(i) + ".flac")) << "not audio";
+    addFolderFromMenu(more.path());
+    const QString five = controller->noticeBar->text();
+    EXPECT_TRUE(five.startsWith(QStringLiteral("Could not add 5 files: “bad")))
+        << five.toStdString();
+    EXPECT_TRUE(five.endsWith(QStringLiteral(" and 2 more."))) << five.toStdString();
 }
 
 TEST_F(AddMusicTest, FilesDroppedOntoTheWindowAreAdded) {
