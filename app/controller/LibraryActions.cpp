@@ -259,8 +259,7 @@ void Controller::sortWithDescriptor(const SortDescriptor& sort) {
 
 void Controller::showSortIndicator() {
     // A playlist in its own order shows its arrow on "i", the position.
-    const SortDescriptor sort =
-        library_.shownInOwnOrder() ? SortDescriptor{"i", true} : library_.currentSort();
+    const SortDescriptor sort = library_.shownOrder();
     const QString sorted = QString::fromStdString(sort.key);
     // One arrow: the sorted column's, whatever showed one before.
     for (const auto& column : mainList->tableModel()->tableColumns())

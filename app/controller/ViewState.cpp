@@ -51,8 +51,7 @@ void Controller::saveViewState() {
     defaults_.setObjectForKey(smallWindow->saveGeometry(), kMiniPlayerGeometry);
     defaults_.setObjectForKey(columnLayout(mainList), kSongTableColumns);
     // A playlist in its own order is kept as its position column, which no sort applies.
-    const SortDescriptor sort =
-        library_.shownInOwnOrder() ? SortDescriptor{"i", true} : library_.currentSort();
+    const SortDescriptor sort = library_.shownOrder();
     defaults_.setObjectForKey(QString::fromStdString(sort.key), kSortColumn);
     defaults_.setObjectForKey(sort.ascending, kSortAscending);
     const int row = sourceList->selectedRow();
@@ -105,11 +104,13 @@ int Controller::restoredSourceRow(const std::vector<PlayList>& lists) const {
 }
 
 std::optional<SortDescriptor> Controller::storedSort() const {
-    const QString key = defaults_.objectForKey(kSortColumn).toString();
-    if (key.isEmpty() || key == QLatin1String("i") || !mainList->tableColumnWithIdentifier(key))
+    const QString column = defaults_.objectForKey(kSortColumn).toString();
+    // The position column stands for a playlist's own order, which showing it gives.
+    if (column.isEmpty() || column.toStdString() == key::i ||
+        !mainList->tableColumnWithIdentifier(column))
         return std::nullopt;
     const QVariant ascending = defaults_.objectForKey(kSortAscending);
-    return SortDescriptor{key.toStdString(), !ascending.isValid() || ascending.toBool()};
+    return SortDescriptor{column.toStdString(), !ascending.isValid() || ascending.toBool()};
 }
 
 void Controller::restoreSort() {

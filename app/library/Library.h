@@ -130,6 +130,11 @@ public:
     // Reorders _records, stably, and keeps sort as the current sort.
     void sortWithDescriptor(const SortDescriptor& sort);
     const SortDescriptor& currentSort() const { return sort_; }
+    // The order the shown list is in: the position column ("i") for a playlist in its own
+    // order, else the current sort.
+    SortDescriptor shownOrder() const {
+        return ownOrder_ ? SortDescriptor{std::string(key::i), true} : sort_;
+    }
 
     int numberOfRowsInSongTable() const { return static_cast<int>(_records.size()); }
     int numberOfRowsInSourceList() const { return static_cast<int>(_playLists.size()); }

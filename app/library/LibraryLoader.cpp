@@ -404,6 +404,7 @@ std::vector<std::size_t> trackPartStarts(std::string_view doc, std::size_t from)
 bool readTracks(Reader& r, SongList& songs, const std::vector<std::size_t>& starts,
                 std::size_t* partsKept) {
     struct Part {
+        explicit Part(Reader from) : reader(std::move(from)) {}
         Reader reader;
         std::size_t stopAt = std::string_view::npos;
         TrackEntries entries;
@@ -411,13 +412,13 @@ bool readTracks(Reader& r, SongList& songs, const std::vector<std::size_t>& star
     };
     r.enterDict();
     std::vector<Part> parts;
-    parts.push_back({r});
+    parts.emplace_back(r);
     if (r.ok()) {
         std::size_t lastStart = r.offset();
         for (const std::size_t start : starts) {
             if (start > lastStart) {
                 parts.back().stopAt = start;
-                parts.push_back({r.resumedAt(start)});
+                parts.emplace_back(r.resumedAt(start));
                 lastStart = start;
             }
         }
