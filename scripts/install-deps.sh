@@ -16,8 +16,9 @@ packages=(
   sox libsox-fmt-all lame flac wavpack espeak-ng ffmpeg
   pulseaudio pulseaudio-utils dbus dbus-x11
   python3 python3-mutagen libplist-dev libplist-utils time desktop-file-utils appstream
-  # the Debian package: dependencies by dpkg-shlibdeps, a fresh root for its install test
-  dpkg-dev debootstrap
+  # the Debian package: dependencies by dpkg-shlibdeps (which needs file), a fresh root for
+  # its install test, man -l for its pages
+  dpkg-dev debootstrap file man-db
 )
 
 missing=()
