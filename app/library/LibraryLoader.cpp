@@ -579,11 +579,14 @@ void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
             r.skipValue();
         }
     }
-    // Folders and smart playlists may be empty, which the file writes as no items at all.
-    if (!items && (place.folder || place.smart)) {
+    // Folders, smart playlists and the library of no songs may be empty, which the file
+    // writes as no items at all.
+    if (!items && (place.folder || place.smart || master)) {
         items.emplace();
     }
-    if (!r.ok() || !name || !items || !place.visible) {
+    // iTunes marks its own library playlist invisible in every file it writes: that only
+    // keeps it out of its list of playlists, where it has a row of its own.
+    if (!r.ok() || !name || !items || (!place.visible && !master)) {
         return;
     }
     PlayListProperties p;
@@ -597,6 +600,18 @@ void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
     lists.emplace_back(std::move(p));
 }
 
+// The library's own playlist is the source list's first row, wherever the file has it, and
+// no folder holds it.
+void putLibraryPlaylistFirst(std::vector<PlayList>& lists) {
+    PlayList* library = libraryPlaylist(lists);
+    if (!library) {
+        return;
+    }
+    library->properties().parentPersistentID = 0;
+    const auto at = lists.begin() + (library - lists.data());
+    std::rotate(lists.begin(), at, at + 1);
+}
+
 bool readPlaylists(Reader& r, std::vector<PlayList>& lists) {
     r.enterArray();
     while (r.nextElement()) {
@@ -606,6 +621,7 @@ bool readPlaylists(Reader& r, std::vector<PlayList>& lists) {
             r.skipValue();
         }
     }
+    putLibraryPlaylistFirst(lists);
     arrangeAsTree(lists);
     return r.ok();
 }

@@ -41,7 +41,9 @@ struct LibraryContent {
 };
 
 // The library in the property-list bytes: one song per value of "Tracks" in file order, one
-// playlist per element of "Playlists" that has "Name" and "Playlist Items".
+// playlist per element of "Playlists" that has "Name" and "Playlist Items" and is not hidden
+// ("Visible" false), in the tree its folders make; the library's own playlist ("Master") first,
+// hidden or not.
 LibraryContent readLibrary(std::string_view bytes);
 // Where readLibrary starts a second thread on the "Tracks" dictionary: a byte offset taken to
 // lie between two tracks. The result is the same wherever it lies; only the time differs.

@@ -30,7 +30,10 @@ song = {"Track ID": 1, "Name": "Bench", "Artist": "Bench",
         "Location": "file://localhost" + urllib.parse.quote(os.path.join(work, "song.mp3"))}
 with open(os.path.join(work, "Library.xml"), "wb") as f:
     plistlib.dump({"Tracks": {"1": song},
-                   "Playlists": [{"Name": "Library", "Playlist Items": [{"Track ID": 1}]}]}, f)
+                   "Playlists": [{"Name": "Library", "Master": True, "Visible": False,
+                                  "All Items": True,
+                                  "Playlist Persistent ID": "4C49425241525931",
+                                  "Playlist Items": [{"Track ID": 1}]}]}, f)
 PY
 mkdir -p "$work/config/Quavera"
 printf '[General]\nQuaveraLibraryPath="%s"\n' "$work/Library.xml" >"$work/config/Quavera/Quavera.conf"

@@ -28,5 +28,16 @@ int main(int argc, char** argv) {
           "</dict></dict><key>Playlists</key><array><dict><key>Master</key><false/><key>Name</key>"
           "<string>L</string><key>Playlist Items</key><array><dict/></array></dict></array>"
           "</dict></plist>");
+    // The library's own playlist as iTunes writes it, after a hidden playlist and a folder that
+    // holds a smart playlist.
+    write("<plist><dict><key>Playlists</key><array><dict><key>Name</key><string>H</string>"
+          "<key>Visible</key><false/><key>Playlist Items</key><array/></dict><dict><key>Name"
+          "</key><string>F</string><key>Folder</key><true/><key>Playlist Persistent ID</key>"
+          "<string>00000000000000F1</string></dict><dict><key>Name</key><string>S</string>"
+          "<key>Parent Persistent ID</key><string>00000000000000F1</string><key>Smart Info"
+          "</key><data>AQE=</data><key>Smart Criteria</key><data>U0xzdAAB</data></dict><dict>"
+          "<key>Name</key><string>Library</string><key>Master</key><true/><key>Playlist "
+          "Persistent ID</key><string>4C49425241525931</string><key>Visible</key><false/>"
+          "<key>All Items</key><true/></dict></array></dict></plist>");
     return 0;
 }

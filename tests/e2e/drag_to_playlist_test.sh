@@ -25,7 +25,8 @@ for number, (name, tone) in enumerate(names.items(), start=1):
                            "Location": "file://localhost" + os.path.join(out, tone + ".wav")}
 items = lambda ids: [{"Track ID": i} for i in ids]
 library = {"Tracks": tracks, "Playlists": [
-    {"Name": "Library", "Master": True, "Playlist Items": items([1, 2, 3, 4])},
+    {"Name": "Library", "Master": True, "Visible": False, "All Items": True,
+     "Playlist Persistent ID": "4C49425241525931", "Playlist Items": items([1, 2, 3, 4])},
     {"Name": "Trips", "Folder": True, "Playlist Persistent ID": "F1"},
     {"Name": "Mix", "Playlist Persistent ID": "P1", "Parent Persistent ID": "F1",
      "Playlist Items": items([3])},

@@ -21,7 +21,9 @@ for number, song in enumerate(songs, start=1):
                            "Location": "file://localhost" + urllib.parse.quote(path)}
     items.append({"Track ID": number})
 library = {"Tracks": tracks,
-           "Playlists": [{"Name": "Library", "Master": True, "Playlist Items": items}]}
+           "Playlists": [{"Name": "Library", "Master": True, "Visible": False, "All Items": True,
+                          "Playlist Persistent ID": "4C49425241525931",
+                          "Playlist Items": items}]}
 path = os.path.join(out, "Library.xml")
 with open(path, "wb") as f:
     plistlib.dump(library, f)

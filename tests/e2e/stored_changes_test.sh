@@ -12,7 +12,9 @@ names = ["Delta", "Alpha", "Charlie", "Bravo"]
 tracks = {str(i): {"Track ID": i, "Name": n, "Location": "file://localhost/Music/%s.mp3" % n}
           for i, n in enumerate(names, start=1)}
 library = {"Tracks": tracks, "Playlists": [
-    {"Name": "Library", "Master": True, "Playlist Items": [{"Track ID": i} for i in range(1, 5)]}]}
+    {"Name": "Library", "Master": True, "Visible": False, "All Items": True,
+     "Playlist Persistent ID": "4C49425241525931",
+     "Playlist Items": [{"Track ID": i} for i in range(1, 5)]}]}
 path = os.path.join(sys.argv[1], "Library.xml")
 with open(path, "wb") as f:
     plistlib.dump(library, f)

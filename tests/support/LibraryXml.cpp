@@ -2,6 +2,8 @@
 
 #include "quavera/plist/Parse.h"
 
+#include <cstdio>
+
 namespace quavera::test {
 
 std::string kv(std::string_view k, std::string_view valueXml) {
@@ -26,6 +28,15 @@ std::string items(std::initializer_list<std::int64_t> trackIDs) {
 
 std::string playlist(std::string_view name, std::initializer_list<std::int64_t> trackIDs) {
     return kv("Name", str(name)) + kv("Playlist Items", items(trackIDs));
+}
+
+std::string masterPlaylist(std::string_view name, std::initializer_list<std::int64_t> trackIDs,
+                           std::uint64_t persistentID) {
+    char id[17];
+    std::snprintf(id, sizeof id, "%016llX", static_cast<unsigned long long>(persistentID));
+    return kv("Name", str(name)) + kv("Master", "<true/>") + kv("Playlist Persistent ID", str(id)) +
+           kv("Visible", "<false/>") + kv("All Items", "<true/>") +
+           kv("Playlist Items", items(trackIDs));
 }
 
 std::string track(std::int64_t id, std::string_view name, std::string_view artist,

@@ -19,6 +19,11 @@ std::string items(std::initializer_list<std::int64_t> trackIDs);
 // A playlist named name whose items hold these Track IDs.
 std::string playlist(std::string_view name, std::initializer_list<std::int64_t> trackIDs);
 
+// The library's own playlist as iTunes writes it: "Master", hidden from its playlists
+// ("Visible" false), "All Items", with a persistent ID.
+std::string masterPlaylist(std::string_view name, std::initializer_list<std::int64_t> trackIDs,
+                           std::uint64_t persistentID = 0x4C49425241525931);
+
 // A track holding the common keys; Location is a file URL of path.
 std::string track(std::int64_t id, std::string_view name, std::string_view artist = "Artist",
                   std::string_view location = "file://localhost/Music/a.mp3");

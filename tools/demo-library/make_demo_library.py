@@ -114,6 +114,10 @@ def main():
         "Name": "Library",
         "Master": True,
         "Playlist ID": 1,
+        "Playlist Persistent ID": "4C49425241525931",
+        # iTunes hides its own playlist from its playlists; it is still the library.
+        "Visible": False,
+        "All Items": True,
         "Playlist Items": [{"Track ID": int(k)} for k in tracks],
     }]
     for index, (name, numbers) in enumerate(PLAYLISTS, start=2):

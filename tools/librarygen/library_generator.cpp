@@ -296,6 +296,7 @@ void writePlaylists(Writer& w, Random& r, const LibraryShape& shape) {
         if (p == 0) {
             w.string(t3, "Name", "Library");
             w.flag(t3, "Master", true);
+            w.flag(t3, "Visible", false);
         } else {
             w.string(t3, "Name", p == 1 ? std::string("Music") : title(r, 1 + r.below(3)));
         }

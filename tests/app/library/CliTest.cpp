@@ -58,8 +58,7 @@ protected:
                           kv("Rating", integer(100)) + kv("Size", "<real>2.5</real>"))
                 .addTrack(track(1, "Alpha", "abba"))
                 .addTrack(track(2, "alpha", "Abba") + kv("Total Time", integer(61000)))
-                .addPlaylist(kv("Master", "<true/>") + kv("Name", str("Library")) +
-                             kv("Playlist Items", items({1, 2, 3})))
+                .addPlaylist(masterPlaylist("Library", {1, 2, 3}))
                 .addPlaylist(kv("Name", str("Mix")) +
                              kv("Playlist Items", "<array><dict/>" + std::string("<dict>") +
                                                       kv("Track ID", integer(3)) +
@@ -89,6 +88,8 @@ TEST_F(LibraryTool, DumpGivesSongsAndPlaylists) {
     EXPECT_EQ(first.keys().size(), 8);
     const QJsonArray lists = o.value("playlists").toArray();
     ASSERT_EQ(lists.size(), 2);
+    // The library's own playlist, hidden as iTunes writes it, is listed first.
+    EXPECT_EQ(lists.at(0).toObject().value("pname").toString(), "Library");
     EXPECT_EQ(lists.at(0).toObject().value("img").toString(), "library");
     EXPECT_EQ(lists.at(1).toObject().value("img").toString(), "playlist");
     EXPECT_EQ(lists.at(1).toObject().value("entries").toArray(), (QJsonArray{0, 3}));

@@ -79,12 +79,14 @@ TEST_F(GeneratedLibrary, LoaderAgreesWithTheGenericTree) {
     std::size_t accepted = 0;
     for (const auto& list : lists) {
         const auto& d = *list.get<plist::Dict>();
-        // Folders and smart playlists may come without items; hidden ones are not shown.
+        // Folders, smart playlists and the library may come without items; hidden ones are not
+        // shown, apart from the library, which iTunes always hides.
         const Value* visible = plist::find(d, "Visible");
         const Value* folder = plist::find(d, "Folder");
-        const bool hidden = visible && visible->get<bool>() && !*visible->get<bool>();
-        const bool mayBeEmpty =
-            (folder && folder->get<bool>() && *folder->get<bool>()) || plist::find(d, "Smart Info");
+        const bool master = plist::find(d, "Master");
+        const bool hidden = visible && visible->get<bool>() && !*visible->get<bool>() && !master;
+        const bool mayBeEmpty = (folder && folder->get<bool>() && *folder->get<bool>()) ||
+                                plist::find(d, "Smart Info") || master;
         accepted +=
             plist::find(d, "Name") && (plist::find(d, "Playlist Items") || mayBeEmpty) && !hidden;
     }

@@ -139,7 +139,7 @@ TEST(Loader, RepeatedTrackKeyReplacesTheEarlierTrack) {
     EXPECT_EQ(content.fullArray[0]->properties().name, "new");
 }
 
-TEST(Loader, PlaylistsInFileOrderWithTheirIcons) {
+TEST(Loader, PlaylistsInFileOrderAfterTheLibraryWithTheirIcons) {
     const auto content =
         readLibrary(LibraryXml()
                         .addPlaylist(kv("Name", str("Mix")) + kv("Playlist Items", items({2, 1})))
@@ -153,15 +153,70 @@ TEST(Loader, PlaylistsInFileOrderWithTheirIcons) {
                         .addPlaylist(kv("Name", str("Bad items")) + kv("Playlist Items", str("x")))
                         .str());
     ASSERT_EQ(content.playLists.size(), 3u);
-    const auto& mix = content.playLists[0].properties();
+    EXPECT_EQ(content.playLists[0].properties().pname, "Library");
+    EXPECT_EQ(content.playLists[0].properties().img, Image{"library"});
+    const auto& mix = content.playLists[1].properties();
     EXPECT_EQ(mix.pname, "Mix");
     EXPECT_EQ(mix.img, Image{"playlist"});
     EXPECT_EQ(mix.entries, (TrackItems{{Number(2)}, {Number(1)}}));
-    EXPECT_EQ(content.playLists[1].properties().pname, "Library");
-    EXPECT_EQ(content.playLists[1].properties().img, Image{"library"});
     EXPECT_EQ(content.playLists[2].properties().img, Image{"library"}); // Master false
     EXPECT_TRUE(content.playLists[2].properties().entries.empty());
 }
+
+// The source list of a file whose playlists are given, one row per playlist: its name, its
+// image and the folders around it.
+struct SourceRowsCase {
+    const char* name;
+    std::vector<std::string> playlists;
+    std::vector<std::string> rows;
+};
+
+std::vector<std::string> sourceRows(const std::vector<std::string>& playlists) {
+    LibraryXml xml;
+    for (const std::string& list : playlists) {
+        xml.addPlaylist(list);
+    }
+    std::vector<std::string> rows;
+    for (const PlayList& list : readLibrary(xml.str()).playLists) {
+        const PlayListProperties& p = list.properties();
+        rows.push_back(std::string(static_cast<std::size_t>(p.depth) * 2, ' ') + p.pname + " (" +
+                       p.img.name + ")");
+    }
+    return rows;
+}
+
+class SourceRows : public testing::TestWithParam<SourceRowsCase> {};
+
+TEST_P(SourceRows, AreThese) {
+    EXPECT_EQ(sourceRows(GetParam().playlists), GetParam().rows);
+}
+
+const std::string hiddenMaster = masterPlaylist("Library", {1, 2});
+const std::string folder = kv("Name", str("Trips")) + kv("Folder", "<true/>") +
+                           kv("Playlist Persistent ID", str("00000000000007A1"));
+const std::string inFolder = kv("Parent Persistent ID", str("00000000000007A1"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, SourceRows,
+    testing::Values(
+        SourceRowsCase{"HiddenLibraryIsTheFirstRow",
+                       {hiddenMaster, playlist("Mix", {2})},
+                       {"Library (library)", "Mix (playlist)"}},
+        SourceRowsCase{"LibraryLaterInTheFileComesFirst",
+                       {playlist("Mix", {2}), folder, hiddenMaster},
+                       {"Library (library)", "Mix (playlist)", "Trips (folder)"}},
+        SourceRowsCase{"OtherHiddenPlaylistsStayHidden",
+                       {hiddenMaster, playlist("Secret", {1}) + kv("Visible", "<false/>"),
+                        playlist("Shown", {1}) + kv("Visible", "<true/>")},
+                       {"Library (library)", "Shown (playlist)"}},
+        SourceRowsCase{"LibraryOfNoSongsHasNoItemsAndStillIsTheFirstRow",
+                       {playlist("Mix", {}), kv("Name", str("Library")) + kv("Master", "<true/>") +
+                                                 kv("Visible", "<false/>")},
+                       {"Library (library)", "Mix (playlist)"}},
+        SourceRowsCase{"NoFolderHoldsTheLibrary",
+                       {folder, playlist("Road", {1}) + inFolder, hiddenMaster + inFolder},
+                       {"Library (library)", "Trips (folder)", "  Road (playlist)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Loader, PlaylistItemsAreTakenWhole) {
     const auto content = readLibrary(
@@ -334,8 +389,7 @@ TEST_P(FirstView, IsWhatShowingAndSortingTheLoadedListsGives) {
             .addTrack(track(1, "b", "Zed"))
             .addTrack(track(2, "c", "Amy"))
             .addTrack(track(3, "a", "Bo"))
-            .addPlaylist(kv("Name", str("Library")) + kv("Master", "<true/>") +
-                         kv("Playlist Items", items({1, 2, 3})))
+            .addPlaylist(masterPlaylist("Library", {1, 2, 3}))
             .addPlaylist(kv("Name", str("Mix")) + kv("Playlist Items", items({3, 1})))
             .str();
     LoadRequest request;

@@ -17,7 +17,7 @@ protected:
         for (int id = 1; id <= 6; ++id) {
             xml.addTrack(track(id, std::string(1, static_cast<char>('a' + id - 1))));
         }
-        xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4, 5, 6}));
+        xml.addPlaylist(masterPlaylist("Library", {1, 2, 3, 4, 5, 6}));
         xml.addPlaylist(playlist("Five", {1, 2, 3, 4, 5}));
         ASSERT_EQ(library.loadLibraryFromData(xml.str()), LoadStatus::Loaded);
         library.showList(0);

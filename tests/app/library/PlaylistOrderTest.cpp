@@ -30,7 +30,7 @@ protected:
         for (int id = 1; id <= 6; ++id) {
             xml.addTrack(track(id, std::string(1, static_cast<char>('a' + id - 1))));
         }
-        xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4, 5, 6}));
+        xml.addPlaylist(masterPlaylist("Library", {1, 2, 3, 4, 5, 6}));
         xml.addPlaylist(playlist("Mix", {5, 2, 2, 4}));
         ASSERT_EQ(library.loadLibraryFromData(xml.str()), LoadStatus::Loaded);
         library.showList(1);
@@ -212,7 +212,7 @@ protected:
             return kv("Playlist Persistent ID", str(persistent));
         };
         const auto in = [](const char* parent) { return kv("Parent Persistent ID", str(parent)); };
-        xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4, 5, 6}));
+        xml.addPlaylist(masterPlaylist("Library", {1, 2, 3, 4, 5, 6}));
         xml.addPlaylist(playlist("Beach", {6, 5}) + id("BEAC4") + in("5E"));
         xml.addPlaylist(kv("Name", str("Trips")) + kv("Folder", "<true/>") + id("7A1"));
         xml.addPlaylist(playlist("Road", {2, 1}) + id("80AD") + in("7A1"));

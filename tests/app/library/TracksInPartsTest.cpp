@@ -29,7 +29,9 @@ std::string document(std::string_view tracksXml) {
            "\t<key>Music Folder</key><string>file:///Music/</string>\n" +
            std::string(tracksXml) +
            "\t<key>Playlists</key>\n\t<array>\n\t\t<dict><key>Name</key><string>Library</string>"
-           "<key>Master</key><true/><key>Playlist Items</key><array><dict><key>Track ID</key>"
+           "<key>Master</key><true/><key>Playlist Persistent ID</key><string>4C49425241525931"
+           "</string><key>Visible</key><false/><key>All Items</key><true/>"
+           "<key>Playlist Items</key><array><dict><key>Track ID</key>"
            "<integer>1</integer></dict></array></dict>\n\t</array>\n</dict>\n</plist>\n";
 }
 
@@ -152,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                   document(tracks(threeSongs()) +
                            tracks(entry("8", song(8, "eight")) + entry("9", song(9, "nine")))),
                   true},
-        PartsCase{"TruncatedInTheFirstTrack", cut(document(tracks(threeSongs())), 0.35), false},
+        PartsCase{"TruncatedInTheFirstTrack", cut(document(tracks(threeSongs())), 0.3), false},
         PartsCase{"TruncatedInTheSecondHalf", cut(document(tracks(threeSongs())), 0.75), true},
         PartsCase{"TwoFaultsTheFirstIsReported",
                   document(tracks(

@@ -31,8 +31,7 @@ std::string nextExport() {
                  kv("Persistent ID", pidXml(gammaID)));
     xml.addTrack(track(205, "Epsilon", "Eve", "file:///music/epsilon.mp3") +
                  kv("Persistent ID", pidXml(0xA5)));
-    xml.addPlaylist(kv("Master", "<true/>") + kv("Playlist Persistent ID", pidXml(masterID)) +
-                    playlist("Library", {201, 202, 203, 205}));
+    xml.addPlaylist(masterPlaylist("Library", {201, 202, 203, 205}, masterID));
     xml.addPlaylist(kv("Playlist Persistent ID", pidXml(roadID)) +
                     playlist("Road", {201, 202, 203}));
     xml.addPlaylist(kv("Playlist Persistent ID", pidXml(calmID)) + playlist("Calm", {203, 201}));

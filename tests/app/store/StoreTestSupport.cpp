@@ -61,8 +61,7 @@ std::string sampleLibrary() {
     xml.addTrack(track(103, "Gamma", "Cy", "file:///music/gamma%20ray.mp3") +
                  kv("Persistent ID", pid(gammaID)));
     xml.addTrack(track(104, "Delta", "Di", "file:///music/delta.mp3"));
-    xml.addPlaylist(kv("Master", "<true/>") + kv("Playlist Persistent ID", pid(masterID)) +
-                    playlist("Library", {101, 102, 103, 104}));
+    xml.addPlaylist(masterPlaylist("Library", {101, 102, 103, 104}, masterID));
     xml.addPlaylist(kv("Playlist Persistent ID", pid(roadID)) + playlist("Road", {101, 102}));
     xml.addPlaylist(kv("Playlist Persistent ID", pid(calmID)) + playlist("Calm", {103}));
     return xml.str();

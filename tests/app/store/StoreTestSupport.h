@@ -32,7 +32,8 @@ inline constexpr std::uint64_t alphaID = 0xA1, betaID = 0xA2, gammaID = 0xA3;
 inline constexpr std::uint64_t masterID = 0xB0, roadID = 0xB1, calmID = 0xB2;
 
 // Library "00000000000000FF": Alpha (101), Beta (102), Gamma (103) with persistent IDs, Delta
-// (104) without; playlists Library (Master, all four), Road (101, 102), Calm (103).
+// (104) without; playlists Library (Master, hidden as iTunes writes it, all four), Road (101,
+// 102), Calm (103).
 std::string sampleLibrary();
 
 const SongProperties* songNamed(const LibraryContent& content, std::string_view name);
