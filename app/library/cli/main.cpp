@@ -10,7 +10,8 @@
 // $XDG_DATA_HOME/quavera); the option --file-only shows the file alone. The option
 // --music-folder DIR maps the library's own music folder to DIR, as the application does with
 // the preference "Music folder on this computer".
-// A file that gives the empty library prints the empty lists (exit 0); a usage error exits 2.
+// A file that gives the empty library prints the empty lists (exit 0); a usage error, a source
+// row the library does not have among them, exits 2.
 
 #include "app/library/Library.h"
 #include "app/library/LibraryExport.h"
@@ -181,6 +182,10 @@ int main(int argc, char** argv) {
     if (command == "dump") {
         print(quavera::cli::libraryJson(library.fullArray(), library.playLists()));
     } else if (command == "show") {
+        if (row < 0 || static_cast<std::size_t>(row) >= library.playLists().size()) {
+            std::fprintf(stderr, "quavera-library: no source row %d\n", row);
+            return 2;
+        }
         library.showList(row);
         print(quavera::cli::songsJson(library.records()));
     } else if (command == "search") {

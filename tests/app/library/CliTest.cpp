@@ -99,7 +99,20 @@ TEST_F(LibraryTool, ShowSortsThePlaylistByName) {
     const ToolRun r = run("show " + quoted() + " 0");
     ASSERT_EQ(r.exitCode, 0);
     EXPECT_EQ(names(json(r.out)), (QStringList{"Alpha", "alpha", "b \"quoted\""}));
-    EXPECT_EQ(names(json(run("show " + quoted() + " 9").out)), QStringList{});
+}
+
+TEST_F(LibraryTool, ShowPastTheLastSourceRowIsAUsageError) {
+    for (const char* row : {"2", "9", "-1"}) {
+        const std::string command = std::string(QUAVERA_LIBRARY_TOOL) + " show " + quoted() + " " +
+                                    row + " 2>&1 >/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        char said[256] = {};
+        const std::size_t n = std::fread(said, 1, sizeof said - 1, pipe);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << row;
+        EXPECT_EQ(std::string(said, n),
+                  "quavera-library: no source row " + std::string(row) + "\n");
+    }
 }
 
 TEST_F(LibraryTool, SearchAndSort) {
