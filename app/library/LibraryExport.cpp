@@ -3,6 +3,8 @@
 #include "app/library/AtomicFile.h"
 #include "app/library/PersistentID.h"
 
+#include <algorithm>
+#include <cmath>
 #include <quavera/plist/Parse.h>
 #include <unordered_set>
 
@@ -13,8 +15,21 @@ namespace {
 using plist::Dict;
 using plist::Value;
 
-Value numberValue(const Number& n) {
-    return n.isReal() ? Value(n.real()) : Value(n.integer());
+// iTunes writes its sizes, times, ratings and Track IDs as <integer>; a value held as a real
+// (as a rescan measures a size) is written as the nearest whole number.
+std::int64_t wholeNumber(const Number& n) {
+    if (!n.isReal()) {
+        return n.integer();
+    }
+    constexpr double limit = 9.2e18; // within the range of std::int64_t
+    const double real = n.real();
+    return std::isfinite(real)
+               ? static_cast<std::int64_t>(std::llround(std::clamp(real, -limit, limit)))
+               : 0;
+}
+
+Value integerValue(const Number& n) {
+    return Value(wholeNumber(n));
 }
 
 bool unreserved(unsigned char c) {
@@ -40,13 +55,13 @@ std::string fileUrl(std::string_view path) {
 
 Value trackValue(const SongProperties& p) {
     Dict d;
-    d.push_back({"Track ID", numberValue(p.trackID)});
+    d.push_back({"Track ID", integerValue(p.trackID)});
     d.push_back({"Name", p.name});
     d.push_back({"Artist", p.artist});
     d.push_back({"Album", p.album});
-    d.push_back({"Size", numberValue(p.size)});
-    d.push_back({"Total Time", numberValue(p.time)});
-    d.push_back({"Rating", numberValue(p.rating)});
+    d.push_back({"Size", integerValue(p.size)});
+    d.push_back({"Total Time", integerValue(p.time)});
+    d.push_back({"Rating", integerValue(p.rating)});
     if (p.history.dateAdded) {
         d.push_back({"Date Added", plist::Date{*p.history.dateAdded}});
     }
@@ -73,9 +88,7 @@ Value tracksValue(const SongList& songs) {
     std::unordered_set<std::string> used;
     std::int64_t spare = 0;
     for (const SongRef& song : songs) {
-        const Number& id = song->properties().trackID;
-        std::string key =
-            std::to_string(id.isReal() ? static_cast<std::int64_t>(id.real()) : id.integer());
+        std::string key = std::to_string(wholeNumber(song->properties().trackID));
         while (!used.insert(key).second) {
             key = "quavera-" + std::to_string(++spare);
         }
@@ -86,20 +99,38 @@ Value tracksValue(const SongList& songs) {
 
 Value playlistValue(const PlayListProperties& p, std::int64_t playlistID) {
     Dict d;
-    if (p.img.name == image::library) {
+    d.push_back({"Name", p.pname});
+    const bool library = p.img.name == image::library;
+    if (library) {
         d.push_back({"Master", true});
     }
     d.push_back({"Playlist ID", playlistID});
     if (p.persistentID) {
         d.push_back({"Playlist Persistent ID", formatPersistentID(p.persistentID)});
     }
-    d.push_back({"Name", p.pname});
+    if (p.parentPersistentID) {
+        d.push_back({"Parent Persistent ID", formatPersistentID(p.parentPersistentID)});
+    }
+    if (library) {
+        // As iTunes writes its own playlist: kept out of its list of playlists, every song.
+        d.push_back({"Visible", false});
+        d.push_back({"All Items", true});
+    }
+    if (p.folder) {
+        d.push_back({"Folder", true});
+    }
+    if (p.smart || p.smartInfo) {
+        d.push_back({"Smart Info", plist::Data{p.smartInfo.value_or(std::vector<std::uint8_t>{})}});
+    }
+    if (p.smartCriteria) {
+        d.push_back({"Smart Criteria", plist::Data{*p.smartCriteria}});
+    }
     plist::Array items;
     items.reserve(p.entries.size());
     for (const TrackItem& item : p.entries) {
         Dict entry;
         if (item.trackID) {
-            entry.push_back({"Track ID", numberValue(*item.trackID)});
+            entry.push_back({"Track ID", integerValue(*item.trackID)});
         }
         items.emplace_back(std::move(entry));
     }

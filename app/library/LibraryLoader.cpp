@@ -513,7 +513,19 @@ struct PlaylistPlace {
     bool visible = true;
     std::uint64_t persistentID = 0;
     std::uint64_t parentPersistentID = 0;
+    std::optional<std::vector<std::uint8_t>> smartInfo;
+    std::optional<std::vector<std::uint8_t>> smartCriteria;
 };
+
+// A smart playlist's blob, kept only to be written back.
+void readBlob(Reader& r, std::optional<std::vector<std::uint8_t>>& blob) {
+    blob.reset();
+    if (r.peek() != Kind::Data) {
+        r.skipValue();
+    } else if (auto data = r.readData()) {
+        blob = std::move(data->bytes);
+    }
+}
 
 // True when k is one of those keys (its value then read into place).
 bool readPlaylistPlace(Reader& r, std::string_view k, PlaylistPlace& place) {
@@ -528,7 +540,9 @@ bool readPlaylistPlace(Reader& r, std::string_view k, PlaylistPlace& place) {
     } else if (k == "Smart Info") {
         // Its presence marks a smart playlist; the rules themselves are not read.
         place.smart = true;
-        r.skipValue();
+        readBlob(r, place.smartInfo);
+    } else if (k == "Smart Criteria") {
+        readBlob(r, place.smartCriteria);
     } else if (k == "Playlist Persistent ID" || k == "Parent Persistent ID") {
         std::string text;
         (k == "Playlist Persistent ID" ? place.persistentID : place.parentPersistentID) =
@@ -597,6 +611,8 @@ void readPlaylist(Reader& r, std::vector<PlayList>& lists) {
     p.smart = place.smart;
     p.persistentID = place.persistentID;
     p.parentPersistentID = place.parentPersistentID;
+    p.smartInfo = std::move(place.smartInfo);
+    p.smartCriteria = std::move(place.smartCriteria);
     lists.emplace_back(std::move(p));
 }
 

@@ -45,7 +45,8 @@ std::vector<std::string> PlayListProperties::keys() const {
 
 bool PlayListProperties::operator==(const PlayListProperties& o) const {
     return img == o.img && pname == o.pname && entries == o.entries && others_ == o.others_ &&
-           folder == o.folder && smart == o.smart && depth == o.depth;
+           folder == o.folder && smart == o.smart && depth == o.depth && smartInfo == o.smartInfo &&
+           smartCriteria == o.smartCriteria;
 }
 
 void PlayList::setProperties(const PlayListProperties& properties) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,10 @@ public:
     bool smart = false;
     int depth = 0;
     std::uint64_t parentPersistentID = 0; // 0: at the top of the tree
+    // The blobs iTunes keeps a smart playlist's rules in, as the file has them, so that an
+    // export gives them back; none when the file has none or they are not base64.
+    std::optional<std::vector<std::uint8_t>> smartInfo;
+    std::optional<std::vector<std::uint8_t>> smartCriteria;
 
 private:
     OtherValues others_;

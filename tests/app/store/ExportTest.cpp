@@ -6,6 +6,7 @@
 #include "app/store/StoredLibrary.h"
 #include "tests/app/store/StoreTestSupport.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ ShownLibrary editedLibrary(const TempDir& dir) {
     imported.history.persistentID = 0xD1;
     imported.name = "Ünïcode & <markup>";
     imported.fpath = "/home/u/Music/a b#c%d.flac";
-    imported.size = Number(2.5);
+    imported.size = Number(4096.0); // a real, as a rescan measures it
     imported.history.lastPlayed = 1'700'000'000;
     opened.store->addImportedSong(key, imported);
     opened.store->hideSong(key, betaID);
@@ -33,6 +34,16 @@ ShownLibrary editedLibrary(const TempDir& dir) {
     opened.store->addPlaylist(key, 0xC0FFEE, "Linux Mix");
     opened.store->setPlaylistItems(key, 0xC0FFEE, {gammaID, 0xD1});
     return readLibraryWithChanges(libraryPath, opened.store.get());
+}
+
+// The song as it reads back: iTunes's numbers are whole, so an export writes them so.
+SongProperties withWholeNumbers(SongProperties p) {
+    for (Number* n : {&p.size, &p.time, &p.rating, &p.trackID}) {
+        if (n->isReal()) {
+            *n = Number(static_cast<std::int64_t>(std::llround(n->real())));
+        }
+    }
+    return p;
 }
 
 LibraryToExport toExport(const LibraryContent& c) {
@@ -50,7 +61,9 @@ TEST(LibraryExport, OurLoaderReadsBackTheSameLibrary) {
     EXPECT_EQ(back.libraryPersistentID, shown.libraryPersistentID);
     ASSERT_EQ(back.fullArray.size(), shown.fullArray.size());
     for (std::size_t i = 0; i < shown.fullArray.size(); ++i) {
-        EXPECT_EQ(back.fullArray[i]->properties(), shown.fullArray[i]->properties()) << i;
+        EXPECT_EQ(back.fullArray[i]->properties(),
+                  withWholeNumbers(shown.fullArray[i]->properties()))
+            << i;
         EXPECT_EQ(back.fullArray[i]->properties().history, shown.fullArray[i]->properties().history)
             << i;
     }
@@ -108,8 +121,7 @@ for p in root["Playlists"]:
     std::string expected = *shown.libraryPersistentID + "\n";
     for (const auto& song : shown.fullArray) {
         const SongProperties& p = song->properties();
-        const std::string size = p.size.isReal() ? std::to_string(p.size.real()).substr(0, 3)
-                                                 : std::to_string(p.size.integer());
+        const std::string size = std::to_string(withWholeNumbers(p).size.integer());
         expected += std::to_string(p.trackID.integer()) + " " +
                     formatPersistentID(p.history.persistentID) + " " + p.name + " " + p.fpath +
                     " " + size + " " + std::to_string(p.history.playCount) + "\n";
