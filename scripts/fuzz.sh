@@ -50,10 +50,31 @@ audio_seeds() { # folder
   head -c 700 "$d/vbr.mp3" >"$d/cut.mp3"
   head -c 300 "$d/mono.flac" >"$d/cut.flac"
 }
+# Loudness and gapless tag values as taggers write them (ReplayGain, Opus R128, iTunes Sound
+# Check and iTunSMPB), with the spellings and faults met in real files.
+gain_seeds() { # folder
+  local d=$1
+  printf '%s' '-6.02 dB' >"$d/gain"
+  printf '%s' '+1.50 dB' >"$d/gain-plus"
+  printf '%s' '-7.3' >"$d/gain-bare"
+  printf '%s' '  -12.00   DB  ' >"$d/gain-spaced"
+  printf '%s' '0.988123' >"$d/peak"
+  printf '%s' '1.412' >"$d/peak-over"
+  printf '%s' '-0.5' >"$d/peak-negative"
+  printf '%s' '-1280' >"$d/r128"
+  printf '%s' '32767' >"$d/r128-max"
+  printf '%s' ' 00000410 0000042A 00002A0E 00002B55 0001A2C4 0001A2C4 00007FFF 00007FFF 00012EAF 00012EAF' >"$d/soundcheck"
+  printf '%s' ' 0000000A 0000000B' >"$d/soundcheck-short"
+  printf '%s' ' 00000000 00000840 000001CA 00000000003F31F6 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000' >"$d/itunsmpb"
+  printf '%s' ' 00000000 FFFFFFFF FFFFFFFF FFFFFFFFFFFFFFFF' >"$d/itunsmpb-huge"
+  printf 'nan dB' >"$d/nan"
+  printf '1e400' >"$d/overflow"
+}
 make_seeds() { # target folder
   local target=$1 d=$2 tools=$build/bin
   case $target in
-    fuzz_ardelio) "${exe[ardelio_fuzz_seeds]}" "$d" ;;
+    fuzz_ardelio | fuzz_ardelio_stream) "${exe[ardelio_fuzz_seeds]}" "$d" ;;
+    gain_tag_fuzz) gain_seeds "$d" ;;
     media_file_reader_fuzz) audio_seeds "$d" ;;
     lame_tag_fuzz)
       audio_seeds "$d"
