@@ -13,11 +13,11 @@
 // A file that gives the empty library prints the empty lists (exit 0); a usage error, a source
 // row the library does not have among them, exits 2.
 
+#include "app/cli/AddCommand.h"
+#include "app/cli/JsonOutput.h"
+#include "app/cli/UserLibrary.h"
 #include "app/library/Library.h"
 #include "app/library/LibraryExport.h"
-#include "app/library/cli/AddCommand.h"
-#include "app/library/cli/JsonOutput.h"
-#include "app/library/cli/UserLibrary.h"
 #include "app/store/OwnLibrary.h"
 #include "app/store/StorePath.h"
 #include "app/store/StoredLibrary.h"

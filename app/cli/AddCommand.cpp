@@ -1,11 +1,11 @@
-#include "app/library/cli/AddCommand.h"
+#include "app/cli/AddCommand.h"
 
+#include "app/cli/JsonOutput.h"
+#include "app/cli/UserLibrary.h"
 #include "app/import/ImportedSong.h"
 #include "app/import/LibraryImport.h"
 #include "app/library/Library.h"
 #include "app/library/PersistentID.h"
-#include "app/library/cli/JsonOutput.h"
-#include "app/library/cli/UserLibrary.h"
 #include "app/store/OwnLibrary.h"
 #include "app/store/StorePath.h"
 

@@ -1,4 +1,4 @@
-#include "app/library/cli/UserLibrary.h"
+#include "app/cli/UserLibrary.h"
 
 #include "app/library/LibraryLoader.h"
 #include "platform/core/Defaults.h"

@@ -1,4 +1,4 @@
-#include "app/library/cli/JsonOutput.h"
+#include "app/cli/JsonOutput.h"
 
 #include <charconv>
 #include <cmath>
