@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ttaenc/io.h"
+#include "ttaenc/byte_source.h"
 #include "ttaenc/stream_format.h"
 
 #include <cstdint>
