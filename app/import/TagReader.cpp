@@ -4,18 +4,24 @@
 #include "app/import/TagLibFile.h"
 #include "app/import/TtaFile.h"
 #include "platform/audio/LameTag.h"
+#include "platform/audio/MediaFileReader.h"
+#include "platform/audio/StatedLength.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
+#include <taglib/aiffproperties.h>
 #include <taglib/audioproperties.h>
 #include <taglib/mp4file.h>
 #include <taglib/mp4properties.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/wavproperties.h>
 
 namespace quavera::importer {
 
 namespace {
+
+constexpr int kWavePcm = 1; // the WAVE format tag of plain PCM
 
 std::string text(const TagLib::PropertyMap& map, const char* key) {
     const auto it = map.find(key);
@@ -122,6 +128,58 @@ std::optional<int64_t> gaplessLengthMs(TagLib::MPEG::File& file, int sampleRate)
     return samples * 1000 / sampleRate;
 }
 
+StreamShape streamShape(AudioFileKind kind, const TagLib::AudioProperties& properties) {
+    StreamShape shape;
+    shape.sampleRate = properties.sampleRate();
+    shape.channels = properties.channels();
+    switch (kind) {
+    case AudioFileKind::Mpeg:
+        shape.family = CodecFamily::Mpeg;
+        break;
+    case AudioFileKind::Mp4: {
+        const auto* mp4 = dynamic_cast<const TagLib::MP4::Properties*>(&properties);
+        if (mp4 && mp4->codec() == TagLib::MP4::Properties::AAC)
+            shape.family = CodecFamily::Aac;
+        break;
+    }
+    case AudioFileKind::Flac:
+        shape.family = CodecFamily::Flac;
+        break;
+    case AudioFileKind::OggVorbis:
+        shape.family = CodecFamily::Vorbis;
+        break;
+    case AudioFileKind::Opus:
+        shape.family = CodecFamily::Opus;
+        break;
+    case AudioFileKind::Wav:
+        if (const auto* wav = dynamic_cast<const TagLib::RIFF::WAV::Properties*>(&properties);
+            wav && wav->format() == kWavePcm) {
+            shape.family = CodecFamily::Pcm;
+            shape.bitsPerSample = wav->bitsPerSample();
+        }
+        break;
+    case AudioFileKind::Aiff:
+        if (const auto* aiff = dynamic_cast<const TagLib::RIFF::AIFF::Properties*>(&properties);
+            aiff && !aiff->isAiffC()) {
+            shape.family = CodecFamily::Pcm;
+            shape.bitsPerSample = aiff->bitsPerSample();
+        }
+        break;
+    case AudioFileKind::Tta:
+        break;
+    }
+    return shape;
+}
+
+// The length the audio engine plays, for a file whose header states one it cannot hold. The
+// engine counts what is there; 0 (unknown) when it cannot read the file either.
+int64_t measuredLengthMs(const std::string& path) {
+    const auto reader = MediaFileReader::open(path);
+    if (!reader || reader->sourceFormat().sampleRate <= 0)
+        return 0;
+    return reader->totalFrames() * 1000 / reader->sourceFormat().sampleRate;
+}
+
 bool describeWithTagLib(const std::string& path, AudioFileKind kind, SongDescription& song) {
     const auto opened = openTagLibFile(path, kind, true);
     if (!opened)
@@ -140,6 +198,11 @@ bool describeWithTagLib(const std::string& path, AudioFileKind kind, SongDescrip
         if (const auto gapless = gaplessLengthMs(*mpeg, song.sampleRate))
             song.lengthMs = *gapless;
     }
+    if (!lengthFitsFile(song.lengthMs, song.size, streamShape(kind, *properties))) {
+        song.lengthMs = measuredLengthMs(path);
+        // What the header says of the rate came with its false length.
+        song.bitRateKbps = song.lengthMs > 0 ? int(song.size * 8 / uint64_t(song.lengthMs)) : 0;
+    }
     song.kind = kindName(kind, properties);
     return true;
 }
@@ -150,7 +213,7 @@ bool describeTta(const std::string& path, SongDescription& song) {
         return false;
     describeTags(file->properties(), song);
     const ttaenc::tta_hdr& hdr = file->stream().hdr;
-    song.lengthMs = static_cast<int64_t>(uint64_t{hdr.DataLength} * 1000 / hdr.SampleRate);
+    song.lengthMs = static_cast<int64_t>(file->samplesPresent() * 1000 / hdr.SampleRate);
     song.sampleRate = static_cast<int>(hdr.SampleRate);
     song.channels = hdr.NumChannels;
     if (song.lengthMs > 0) {

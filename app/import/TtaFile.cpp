@@ -1,5 +1,7 @@
 #include "app/import/TtaFile.h"
 
+#include "ttaenc/stream_length.h"
+
 #include <cstring>
 
 namespace quavera::importer {
@@ -75,6 +77,10 @@ std::unique_ptr<TtaFile> TtaFile::open(const std::string& path) {
     if (const auto footer = apeFooterOffset(*file->stream_, size))
         file->ape_ = std::make_unique<TagLib::APE::Tag>(file->reader_.get(), *footer);
     return file;
+}
+
+uint64_t TtaFile::samplesPresent() const {
+    return ttaenc::samples_present(StreamSource(*stream_, fileSize_), info_);
 }
 
 TagLib::PropertyMap TtaFile::properties() const {

@@ -24,6 +24,8 @@ public:
     ~TtaFile();
 
     const ttaenc::stream_info& stream() const { return info_; }
+    // Sample frames the file holds, which a cut-off copy has fewer of than its header says.
+    uint64_t samplesPresent() const;
     uint64_t fileSize() const { return fileSize_; }
     // ID3v2 frames first; an APE item fills only what the ID3v2 tag lacks.
     TagLib::PropertyMap properties() const;

@@ -3,6 +3,7 @@
 #include "ttaenc/crc32.h"
 #include "ttaenc/frame.h"
 #include "ttaenc/stream_info.h"
+#include "ttaenc/stream_length.h"
 #include "ttaenc/tta_error.h"
 #include "ttaenc/wave.h"
 
@@ -40,6 +41,7 @@ bool FrameStream::start(std::string* error) {
     }
     hdr_ = info->hdr;
     layout_ = info->layout;
+    total_frames_ = samples_present(*source_, *info);
     const size_t bytes = size_t{layout_.st_size} * 4;
     std::vector<uint8_t> raw = tta_malloc<uint8_t>(console_, bytes);
     const uint64_t table_pos = uint64_t{info->header_offset} + kTtaHdrSize;

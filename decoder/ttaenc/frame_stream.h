@@ -25,8 +25,9 @@ public:
 
     const tta_hdr& header() const { return hdr_; }
     const stream_layout& layout() const { return layout_; }
-    // Sample frames (one sample per channel) the header announces.
-    uint64_t total_frames() const { return hdr_.DataLength; }
+    // Sample frames (one sample per channel) the file holds: what the header
+    // announces, or fewer when the file is cut short.
+    uint64_t total_frames() const { return total_frames_; }
     // Bytes of one sample frame in the output: NumChannels x byte_size.
     size_t frame_bytes() const { return size_t{hdr_.NumChannels} * layout_.byte_size; }
 
@@ -51,6 +52,7 @@ private:
     SilentConsole console_;
     tta_hdr hdr_{};
     stream_layout layout_{};
+    uint64_t total_frames_ = 0;
     uint32_t first_frame_pos_ = 0;
     uint32_t st_state_ = 0;
     std::vector<uint32_t> seek_table_;

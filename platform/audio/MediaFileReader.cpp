@@ -2,6 +2,7 @@
 
 #include "ITunesGapless.h"
 #include "LameTag.h"
+#include "StatedLength.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +27,36 @@ constexpr const char* kDemuxers = "aac,ac3,aiff,amr,ape,asf,au,caf,dts,eac3,flac
 // Enough decoded history before a seek target for any decoder's state to match a straight
 // decode: MP3 reaches back through its bit reservoir, AAC and Vorbis overlap frames.
 constexpr int64_t kPrerollFrames = 8192;
+
+StreamShape streamShape(const AVCodecParameters* par) {
+    StreamShape shape;
+    shape.sampleRate = par->sample_rate;
+    shape.channels = par->ch_layout.nb_channels;
+    // Codecs of a fixed width per sample (PCM, ADPCM) spend exactly that.
+    shape.bitsPerSample = av_get_bits_per_sample(par->codec_id);
+    switch (par->codec_id) {
+    case AV_CODEC_ID_MP1:
+    case AV_CODEC_ID_MP2:
+    case AV_CODEC_ID_MP3:
+        shape.family = CodecFamily::Mpeg;
+        break;
+    case AV_CODEC_ID_AAC:
+        shape.family = CodecFamily::Aac;
+        break;
+    case AV_CODEC_ID_VORBIS:
+        shape.family = CodecFamily::Vorbis;
+        break;
+    case AV_CODEC_ID_OPUS:
+        shape.family = CodecFamily::Opus;
+        break;
+    case AV_CODEC_ID_FLAC:
+        shape.family = CodecFamily::Flac;
+        break;
+    default:
+        shape.family = shape.bitsPerSample > 0 ? CodecFamily::Pcm : CodecFamily::Other;
+    }
+    return shape;
+}
 
 std::string averror(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -142,29 +173,53 @@ int64_t MediaFileReader::framesToStream(int64_t frames) const {
 
 // The length that a straight decode yields. Containers state it exactly except for MP3:
 // without an info frame FFmpeg guesses from the bit rate (so the packets are counted), and
-// with one it includes the encoder delay and padding that the decoder drops.
+// with one it includes the encoder delay and padding that the decoder drops. A stated length
+// the file cannot hold (see StatedLength.h), or whose last indexed packet lies past the file's
+// end, is counted too.
 int64_t MediaFileReader::countFrames(const std::string& path) {
-    const AVStream* stream = format_->streams[stream_];
-    const bool guessed = format_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-    int64_t frames = -1;
-    if (!guessed && stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
-        frames = streamToFrames(stream->duration);
-    else if (!guessed && format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
-        frames = av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, source_.sampleRate});
-    if (stream->codecpar->codec_id == AV_CODEC_ID_MP3 &&
+    int64_t frames = statedFrames();
+    if (frames >= 0 && !fitsFile(frames))
+        frames = -1;
+    if (format_->streams[stream_]->codecpar->codec_id == AV_CODEC_ID_MP3 &&
         std::strcmp(format_->iformat->name, "mp3") == 0) {
         if (const auto gap = readLameGapless(path)) {
-            if (gap->frames > 0)
-                return std::max<int64_t>(0, gap->frames * gap->samplesPerFrame - gap->delay -
-                                                gap->padding);
-            if (frames < 0 || guessed)
+            const int64_t stated = gap->frames * gap->samplesPerFrame;
+            if (gap->frames > 0 && fitsFile(stated))
+                return std::max<int64_t>(0, stated - gap->delay - gap->padding);
+            if (frames < 0)
                 frames = scanPacketFrames();
             return std::max<int64_t>(0, frames - gap->delay - gap->padding);
         }
     }
-    if (frames < 0 || guessed)
+    if (frames < 0)
         frames = scanPacketFrames();
     return frames;
+}
+
+// -1 when the container states no length or FFmpeg guessed it from the bit rate.
+int64_t MediaFileReader::statedFrames() const {
+    const AVStream* stream = format_->streams[stream_];
+    if (format_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+        return -1;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        return streamToFrames(stream->duration);
+    if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
+        return av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, source_.sampleRate});
+    return -1;
+}
+
+bool MediaFileReader::fitsFile(int64_t frames) const {
+    const int64_t bytes = avio_size(format_->pb);
+    if (bytes <= 0)
+        return true;
+    AVStream* stream = format_->streams[stream_];
+    if (const int entries = avformat_index_get_entries_count(stream); entries > 0) {
+        const AVIndexEntry* last = avformat_index_get_entry(stream, entries - 1);
+        if (last && last->pos + last->size > bytes)
+            return false;
+    }
+    const int64_t ms = av_rescale(frames, 1000, source_.sampleRate);
+    return lengthFitsFile(ms, uint64_t(bytes), streamShape(stream->codecpar));
 }
 
 int64_t MediaFileReader::scanPacketFrames() {

@@ -50,6 +50,8 @@ private:
     bool openFile(const std::string& path, std::string& error);
     bool openCodec(std::string& error);
     int64_t countFrames(const std::string& path);
+    int64_t statedFrames() const;
+    bool fitsFile(int64_t frames) const;
     int64_t scanPacketFrames();
     int64_t streamToFrames(int64_t ts) const;
     int64_t framesToStream(int64_t frames) const;

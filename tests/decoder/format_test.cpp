@@ -4,6 +4,7 @@
 #include "ttaenc/crc32.h"
 #include "ttaenc/stream_format.h"
 #include "ttaenc/stream_info.h"
+#include "ttaenc/stream_length.h"
 #include "ttaenc/wave.h"
 
 #include <cstring>
@@ -266,4 +267,37 @@ TEST(StreamInfo, EmptyWhereTheDecoderRefusesTheStart) {
     };
     for (const auto& c : cases)
         EXPECT_FALSE(read_stream_info(MemorySource(c.bytes))) << c.name;
+}
+
+// A cut-off copy keeps its header's length; the samples it holds are those of
+// the frames that start inside it, or at most one bit per sample and channel
+// when the seek table cannot be trusted.
+TEST(StreamLength, CountsTheSamplesTheFileHolds) {
+    constexpr uint32_t kFrame = 8359; // at 8000 Hz
+    const auto clean = ttaencoder::encode(
+        {1, 2, 16, 8000},
+        decoder_test::make_signal(decoder_test::Signal::silence, 2, 3 * kFrame + 100, 16));
+    const auto cut = [&](size_t size) {
+        return std::vector<uint8_t>(clean.bytes.begin(), clean.bytes.begin() + size);
+    };
+    auto bad_table = cut(clean.frame_offsets[1] + 3);
+    bad_table[clean.seek_table_offset] ^= 0x01;
+    const uint64_t after_table = clean.frame_offsets[1] + 3 - clean.frame_offsets[0];
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint64_t samples;
+    } cases[] = {
+        {"whole", clean.bytes, 3 * kFrame + 100},
+        {"cut where the last frame starts", cut(clean.frame_offsets[3]), 3 * kFrame},
+        {"cut inside the second frame", cut(clean.frame_offsets[1] + 3), 2 * kFrame},
+        {"cut inside the first frame", cut(clean.frame_offsets[0] + 3), kFrame},
+        {"cut, its table damaged", bad_table, after_table * 8 / 2},
+    };
+    for (const auto& c : cases) {
+        const MemorySource source(c.bytes);
+        const auto info = read_stream_info(source);
+        ASSERT_TRUE(info) << c.name;
+        EXPECT_EQ(samples_present(source, *info), c.samples) << c.name;
+    }
 }

@@ -259,6 +259,31 @@ TEST(StreamEntry, DamagedFramesGiveWhatTheWholeDecodeGives) {
     }
 }
 
+// A download stopped inside a frame keeps the whole song's header: the stream
+// states the samples it gives (the cut frame as silence), not the header's count.
+TEST(StreamEntry, ACutFileStatesTheSamplesItHolds) {
+    const Format f{1, 2, 16, kRate};
+    const auto clean = ttaencoder::encode(f, make_signal(Signal::speechlike, 2, 4 * 8359, 16));
+    auto cut = clean;
+    cut.bytes.resize(clean.frame_offsets[2] + 500);
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>* bytes;
+        uint64_t frames;
+    };
+    const Case cases[] = {
+        {"whole", &clean.bytes, 4 * 8359},
+        {"cut inside the third frame", &cut.bytes, 3 * 8359},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stream s(*c.bytes);
+        ASSERT_TRUE(s.ok()) << s.why;
+        EXPECT_EQ(s.format.total_frames, c.frames);
+        EXPECT_EQ(s.readAll(1000).size(), c.frames * s.frameBytes());
+    }
+}
+
 TEST(StreamEntry, RefusedFilesGiveAReasonAndNoStream) {
     const auto good = encodeLayout(kLayouts[0]);
     auto bad_crc = good;

@@ -2,6 +2,8 @@
 #include "app/import/TagReader.h"
 
 #include "tests/app/import/SongFixtures.h"
+#include "tests/platform/audio/AudioFixtures.h"
+#include "tests/platform/audio/FalseLengths.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,6 +50,34 @@ TEST_P(TagReaderTest, ReadsTagsAndStream) {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, TagReaderTest, ::testing::ValuesIn(allSongKinds()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A header's length that the file is too small to hold is measured.
+class FalseLengthTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FalseLengthTest, IsWhatTheFileHolds) {
+    const FalseLength& file = falseLength(GetParam());
+    ASSERT_FALSE(file.path.empty()) << "could not make the fixture";
+    const SongReading reading = readSongDescription(file.path);
+    ASSERT_TRUE(reading.song) << reading.error;
+    const Samples held = decodeAll(file.path);
+    const int64_t heldMs = held.frames() * 1000 / held.format.sampleRate;
+    EXPECT_LT(heldMs * 2, file.statedMs) << "the header does not lie";
+    EXPECT_NEAR(reading.song->lengthMs, heldMs, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FalseLengthTest, ::testing::ValuesIn(kTooSmallForTheirLength),
+                         [](const auto& info) { return std::string(info.param); });
+
+// A TTA file cut inside its first frame, which holds 46,080 of its 66,150 samples at 44.1 kHz:
+// that frame is all the player gives.
+TEST(TagReader, ACutTtaFileIsAsLongAsTheFramesItStarts) {
+    TemporaryFolder folder;
+    const std::string path = copySong(SongKind::TtaId3v2, folder.path());
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    const SongReading reading = readSongDescription(path);
+    ASSERT_TRUE(reading.song) << reading.error;
+    EXPECT_EQ(reading.song->lengthMs, 46080 * 1000 / 44100);
+}
 
 TEST(TagReader, RefusesWhatThePlayerDoesNotPlay) {
     TemporaryFolder folder;
