@@ -193,7 +193,7 @@ TEST_F(AddMusicTest, ITunesLibraryOpenedLaterComesInBesideTheAddedSongs) {
     LibraryXml xml;
     xml.addTrack(track(1, "From iTunes"));
     xml.addTrack(track(2, "Also From iTunes"));
-    xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2}));
+    xml.addPlaylist(masterPlaylist("Library", {1, 2}));
     QFile file(libraryPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray::fromStdString(xml.str()));

@@ -48,7 +48,7 @@ protected:
         launchWithLibrary(LibraryXml()
                               .addTrack(track(1, "Art", "Ann", "file://localhost" + withArt))
                               .addTrack(track(2, "Bare", "Bo", "file://localhost" + plain))
-                              .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2}))
+                              .addPlaylist(masterPlaylist("Library", {1, 2}))
                               .str());
         ASSERT_EQ(controller->library().records().size(), 2u);
     }

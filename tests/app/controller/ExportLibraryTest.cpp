@@ -21,7 +21,7 @@ std::string threeSongs() {
     const char* const names[] = {"Charlie", "Alpha", "Bravo"};
     for (int id = 1; id <= 3; ++id)
         xml.addTrack(track(id, names[id - 1]));
-    xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3}));
+    xml.addPlaylist(masterPlaylist("Library", {1, 2, 3}));
     return xml.str();
 }
 

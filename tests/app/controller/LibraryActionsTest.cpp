@@ -37,7 +37,7 @@ protected:
                 .addTrack(
                     ratedTrack(2, "Apple", "alpha", "file://localhost/music/Other/a.flac", 100))
                 .addTrack(ratedTrack(3, "cherry", "Beta", "file://localhost/music/Other/c.wav", 0))
-                .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3}))
+                .addPlaylist(masterPlaylist("Library", {1, 2, 3}))
                 .addPlaylist(playlist("Mix", {3, 3, 1}))
                 .str());
     }
@@ -98,7 +98,7 @@ TEST_F(LibraryActions, LoadingAnotherLibraryShowsItsSongsEvenWithTheFirstRowSele
     other.write(QByteArray::fromStdString(
         LibraryXml()
             .addTrack(ratedTrack(7, "Durian", "Gamma", "file://localhost/music/d.mp3", 20))
-            .addPlaylist(kv("Master", "<true/>") + playlist("Other Library", {7}))
+            .addPlaylist(masterPlaylist("Other Library", {7}))
             .str()));
     other.close();
     dialogs.openAnswers.push_back(QStringList{other.fileName()});
@@ -251,7 +251,7 @@ std::string truncatedLibrary() {
     const std::string whole =
         LibraryXml()
             .addTrack(track(9, "Fig", "Delta", "file://localhost/music/f.mp3"))
-            .addPlaylist(kv("Master", "<true/>") + playlist("Library", {9}))
+            .addPlaylist(masterPlaylist("Library", {9}))
             .str();
     return whole.substr(0, whole.size() / 2);
 }
@@ -273,7 +273,7 @@ TEST_F(LibraryActions, TheWindowWaitsForNothingWhileTheLibraryLoads) {
     file.write(QByteArray::fromStdString(
         LibraryXml()
             .addTrack(ratedTrack(1, "banana", "Zed", "file://localhost/music/b.mp3", 60))
-            .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1}))
+            .addPlaylist(masterPlaylist("Library", {1}))
             .str()));
     file.close();
     start();
@@ -295,12 +295,12 @@ TEST_F(LibraryActions, ANewerLoadSupersedesOneStillRunning) {
     startLoading("Older.xml",
                  LibraryXml()
                      .addTrack(ratedTrack(5, "Older", "Eta", "file://localhost/music/o.mp3", 0))
-                     .addPlaylist(kv("Master", "<true/>") + playlist("Older Library", {5}))
+                     .addPlaylist(masterPlaylist("Older Library", {5}))
                      .str());
     startLoading("Newer.xml",
                  LibraryXml()
                      .addTrack(ratedTrack(6, "Newer", "Theta", "file://localhost/music/n.mp3", 0))
-                     .addPlaylist(kv("Master", "<true/>") + playlist("Newer Library", {6}))
+                     .addPlaylist(masterPlaylist("Newer Library", {6}))
                      .str());
     waitForLibrary();
     EXPECT_EQ(shownNames(), QStringList{"Newer"});

@@ -22,7 +22,7 @@ protected:
         handed = copySong(SongKind::Wav, music, false, "handed over.wav");
         launchWithLibrary(LibraryXml()
                               .addTrack(track(1, "Held", "Ann", "file://localhost" + held))
-                              .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1}))
+                              .addPlaylist(masterPlaylist("Library", {1}))
                               .str());
         ASSERT_EQ(controller->library().fullArray().size(), 1u);
     }

@@ -53,7 +53,7 @@ std::string eightSongsAndFive(const QString& folder) {
         writeSilentWav(path);
         xml.addTrack(track(id, kNames[id - 1], "Artist", "file://" + path.toStdString()));
     }
-    xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4, 5, 6, 7, 8}));
+    xml.addPlaylist(masterPlaylist("Library", {1, 2, 3, 4, 5, 6, 7, 8}));
     xml.addPlaylist(playlist("Five", {1, 3, 5, 7, 8}));
     return xml.str();
 }

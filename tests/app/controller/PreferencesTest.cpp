@@ -165,7 +165,7 @@ TEST_F(SoundFields, ConfirmedFieldsAreStoredAndLevelTheSongsHeard) {
     launchWithLibrary(LibraryXml()
                           .addTrack(track(1, "A tagged", "Artist", "file://localhost" + tagged))
                           .addTrack(track(2, "B untagged", "Artist", "file://localhost" + untagged))
-                          .addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2}))
+                          .addPlaylist(masterPlaylist("Library", {1, 2}))
                           .str());
     ASSERT_EQ(controller->library().records().size(), 2u);
 

@@ -58,7 +58,7 @@ protected:
             xml.addTrack(
                 song(id, names[id - 1], 60000, 1024 * 1024, "file://" + path.toStdString()));
         }
-        xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4}));
+        xml.addPlaylist(masterPlaylist("Library", {1, 2, 3, 4}));
         xml.addPlaylist(playlist("Road", {4}));
         launchWithLibrary(xml.str());
         controller->mainWindow->show();

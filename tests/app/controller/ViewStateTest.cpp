@@ -20,7 +20,7 @@ std::string fourSongsAndTwo() {
     const char* const artists[] = {"Ann", "Dan", "Bob", "Cid"};
     for (int id = 1; id <= 4; ++id)
         xml.addTrack(track(id, names[id - 1], artists[id - 1]));
-    xml.addPlaylist(kv("Master", "<true/>") + playlist("Library", {1, 2, 3, 4}));
+    xml.addPlaylist(masterPlaylist("Library", {1, 2, 3, 4}));
     xml.addPlaylist(playlist("Two", {1, 3}));
     return xml.str();
 }

@@ -19,8 +19,7 @@ namespace {
 
 // The library's own playlist, which songs added to the library join.
 std::string libraryPlaylist(std::initializer_list<std::int64_t> trackIDs) {
-    return kv("Master", "<true/>") + kv("Name", str("Library")) +
-           kv("Playlist Items", items(trackIDs));
+    return masterPlaylist("Library", trackIDs);
 }
 
 class WatchedFolders : public ControllerFixture {
