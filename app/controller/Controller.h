@@ -185,6 +185,8 @@ public:
     void toolbarDidChangeItems(MyToolbar* toolbar) override;
 
     // Windows and appearance.
+    // The switch between the main window and the mini player (View › Mini Player, the
+    // toolbar's item, the mini player's own button); the maximize buttons only maximize.
     bool windowShouldZoom(QWidget* window, const QRect& proposedFrame);
     // The preference the switch to the mini player applies: it floats above other windows.
     bool miniPlayerFloats() const { return smallLevel_ != 0; }

@@ -61,6 +61,9 @@ ToolbarItem* Controller::itemForItemIdentifier(MyToolbar*, const QString& identi
     case ToolbarItemDescription::Action::PrevSong:
         item->setAction([this](ToolbarItem* sender) { prevSong(sender); });
         break;
+    case ToolbarItemDescription::Action::MiniPlayer:
+        item->setAction([this](ToolbarItem*) { windowShouldZoom(mainWindow, {}); });
+        break;
     case ToolbarItemDescription::Action::None:
         break;
     }

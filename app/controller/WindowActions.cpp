@@ -14,19 +14,17 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 #include <QtGlobal>
 
 namespace quavera {
 
 void Controller::wireWindowActions() {
-    auto* zoom = new ZoomWatcher(
-        [this](QWidget* window, const QRect& frame) { return windowShouldZoom(window, frame); },
-        this);
-    zoom->watch(mainWindow);
-    zoom->watch(smallWindow);
-    // Window managers differ in what their maximize button does, so the switch
-    // also has a menu item, whose shortcut works in either window.
+    // The windows' maximize buttons maximize, as everywhere on the desktop; the switch has
+    // commands of its own. The menu item's shortcut works in either window.
     smallWindow->addAction(menu.miniPlayer);
+    connect(mainWindowButtonM, &QToolButton::clicked, this,
+            [this] { windowShouldZoom(smallWindow, {}); });
     connect(menu.miniPlayer, &QAction::triggered, this, [this] {
         const bool miniInFront =
             smallWindow->isVisible() && (smallWindow->isActiveWindow() || !mainWindow->isVisible());

@@ -4,6 +4,7 @@
 #include "app/ui/Outlets.h"
 #include "platform/widgets/ImageLookup.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -25,9 +26,10 @@ QToolButton* transportButton(const char* name, const char* image) {
 } // namespace
 
 void buildMiniPlayer(Outlets& o) {
+    // A compact window: nothing to maximize. Its own button switches back.
     auto* window =
         new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                 Qt::WindowMaximizeButtonHint);
+                                 Qt::WindowMinimizeButtonHint);
     window->setObjectName(QStringLiteral("smallWindow"));
     window->setWindowTitle(QStringLiteral(" Quavera "));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -66,6 +68,13 @@ void buildMiniPlayer(Outlets& o) {
     o.volumeControllM->setValue(100);
     o.volumeControllM->setFixedWidth(70);
     layout->addWidget(o.volumeControllM);
+
+    o.mainWindowButtonM = transportButton("mainWindowButtonM", images::mainwindow);
+    o.mainWindowButtonM->setIconSize(QSize(20, 20));
+    o.mainWindowButtonM->setToolTip(QCoreApplication::translate("MiniPlayer", "Main Window"));
+    o.mainWindowButtonM->setAccessibleName(
+        QCoreApplication::translate("MiniPlayer", "Switch to the main window"));
+    layout->addWidget(o.mainWindowButtonM);
     window->resize(460, 64);
     o.smallWindow = window;
 }

@@ -105,6 +105,7 @@ struct Outlets {
     QToolButton* playButtonM = nullptr;
     QToolButton* prevButtonM = nullptr;
     QToolButton* nextButtonM = nullptr;
+    QToolButton* mainWindowButtonM = nullptr; // the mini player's switch back
 
     QAction* currentSongMI = nullptr;
     QAction* filenameMI = nullptr;

@@ -29,12 +29,15 @@ void resizeToFitScreen(QWidget* window, QSize preferred) {
 }
 
 void keepPlaceAndClose(QWidget* window) {
-    if (window->isVisible())
+    if (window->isVisible() && !window->isMaximized() && !window->isFullScreen())
         window->setProperty(kKeptPosition, window->geometry().topLeft());
     window->close();
 }
 
 void moveToKeptPlace(QWidget* window) {
+    // A maximized window comes back maximized; a place would take it out of that.
+    if (window->isMaximized() || window->isFullScreen())
+        return;
     const QVariant kept = window->property(kKeptPosition);
     // Unlike move(), setGeometry() places the contents, whatever the frame.
     if (kept.isValid())

@@ -25,6 +25,9 @@ inline constexpr const char* library = "library";
 inline constexpr const char* playlist = "playlist";
 inline constexpr const char* tracker = "tracker";
 inline constexpr const char* backgroundImage = "backgroundImage";
+// The switches from the main window to the mini player and back.
+inline constexpr const char* miniplayer = "miniplayer";
+inline constexpr const char* mainwindow = "mainwindow";
 } // namespace images
 
 } // namespace quavera

@@ -12,6 +12,7 @@ inline constexpr const char* NextToolbarIdentifier = "Next Toolbar Identifier";
 inline constexpr const char* StatusToolbarIdentifier = "Status Toolbar Identifier";
 inline constexpr const char* SearchToolbarIdentifier = "Search Toolbar Identifier";
 inline constexpr const char* VolumeToolbarIdentifier = "Volume Toolbar Identifier";
+inline constexpr const char* MiniPlayerToolbarIdentifier = "Mini Player Toolbar Identifier";
 
 // The platform's standard items, which every toolbar makes itself.
 inline constexpr const char* NSToolbarSeparatorItemIdentifier = "NSToolbarSeparatorItem";

@@ -3,6 +3,8 @@
 #include "app/ui/toolbar/ToolbarIdentifiers.h"
 #include "platform/widgets/ImageLookup.h"
 
+#include <QCoreApplication>
+
 namespace quavera {
 
 namespace {
@@ -18,14 +20,15 @@ QStringList mainToolbarDefaultItemIdentifiers() {
     return identifiers({PlayToolbarIdentifier, PreviousToolbarIdentifier, NextToolbarIdentifier,
                         NSToolbarSpaceItemIdentifier, StatusToolbarIdentifier,
                         NSToolbarFlexibleSpaceItemIdentifier, SearchToolbarIdentifier,
-                        VolumeToolbarIdentifier});
+                        VolumeToolbarIdentifier, MiniPlayerToolbarIdentifier});
 }
 
 QStringList mainToolbarAllowedItemIdentifiers() {
     return identifiers({SearchToolbarIdentifier, PlayToolbarIdentifier, PreviousToolbarIdentifier,
                         NextToolbarIdentifier, VolumeToolbarIdentifier, StatusToolbarIdentifier,
-                        NSToolbarPrintItemIdentifier, NSToolbarShowColorsItemIdentifier,
-                        NSToolbarShowFontsItemIdentifier, NSToolbarCustomizeToolbarItemIdentifier,
+                        MiniPlayerToolbarIdentifier, NSToolbarPrintItemIdentifier,
+                        NSToolbarShowColorsItemIdentifier, NSToolbarShowFontsItemIdentifier,
+                        NSToolbarCustomizeToolbarItemIdentifier,
                         NSToolbarFlexibleSpaceItemIdentifier, NSToolbarSpaceItemIdentifier,
                         NSToolbarSeparatorItemIdentifier});
 }
@@ -81,6 +84,10 @@ std::optional<ToolbarItemDescription> toolbarItemDescription(const QString& iden
          A::PrevSong,
          0,
          0},
+        {text(MiniPlayerToolbarIdentifier), QCoreApplication::translate("Toolbar", "Mini Player"),
+         QCoreApplication::translate("Toolbar", "Mini Player"),
+         QCoreApplication::translate("Toolbar", "Switch to the mini player"), C::Image,
+         text(images::miniplayer), A::MiniPlayer, 0, 0},
         {text(SearchToolbarIdentifier),
          text("Search"),
          text("Search"),

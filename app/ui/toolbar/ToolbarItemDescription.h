@@ -9,7 +9,7 @@ namespace quavera {
 // be checked on its own.
 struct ToolbarItemDescription {
     enum class Content { Image, VolumeView, StatusView, SearchView };
-    enum class Action { None, PlayPause, NextSong, PrevSong };
+    enum class Action { None, PlayPause, NextSong, PrevSong, MiniPlayer };
 
     QString identifier;
     QString label;
@@ -22,7 +22,7 @@ struct ToolbarItemDescription {
     int maxWidth = 0;
 };
 
-// The description of one of the six items, or nothing for any other identifier.
+// The description of one of the seven items, or nothing for any other identifier.
 std::optional<ToolbarItemDescription> toolbarItemDescription(const QString& identifier);
 
 } // namespace quavera

@@ -29,49 +29,88 @@ protected:
         controller->mainWindow->show();
         QApplication::processEvents();
     }
-    // What the window manager does when the user clicks the maximize button:
-    // the platform window changes state and the application hears of it.
-    void clickZoom(QWidget* window) {
+    // What the window manager does when the user clicks the maximize button or
+    // double-clicks the title bar: the platform window changes state and the
+    // application hears of it.
+    void clickMaximize(QWidget* window) {
         window->windowHandle()->setWindowStates(Qt::WindowMaximized);
-        // The switch follows once the window has its size back.
-        EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }, 2000));
+        QTest::qWait(50); // anything the application queued in answer runs
         QApplication::processEvents();
     }
 };
 
-TEST_F(Switching, ZoomSwitchesBothWaysCarryingTheSongAndPlayState) {
-    struct Case {
+TEST_F(Switching, MaximizeMaximizesTheMainWindowAndSwitchesNothing) {
+    clickMaximize(controller->mainWindow);
+    EXPECT_TRUE(controller->mainWindow->isVisible());
+    EXPECT_TRUE(controller->mainWindow->isMaximized());
+    EXPECT_FALSE(controller->smallWindow->isVisible());
+}
+
+TEST_F(Switching, EverySwitchCommandSwitchesBothWaysCarryingTheSongAndPlayState) {
+    struct Control {
+        const char* name;
+        std::function<void()> toMini;
+        std::function<void()> toMain;
+    };
+    const Control controls[] = {
+        {"View › Mini Player", [this] { controller->menu.miniPlayer->trigger(); },
+         [this] { controller->menu.miniPlayer->trigger(); }},
+        {"the toolbar's item and the mini player's button",
+         [this] { toolbarItem(MiniPlayerToolbarIdentifier)->trigger(); },
+         [this] { controller->mainWindowButtonM->click(); }},
+    };
+    struct State {
         const char* name;
         QString song;
         bool songShown;
         bool playEnabled;
     };
-    const Case cases[] = {{"playing", QStringLiteral("Blue in Green"), true, true},
-                          {"nothing played yet", QString(), false, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        controller->songText->setText(c.song);
-        controller->songText->setHidden(!c.songShown);
-        controller->playButton->setEnabled(c.playEnabled);
-        const QSize mainSize = controller->mainWindow->size();
+    const State states[] = {{"playing", QStringLiteral("Blue in Green"), true, true},
+                            {"nothing played yet", QString(), false, false}};
+    for (const Control& control : controls) {
+        for (const State& c : states) {
+            SCOPED_TRACE(std::string(control.name) + ", " + c.name);
+            controller->songText->setText(c.song);
+            controller->songText->setHidden(!c.songShown);
+            controller->playButton->setEnabled(c.playEnabled);
+            const QSize mainSize = controller->mainWindow->size();
 
-        clickZoom(controller->mainWindow);
-        EXPECT_FALSE(controller->mainWindow->isVisible());
-        EXPECT_TRUE(controller->smallWindow->isVisible());
-        EXPECT_EQ(controller->songTextM->text(), c.song);
-        EXPECT_EQ(controller->songTextM->isHidden(), !c.songShown);
-        EXPECT_EQ(controller->playButtonM->isEnabled(), c.playEnabled);
-        EXPECT_FALSE(controller->mainWindow->isMaximized());
+            control.toMini();
+            QApplication::processEvents();
+            EXPECT_FALSE(controller->mainWindow->isVisible());
+            EXPECT_TRUE(controller->smallWindow->isVisible());
+            EXPECT_EQ(controller->songTextM->text(), c.song);
+            EXPECT_EQ(controller->songTextM->isHidden(), !c.songShown);
+            EXPECT_EQ(controller->playButtonM->isEnabled(), c.playEnabled);
 
-        // The mini player hands its play state back.
-        controller->playButtonM->setEnabled(!c.playEnabled);
-        clickZoom(controller->smallWindow);
-        EXPECT_TRUE(controller->mainWindow->isVisible());
-        EXPECT_FALSE(controller->smallWindow->isVisible());
-        EXPECT_FALSE(controller->smallWindow->isMaximized());
-        EXPECT_EQ(controller->playButton->isEnabled(), !c.playEnabled);
-        EXPECT_EQ(controller->mainWindow->size(), mainSize);
+            // The mini player hands its play state back.
+            controller->playButtonM->setEnabled(!c.playEnabled);
+            control.toMain();
+            QApplication::processEvents();
+            EXPECT_TRUE(controller->mainWindow->isVisible());
+            EXPECT_FALSE(controller->smallWindow->isVisible());
+            EXPECT_EQ(controller->playButton->isEnabled(), !c.playEnabled);
+            EXPECT_EQ(controller->mainWindow->size(), mainSize);
+        }
     }
+}
+
+TEST_F(Switching, AMaximizedMainWindowComesBackMaximized) {
+    clickMaximize(controller->mainWindow);
+    ASSERT_TRUE(controller->mainWindow->isMaximized());
+    controller->menu.miniPlayer->trigger();
+    QApplication::processEvents();
+    controller->menu.miniPlayer->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(controller->mainWindow->isVisible());
+    EXPECT_TRUE(controller->mainWindow->isMaximized());
+}
+
+TEST_F(Switching, TheSwitchControlsHaveNamesInWords) {
+    EXPECT_FALSE(controller->mainWindowButtonM->accessibleName().isEmpty());
+    ToolbarItem* item = toolbarItem(MiniPlayerToolbarIdentifier);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->text().isEmpty());
 }
 
 TEST_F(Switching, ClosingTheMainWindowIsAnnouncedAndNeitherWindowIsDestroyed) {
@@ -145,49 +184,6 @@ TEST_F(Switching, EachWindowComesBackWhereItWas) {
         QApplication::processEvents();
         ASSERT_TRUE(controller->mainWindow->isVisible());
         EXPECT_EQ(controller->mainWindow->frameGeometry().topLeft(), mainPlace);
-    }
-}
-
-// Sees a window's events before the application's own filters do.
-class EarlyFilter : public QObject {
-public:
-    explicit EarlyFilter(std::function<void(QEvent*)> onEvent) : onEvent_(std::move(onEvent)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        onEvent_(event);
-        return false;
-    }
-
-private:
-    std::function<void(QEvent*)> onEvent_;
-};
-
-TEST_F(Switching, AWindowSwitchedByZoomComesBackWhereItWas) {
-    QWidget* main = controller->mainWindow;
-    // Some window managers give the zoomed frame only after announcing the
-    // state, when the switch is already on its way.
-    EarlyFilter lateZoomedFrame([main](QEvent* event) {
-        if (event->type() == QEvent::WindowStateChange && main->isMaximized())
-            QMetaObject::invokeMethod(
-                main, [main] { main->setGeometry(main->screen()->availableGeometry()); },
-                Qt::QueuedConnection);
-    });
-    for (bool frameAfterState : {false, true}) {
-        SCOPED_TRACE(frameAfterState ? "zoomed frame after the state" : "zoomed frame first");
-        main->setGeometry(137, 91, 600, 400);
-        QApplication::processEvents();
-        const QRect place = main->geometry();
-        for (int round = 0; round < 2; ++round) {
-            SCOPED_TRACE(round);
-            if (frameAfterState)
-                main->installEventFilter(&lateZoomedFrame);
-            clickZoom(main);
-            main->removeEventFilter(&lateZoomedFrame);
-            clickZoom(controller->smallWindow);
-            ASSERT_TRUE(main->isVisible());
-            EXPECT_EQ(main->geometry(), place);
-        }
     }
 }
 

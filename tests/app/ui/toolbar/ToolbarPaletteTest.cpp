@@ -41,8 +41,8 @@ TEST_F(Palette, ListsEveryAllowedItemByItsPaletteLabel) {
             << labels.last().toStdString();
     }
     EXPECT_EQ(labels, (QStringList{"Search", "Play", "Previous", "Next", "Volume", "Song Control",
-                                   "Print", "Colors", "Fonts", "Customize", "Flexible Space",
-                                   "Space", "Separator"}));
+                                   "Mini Player", "Print", "Colors", "Fonts", "Customize",
+                                   "Flexible Space", "Space", "Separator"}));
     EXPECT_EQ(rowIdentifiers(), toolbarIdentifiers());
 }
 

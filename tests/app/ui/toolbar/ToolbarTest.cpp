@@ -21,7 +21,8 @@ TEST_F(Toolbar, FirstStartShowsTheDefaultSetAsIconsOnly) {
               (QStringList{id(PlayToolbarIdentifier), id(PreviousToolbarIdentifier),
                            id(NextToolbarIdentifier), id(NSToolbarSpaceItemIdentifier),
                            id(StatusToolbarIdentifier), id(NSToolbarFlexibleSpaceItemIdentifier),
-                           id(SearchToolbarIdentifier), id(VolumeToolbarIdentifier)}));
+                           id(SearchToolbarIdentifier), id(VolumeToolbarIdentifier),
+                           id(MiniPlayerToolbarIdentifier)}));
     // The toolbar shows exactly these items, in this order.
     QList<QAction*> shown;
     for (ToolbarItem* item : toolbar()->items())
@@ -198,7 +199,7 @@ TEST_F(Toolbar, ContextMenuRemovesTheItemUnderThePointer) {
     ASSERT_EQ(menu->actions().first()->text(), QStringLiteral("Remove Item"));
     menu->actions().first()->trigger();
     EXPECT_FALSE(toolbarItem(VolumeToolbarIdentifier));
-    EXPECT_EQ(toolbarIdentifiers().size(), 7);
+    EXPECT_EQ(toolbarIdentifiers().size(), 8);
     // The view is kept for when the item comes back.
     ASSERT_TRUE(toolbar()->arrangement().insertItem(id(VolumeToolbarIdentifier), -1));
     EXPECT_EQ(toolbarItem(VolumeToolbarIdentifier)->view(), volume);
