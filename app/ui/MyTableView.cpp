@@ -372,11 +372,12 @@ void MyTableView::mouseReleaseEvent(QMouseEvent* event) {
     const Tracking was = std::exchange(tracking_, Tracking::None);
     if (was == Tracking::Standard)
         QTableView::mouseReleaseEvent(event);
-    else if (was == Tracking::Pressed)
+    else if (was == Tracking::Pressed || was == Tracking::Moved)
         mouseUp(event);
 }
 
 void MyTableView::mouseDown(QMouseEvent* event) {
+    pressedOnSelection_ = false;
     const int row = rowAt(event->position().toPoint().y());
     clickedRow_ = row;
     quavera::shouldEdit = row >= 0 && row == selectedRow() && numberOfSelectedRows() == 1;
@@ -389,8 +390,10 @@ void MyTableView::mouseDown(QMouseEvent* event) {
         quavera::shouldEdit = false;
         return;
     }
-    // A click on a selected row keeps the selection, so that all of it can be dragged.
-    if (row >= 0 && !isRowSelected(row))
+    // A click on a selected row keeps the selection, so that all of it can be dragged;
+    // its release selects that row alone.
+    pressedOnSelection_ = row >= 0 && isRowSelected(row);
+    if (row >= 0 && !pressedOnSelection_)
         selectRow(row, false);
 }
 
@@ -424,8 +427,9 @@ bool MyTableView::extendSelection(int row, Qt::KeyboardModifiers modifiers) {
 
 void MyTableView::mouseDragged(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    if (p.x() == dragOrigin_.x() && p.y() != dragOrigin_.y()) {
-        // Straight up or down: the standard selection by dragging runs from here.
+    if (!pressedOnSelection_ && p.x() == dragOrigin_.x() && p.y() != dragOrigin_.y()) {
+        // Straight up or down from a row the press just selected: the standard selection
+        // by dragging runs from here. From the selection, any drag carries it.
         tracking_ = Tracking::Standard;
         QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->globalPosition(),
                           Qt::LeftButton, event->buttons(), event->modifiers());
@@ -444,6 +448,10 @@ void MyTableView::mouseDragged(QMouseEvent* event) {
 }
 
 void MyTableView::mouseUp(QMouseEvent* event) {
+    if (std::exchange(pressedOnSelection_, false) && numberOfSelectedRows() > 1) {
+        selectRow(clickedRow_, false);
+        return;
+    }
     if (!quavera::shouldEdit)
         return;
     const int column = columnAt(event->position().toPoint().x());

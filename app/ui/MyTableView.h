@@ -17,9 +17,10 @@ class TableModel;
 // The table view of both tables: a thin Qt view that asks its data source for
 // cells, reports selection changes as notifications and turns keys into the
 // application's notifications. Its own mouse handling: a click selects without
-// extending, a second single click on the sole selected name renames it, a
-// sideways drag carries the song table's selection as track items, a straight
-// vertical one selects by dragging. Drops (where the table accepts them) add the
+// extending (on a row of a larger selection, at its release), a second single
+// click on the sole selected name renames it, a drag from the selection or a
+// sideways one carries the song table's selection as track items, a straight
+// vertical one from another row selects by dragging. Drops (where the table accepts them) add the
 // dropped track items through the data source.
 class MyTableView : public QTableView {
     Q_OBJECT
@@ -152,7 +153,8 @@ private:
 
     Tracking tracking_ = Tracking::None;
     QPoint dragOrigin_;
-    bool dropTarget_ = false; // a drag that the table would take is over it
+    bool pressedOnSelection_ = false; // a plain press on a row that was selected already
+    bool dropTarget_ = false;         // a drag that the table would take is over it
     TableModel* model_;
     Action action_;
     Action doubleAction_;

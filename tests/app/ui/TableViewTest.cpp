@@ -173,12 +173,16 @@ TEST_F(TableView, AClickBelowTheLastRowChangesNoSelection) {
     EXPECT_EQ(table->clickedRow(), -1);
 }
 
-TEST_F(TableView, AClickOnARowOfAMultipleSelectionKeepsTheWholeSelection) {
+TEST_F(TableView, AClickOnARowOfAMultipleSelectionSelectsThatRowAloneAtItsRelease) {
     table->setFocus();
     for (int row : {0, 1, 3})
         table->selectRow(row, true);
-    click(table, name(1));
-    EXPECT_EQ(selection(), (QList<int>{0, 1, 3}));
+    press(table, name(1));
+    EXPECT_EQ(selection(), (QList<int>{0, 1, 3})); // kept while it may still become a drag
+    release(table, name(1));
+    EXPECT_EQ(selection(), QList<int>{1});
+    EXPECT_EQ(table->selectedRow(), 1);
+    EXPECT_EQ(editor(), nullptr);
     click(table, name(2));
     EXPECT_EQ(selection(), QList<int>{2});
 }
@@ -218,9 +222,10 @@ TEST_F(TableView, NoDragStartsWithoutSelectedRowsOrWithoutSongs) {
     EXPECT_TRUE(drags.drags.empty());
 }
 
-TEST_F(TableView, AStraightVerticalMoveSelectsByDraggingAndStartsNoDrag) {
+TEST_F(TableView, AStraightVerticalMoveFromAnotherRowSelectsByDraggingAndStartsNoDrag) {
     source.selectedSongs = ids({1});
     table->setFocus();
+    table->selectRow(3, false);
     const QPoint from = name(0);
     press(table, from);
     moveTo(table, from + QPoint(0, 2));
@@ -229,6 +234,21 @@ TEST_F(TableView, AStraightVerticalMoveSelectsByDraggingAndStartsNoDrag) {
     release(table, name(2));
     EXPECT_TRUE(drags.drags.empty());
     EXPECT_EQ(selection(), (QList<int>{0, 1, 2}));
+}
+
+TEST_F(TableView, AStraightVerticalDragFromTheSelectionCarriesIt) {
+    source.selectedSongs = ids({5, 6});
+    table->setFocus();
+    table->selectRow(1, false);
+    table->selectRow(2, true);
+    const QPoint from = name(2);
+    press(table, from);
+    moveTo(table, from + QPoint(0, 2));
+    moveTo(table, from + QPoint(0, 6));
+    release(table, from + QPoint(0, 6));
+    ASSERT_EQ(drags.drags.size(), 1u);
+    EXPECT_EQ(trackItemsFromPlist(drags.drags[0].request.text.toStdString()), ids({5, 6}));
+    EXPECT_EQ(selection(), (QList<int>{1, 2})); // a drag is no click: the selection stays
 }
 
 TEST_F(TableView, DropsOfTrackItemsReachTheDataSourceAnythingElseAddsNothing) {
