@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <cstdlib>
 #include <ctime>
@@ -23,7 +24,8 @@ namespace quavera {
 namespace n = notifications;
 
 Controller::Controller(Defaults& defaults, QObject* parent)
-    : QObject(parent), defaults_(defaults), musicFolders_(defaults) {
+    : QObject(parent), defaults_(defaults), musicFolders_(defaults),
+      viewState_(defaults, qGuiApp->devicePixelRatio()) {
     movies_.setSongDecoder(&decoders_);
 }
 

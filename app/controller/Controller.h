@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/controller/LibraryLoading.h"
 #include "app/controller/MainThreadPost.h"
+#include "app/controller/MissingSongs.h"
 #include "app/controller/MusicFolders.h"
 #include "app/controller/PlayerOutletsQt.h"
 #include "app/controller/StoreSession.h"
+#include "app/controller/ViewState.h"
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
@@ -11,7 +14,6 @@
 #include "app/import/ImportJob.h"
 #include "app/import/LibraryImport.h"
 #include "app/library/Library.h"
-#include "app/library/LibraryLoadJob.h"
 #include "app/library/SongFiles.h"
 #include "app/playback/DecoderPlugInHost.h"
 #include "app/playback/EngineMovies.h"
@@ -83,7 +85,7 @@ public:
     // Starts reading the library file named by libPath; the lists change when it has been
     // read (libraryArrived), and a newer load supersedes one still running.
     void loadLibrary();
-    bool isLoadingLibrary() const { return libraryLoad_.isLoading(); }
+    bool isLoadingLibrary() const { return libraryLoading_.isLoading(); }
     // Asks where to, then writes the library as shown as an iTunes library property list; never
     // over the library file itself.
     void exportLibrary(QObject* sender);
@@ -98,7 +100,7 @@ public:
     const Library& library() const { return library_; }
     void removeRecord(const Notification& note);
     // Checks every song's file on a worker thread; when most missing songs are in one other
-    // folder, offers it as the music folder.
+    // folder, offers it (the music folder, or another folder of the library's paths).
     void findMissingSongs(QObject* sender);
     // The music folders whose songs are kept in the library as they change.
     std::vector<std::string> watchedFolders() const;
@@ -209,7 +211,7 @@ public:
     void setObjectValue(MyTableView* table, const QVariant& value, const TableColumn& column,
                         int row) override;
     int indentationOfRow(const MyTableView* table, int row) const override;
-    // Song rows whose file is missing; the first ask for a row looks at its file.
+    // Song rows whose file is missing; a row asked for before the check came to it is looked at.
     bool isRowDimmed(const MyTableView* table, int row) const override;
 
 private:
@@ -237,7 +239,7 @@ private:
     // are now, the sort is shown by one indicator.
     void followingSelection(const std::function<void()>& change);
     void showSortIndicator();
-    void libraryArrived(PreparedLibrary prepared);
+    void libraryArrived(PreparedLibrary prepared, SongList openedWhileLoading);
     void showLoadingState(bool loading);
     void wireAddMusic();
     // After each library load: the welcome in the song table's place when the library is empty.
@@ -252,11 +254,16 @@ private:
     void storeLoudnessSettings();
     void saveViewState();
     void restoreViewState();
+    // Shows the columns the layout names and hides the others that may be hidden.
+    void restoreColumns(const QStringList& layout);
     // The source row the user left selected, in these playlists; 0 when it is gone.
     int restoredSourceRow(const std::vector<PlayList>& lists) const;
-    // The sort the user left, when its column is still in the song table.
-    std::optional<SortDescriptor> storedSort() const;
-    void restoreSort();
+    // The sort a source was left in, when its column is still in the song table; nothing for a
+    // playlist's own order, which showing it gives.
+    std::optional<SortDescriptor> keptSortOf(std::uint64_t persistentID) const;
+    std::optional<SortDescriptor> keptSortOfRow(int sourceRow) const;
+    // The shown source's sort, kept for it.
+    void keepShownSort();
     // What the load is to show first, made with the lists on the loading thread.
     ViewRequest firstViewRequest() const;
     // The key of the library shown; empty before one has been read.
@@ -270,10 +277,9 @@ private:
     bool libraryFileExpected(const std::string& file) const;
     void reportLoad(const PreparedLibrary& prepared);
     PropertyValue statusImageOf(int row) const;
-    void updateMissingCount();
+    void missingSongsChanged();
     std::vector<std::string> missingSongSearchFolders() const;
-    void missingSongsChecked(const SongList& songs, const std::vector<bool>& missing,
-                             const std::optional<MusicFolderProposal>& proposal);
+    void missingSongsFound(const MissingSongs::Search& found);
     void openStore();
     store::ChangeRecorder* recorder();
     // The library's records for songs: the one it holds for the same file, else the song,
@@ -306,6 +312,11 @@ private:
 
     Defaults& defaults_;
     MusicFolders musicFolders_;
+    LibraryLoading libraryLoading_{musicFolders_,
+                                   [this](PreparedLibrary prepared, SongList opened) {
+                                       libraryArrived(std::move(prepared), std::move(opened));
+                                   }};
+    ViewState viewState_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
     std::unique_ptr<PlayItemKeeper> playItems_;
     std::unique_ptr<CoverArtViews> coverArt_;
@@ -316,14 +327,10 @@ private:
     std::shared_ptr<StoreSession> storeSession_;
     // The first library to arrive shows the source and sort the user left.
     bool restoreLibraryView_ = false;
-    SongList openedWhileLoading_; // handed over before the library arrived; added then
     // The arriving load's first view, until selecting its source row shows it.
     std::optional<ShownView> arrivingView_;
-    QString restingLogoText_;       // the song display's logo, shown again once the library is in
-    std::string loadedLibraryFile_; // "~" expanded
-    // Counts the missing songs once the rows being shown have been looked at.
-    mutable QTimer missingCountTimer_;
-    MainThreadPost findMissingPost_;
+    QString restingLogoText_; // the song display's logo, shown again once the library is in
+    MissingSongs missingSongs_{[this] { missingSongsChanged(); }};
     std::vector<std::string> watchedRoots_; // what folderWatcher_ watches
     std::unique_ptr<importer::FolderWatcher> folderWatcher_;
     std::unique_ptr<importer::ImportJob> rescanJob_;
@@ -333,8 +340,6 @@ private:
     std::unique_ptr<MusicAdder> musicAdder_;
     std::unique_ptr<QProcess> demoMaker_;
     std::function<void()> afterLibraryShown_; // once, after the next load
-    LibraryLoadJob libraryLoad_{
-        [this](PreparedLibrary prepared) { libraryArrived(std::move(prepared)); }};
 };
 
 } // namespace quavera

@@ -72,43 +72,24 @@ const QString kDescending = QStringLiteral("NSDescendingSortIndicator");
 
 void Controller::loadLibrary() {
     showLoadingState(true);
-    LoadRequest request;
-    request.libPath = libPath->text().toStdString();
-    // The field holds the folder of the library shown, perhaps chosen and not yet confirmed;
-    // every other library has the folder kept for it.
-    MusicFolderChoice folders = musicFolders_.choice();
-    if (const std::string shown = shownLibraryKey(); !shown.empty())
-        folders.byLibrary[shown] = musicFolder->text().toStdString();
-    request.musicFolderFor = [folders = std::move(folders)](const std::string& key) {
-        return folders.folderFor(key);
-    };
-    if (storeSession_)
-        request.read = [session = storeSession_](const std::string& file, std::string& key) {
-            store::ShownLibrary shown = session->read(file);
-            key = shown.libraryKey;
-            return std::move(shown.content);
-        };
-    request.view = firstViewRequest();
-    request.searchFormsLater = true;
-    libraryLoad_.start(std::move(request));
+    libraryLoading_.start(libPath->text().toStdString(), storeSession_,
+                          {shownLibraryKey(), musicFolder->text().toStdString()},
+                          firstViewRequest());
 }
 
-void Controller::libraryArrived(PreparedLibrary prepared) {
+void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLoading) {
     const LoadStatus status = prepared.content.status;
     if (status != LoadStatus::Loaded)
         qCWarning(libraryLog, "library file %s is %s: the library is Quavera's own",
                   qUtf8Printable(libPath->text()), describe(status));
     reportLoad(prepared);
-    if (storeSession_)
-        storeSession_->adopt(prepared.libraryKey);
-    musicFolders_.assignUnassignedTo(prepared.libraryKey);
     std::optional<ShownView> view = std::exchange(prepared.view, std::nullopt);
     LibraryContent replaced = library_.takePrepared(std::move(prepared));
     musicFolder->setText(QString::fromStdString(library_.musicFolder()));
-    if (!openedWhileLoading_.empty()) {
+    if (!openedWhileLoading.empty()) {
         // The view was made without them.
         view.reset();
-        addToLibrary(std::exchange(openedWhileLoading_, {}));
+        addToLibrary(openedWhileLoading);
     }
     // Rebuilt below in every case; what it held is freed with the replaced lists.
     SongList shown = std::exchange(library_.records(), {});
@@ -125,11 +106,10 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     playButton->setEnabled(true);
     const bool restoring = std::exchange(restoreLibraryView_, false);
     const int firstRow = restoring ? restoredSourceRow(library_.playLists()) : 0;
-    const std::optional<SortDescriptor> sort = restoring ? storedSort() : std::nullopt;
+    const std::optional<SortDescriptor> sort = keptSortOfRow(firstRow);
     // Made for what this arrival shows first, or for a state that changed since: not used.
     if (view && (view->sourceRow != firstRow || view->sortedBy != sort))
         view.reset();
-    const bool viewMade = view.has_value();
     arrivingView_ = std::move(view);
     const bool firstRowWasSelected = sourceList->selectedRow() == firstRow;
     sourceList->reloadData();
@@ -144,14 +124,9 @@ void Controller::libraryArrived(PreparedLibrary prepared) {
     } else if (firstRowWasSelected && sourceList->selectedRow() == firstRow) {
         rebuildShownList();
     }
-    // Shown from the view, the songs are in the restored sort already.
-    const bool viewShown = viewMade && !arrivingView_;
     arrivingView_.reset();
-    if (restoring && !viewShown)
-        restoreSort();
-    // Showing the view counted the songs of the list it left shown.
-    if (!viewShown)
-        updateMissingCount();
+    missingSongs_.check(library_.fullArray());
+    updateStatusLine();
     watchFolders();
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
     makeSearchFormsWhileIdle(this, library_);
@@ -220,7 +195,11 @@ void Controller::rebuildShownList() {
         arrivingView_.reset();
         followingSelection([&] { library_.showView(std::move(view)); });
     } else {
-        followingSelection([&] { library_.showList(row); });
+        followingSelection([&] {
+            library_.showList(row);
+            if (const std::optional<SortDescriptor> sort = keptSortOfRow(row))
+                library_.sortWithDescriptor(*sort);
+        });
     }
     showSortIndicator();
 }
@@ -243,6 +222,7 @@ void Controller::didClickTableColumn(MyTableView* table, const TableColumn& colu
     if (column.identifier == QLatin1String("i") && library_.shownSource() >= 0 &&
         !library_.isLibraryRow(library_.shownSource())) {
         followingSelection([&] { library_.showInOwnOrder(); });
+        keepShownSort();
         showSortIndicator();
         return;
     }
@@ -254,6 +234,7 @@ void Controller::didClickTableColumn(MyTableView* table, const TableColumn& colu
 
 void Controller::sortWithDescriptor(const SortDescriptor& sort) {
     followingSelection([&] { library_.sortWithDescriptor(sort); });
+    keepShownSort();
     showSortIndicator();
 }
 
@@ -286,7 +267,6 @@ void Controller::followingSelection(const std::function<void()>& change) {
         if (row >= 0)
             selected.append(row);
     mainList->selectRows(selected, after.empty() ? -1 : after.front());
-    updateMissingCount();
 }
 
 void Controller::wireColumnClicks() {

@@ -1,6 +1,7 @@
 // What the user is told when the library is not as it should be: a library file that gave no
 // library, songs whose files are missing, and Find Missing Songs, which looks for them under
-// other folders and offers the one that holds most of them as the music folder.
+// other folders and offers where most of them are: the music folder, or another folder of the
+// library's paths mapped to one on this computer.
 #include "app/controller/Controller.h"
 #include "app/library/LoadMessage.h"
 #include "app/library/MusicFolder.h"
@@ -17,9 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
-#include <QTimer>
 #include <cerrno>
-#include <thread>
 
 namespace quavera {
 
@@ -40,17 +39,9 @@ void addMountedDisks(const QString& place, std::vector<std::string>& folders) {
         folders.push_back(disk.absoluteFilePath().toStdString());
 }
 
-struct MissingCheck {
-    std::vector<bool> missing; // by song, in the order of the songs checked
-    std::optional<MusicFolderProposal> proposal;
-};
-
 } // namespace
 
 void Controller::wireLibraryProblems() {
-    missingCountTimer_.setSingleShot(true);
-    missingCountTimer_.setInterval(0);
-    connect(&missingCountTimer_, &QTimer::timeout, this, [this] { updateMissingCount(); });
     connect(menu.findMissingSongs, &QAction::triggered, this,
             [this] { findMissingSongs(menu.findMissingSongs); });
 }
@@ -63,7 +54,6 @@ bool Controller::libraryFileExpected(const std::string& file) const {
 }
 
 void Controller::reportLoad(const PreparedLibrary& prepared) {
-    loadedLibraryFile_ = prepared.file;
     const LibraryContent& content = prepared.content;
     if (content.status == LoadStatus::Loaded) {
         noticeBar->dismiss();
@@ -84,13 +74,8 @@ void Controller::reportLoad(const PreparedLibrary& prepared) {
 bool Controller::isRowDimmed(const MyTableView* table, int row) const {
     if (table != mainList || row < 0 || row >= static_cast<int>(library_.records().size()))
         return false;
-    SongObj& song = *library_.records()[static_cast<std::size_t>(row)];
-    const bool known = song.fileState != SongObj::FileState::Unknown;
-    const bool missing = songFileMissing(song);
-    // A row seen for the first time may add to the count; many rows are counted at once.
-    if (!known && missing && !missingCountTimer_.isActive())
-        missingCountTimer_.start();
-    return missing;
+    // A row shown before the check has come to its song is looked at now.
+    return songFileMissing(*library_.records()[static_cast<std::size_t>(row)]);
 }
 
 PropertyValue Controller::statusImageOf(int row) const {
@@ -101,8 +86,8 @@ PropertyValue Controller::statusImageOf(int row) const {
     return value;
 }
 
-void Controller::updateMissingCount() {
-    missingCountTimer_.stop();
+void Controller::missingSongsChanged() {
+    mainList->viewport()->update();
     updateStatusLine();
 }
 
@@ -120,7 +105,8 @@ std::vector<std::string> Controller::missingSongSearchFolders() const {
     }
     for (const std::string& folder : watchedFolders())
         add(QString::fromStdString(folder));
-    const QString libraryFolder = QFileInfo(QString::fromStdString(loadedLibraryFile_)).path();
+    const QString libraryFolder =
+        QFileInfo(QString::fromStdString(libraryLoading_.loadedFile())).path();
     add(libraryFolder);
     add(QFileInfo(libraryFolder).path());
     add(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
@@ -133,69 +119,61 @@ std::vector<std::string> Controller::missingSongSearchFolders() const {
 }
 
 void Controller::findMissingSongs(QObject*) {
-    SongList songs = library_.fullArray();
-    std::vector<std::string> paths;
-    paths.reserve(songs.size());
-    for (const SongRef& song : songs)
-        paths.push_back(song->properties().fpath);
+    const SongList& songs = library_.fullArray();
     noticeBar->showNotice(tr("Checking the files of %1 songs…").arg(number(songs.size())));
-    std::thread([post = findMissingPost_.poster(), paths = std::move(paths),
-                 folders = missingSongSearchFolders(), url = library_.libraryMusicFolderUrl(),
-                 local = library_.musicFolder(), songs = std::move(songs), this]() mutable {
-        MissingCheck check;
-        check.missing.reserve(paths.size());
-        std::vector<MissingSong> missing;
-        for (const std::string& path : paths) {
-            const bool gone = fileIsMissing(path);
-            check.missing.push_back(gone);
-            if (gone)
-                missing.push_back({path, restInMusicFolder(path, url, local)});
-        }
-        const auto isFile = [](const std::string& path) { return !fileIsMissing(path); };
-        check.proposal = proposeMusicFolder(missing, folders, isFile);
-        post([this, songs = std::move(songs), check = std::move(check)] {
-            missingSongsChecked(songs, check.missing, check.proposal);
-        });
-    }).detach();
+    missingSongs_.find(songs, missingSongSearchFolders(),
+                       [this](const MissingSongs::Search& found) { missingSongsFound(found); });
 }
 
-void Controller::missingSongsChecked(const SongList& songs, const std::vector<bool>& missing,
-                                     const std::optional<MusicFolderProposal>& proposal) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < songs.size(); ++i) {
-        songs[i]->fileState =
-            missing[i] ? SongObj::FileState::Missing : SongObj::FileState::Present;
-        count += missing[i] ? 1 : 0;
-    }
-    mainList->reloadData();
-    updateMissingCount();
-    if (count == 0) {
-        noticeBar->showNotice(tr("The files of all %1 songs are there.").arg(number(songs.size())));
+void Controller::missingSongsFound(const MissingSongs::Search& found) {
+    const std::size_t songs = found.songs.size();
+    if (found.missing == 0) {
+        noticeBar->showNotice(tr("The files of all %1 songs are there.").arg(number(songs)));
         return;
     }
-    if (!proposal) {
+    if (!found.proposal) {
         noticeBar->showNotice(tr("%1 of %2 songs are missing, and no other folder holds most of "
                                  "them.")
-                                  .arg(number(count), number(songs.size())));
+                                  .arg(number(found.missing), number(songs)));
         return;
     }
-    const QString folder = QString::fromStdString(proposal->folder);
+    const FolderMappingProposal& proposal = *found.proposal;
+    const QString from = QString::fromStdString(proposal.mapping.from);
+    const QString to = QString::fromStdString(proposal.mapping.to);
+    // The library's own music folder, when it lies inside the folder found, becomes the music
+    // folder on this computer, which the preferences show.
+    const auto libraryFolder = library_.libraryMusicFolderUrl()
+                                   ? libraryMusicFolder(*library_.libraryMusicFolderUrl())
+                                   : std::nullopt;
+    QString localMusicFolder;
+    if (libraryFolder) {
+        const std::string image = mapThrough(libraryFolder->path, proposal.mapping);
+        if (image != libraryFolder->path)
+            localMusicFolder = QString::fromStdString(image);
+    }
+    const QString shownFolder = localMusicFolder.isEmpty() ? to : localMusicFolder;
     noticeBar->showNotice(
         tr("%1 of %2 songs are missing; %3 of them are in “%4”.")
-            .arg(number(count), number(songs.size()), number(proposal->found), folder));
+            .arg(number(found.missing), number(songs), number(proposal.found), shownFolder));
+    const QString question = localMusicFolder.isEmpty()
+                                 ? tr("Look for the songs of “%1” in “%2”?").arg(from, to)
+                                 : tr("Use “%1” as the music folder?").arg(localMusicFolder);
     const int answer = Dialogs::shared().runAlert(
         {AlertStyle::Informational,
-         tr("Use “%1” as the music folder?").arg(folder),
-         tr("%1 of the %2 missing songs are in this folder. The library will be read again "
-            "with its songs found there.")
-             .arg(number(proposal->found), number(proposal->missing)),
+         question,
+         tr("%1 of the %2 missing songs are there: the songs of “%3” are in “%4”. The library "
+            "will be read again with its songs found there.")
+             .arg(number(proposal.found), number(proposal.missing), from, to),
          {tr("Use This Folder"), tr("Cancel")}});
     if (answer != 0)
         return;
     noticeBar->dismiss();
-    musicFolder->setText(folder);
-    if (storeMusicFolder())
-        loadLibrary();
+    musicFolders_.addMapping(shownLibraryKey(), proposal.mapping);
+    if (!localMusicFolder.isEmpty()) {
+        musicFolder->setText(localMusicFolder);
+        storeMusicFolder();
+    }
+    loadLibrary();
 }
 
 } // namespace quavera

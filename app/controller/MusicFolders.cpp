@@ -7,6 +7,8 @@ namespace quavera {
 namespace {
 const QString kLibrary = QStringLiteral("library");
 const QString kFolder = QStringLiteral("folder");
+const QString kFrom = QStringLiteral("from");
+const QString kTo = QStringLiteral("to");
 } // namespace
 
 std::string MusicFolderChoice::folderFor(const std::string& libraryKey) const {
@@ -17,10 +19,60 @@ std::string MusicFolderChoice::folderFor(const std::string& libraryKey) const {
     return kept != byLibrary.end() ? kept->second : unassigned;
 }
 
+std::vector<FolderMapping> MusicFolderChoice::mappingsFor(const std::string& libraryKey) const {
+    const auto kept = mappingsByLibrary.find(libraryKey);
+    return kept != mappingsByLibrary.end() && !libraryKey.empty() ? kept->second
+                                                                  : std::vector<FolderMapping>{};
+}
+
 MusicFolderChoice MusicFolders::choice() const {
-    return {read(), defaults_.objectForKey(QString::fromLatin1(QuaveraMusicFolderKey))
-                        .toString()
-                        .toStdString()};
+    return {
+        read(),
+        defaults_.objectForKey(QString::fromLatin1(QuaveraMusicFolderKey)).toString().toStdString(),
+        readMappings()};
+}
+
+std::vector<FolderMapping> MusicFolders::mappingsFor(const std::string& libraryKey) const {
+    return choice().mappingsFor(libraryKey);
+}
+
+void MusicFolders::addMapping(const std::string& libraryKey, const FolderMapping& mapping) {
+    if (libraryKey.empty())
+        return;
+    auto all = readMappings();
+    std::vector<FolderMapping>& kept = all[libraryKey];
+    std::erase_if(kept, [&](const FolderMapping& m) { return m.from == mapping.from; });
+    kept.push_back(mapping);
+    QSettings& settings = defaults_.settings();
+    const QString key = QString::fromLatin1(QuaveraFolderMappingsKey);
+    settings.remove(key);
+    settings.beginWriteArray(key);
+    int i = 0;
+    for (const auto& [library, mappings] : all)
+        for (const FolderMapping& m : mappings) {
+            settings.setArrayIndex(i++);
+            settings.setValue(kLibrary, QString::fromStdString(library));
+            settings.setValue(kFrom, QString::fromStdString(m.from));
+            settings.setValue(kTo, QString::fromStdString(m.to));
+        }
+    settings.endArray();
+    settings.sync();
+}
+
+std::map<std::string, std::vector<FolderMapping>> MusicFolders::readMappings() const {
+    QSettings& settings = defaults_.settings();
+    std::map<std::string, std::vector<FolderMapping>> mappings;
+    const int count = settings.beginReadArray(QString::fromLatin1(QuaveraFolderMappingsKey));
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        const std::string library = settings.value(kLibrary).toString().toStdString();
+        FolderMapping mapping{settings.value(kFrom).toString().toStdString(),
+                              settings.value(kTo).toString().toStdString()};
+        if (!library.empty() && !mapping.from.empty() && !mapping.to.empty())
+            mappings[library].push_back(std::move(mapping));
+    }
+    settings.endArray();
+    return mappings;
 }
 
 QString MusicFolders::folderFor(const std::string& libraryKey) const {

@@ -43,7 +43,7 @@ void Controller::openFiles(const QStringList& paths) {
         return;
     if (isLoadingLibrary()) {
         // The library being read replaces the lists: the songs join it when it arrives.
-        openedWhileLoading_.insert(openedWhileLoading_.end(), songs.begin(), songs.end());
+        libraryLoading_.holdUntilArrival(songs);
     } else {
         songs = addToLibrary(songs);
     }

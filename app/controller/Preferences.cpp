@@ -41,7 +41,7 @@ void Controller::writePrefs(QObject* sender) {
     storeLoudnessSettings();
     prefsWindow->close();
     // Another file or folder takes effect now, not at the next start.
-    if (folderChanged || expandTilde(libPath->text().toStdString()) != loadedLibraryFile_)
+    if (folderChanged || expandTilde(libPath->text().toStdString()) != libraryLoading_.loadedFile())
         loadLibrary();
 }
 

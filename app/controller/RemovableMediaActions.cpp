@@ -10,8 +10,14 @@ void Controller::eject(QObject*) {
     removableMedia_.eject();
 }
 
-void Controller::mounted(const Notification&) {}
-void Controller::unmounted(const Notification&) {}
+// Songs on a disk that came or went are there, or missing, now.
+void Controller::mounted(const Notification&) {
+    missingSongs_.check(library_.fullArray());
+}
+
+void Controller::unmounted(const Notification&) {
+    missingSongs_.check(library_.fullArray());
+}
 
 void Controller::wireRemovableMedia() {
     mountWatcher_ =

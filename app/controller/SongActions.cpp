@@ -72,11 +72,16 @@ void Controller::rateRows(const std::vector<int>& rows, int stars) {
 
 void Controller::updateStatusLine() {
     const SongList selected = library_.songsAt(toRows(mainList->selectedRows()));
-    std::string text = statusText(library_.records(), selected);
-    const std::string missing = missingSongsText(knownMissingCount(library_.records()));
-    if (!missing.empty())
-        text += ", " + missing;
-    statusLine->setText(QString::fromStdString(text));
+    QString text = QString::fromStdString(statusText(library_.records(), selected));
+    const MissingSongs::Tally missing = MissingSongs::tally(library_.records());
+    if (!missing.complete) {
+        text += tr(", missing songs: checking…");
+        // Songs that joined since the last check.
+        missingSongs_.checkUnseen(library_.fullArray());
+    } else if (missing.missing > 0) {
+        text += QStringLiteral(", ") + QString::fromStdString(missingSongsText(missing.missing));
+    }
+    statusLine->setText(text);
 }
 
 void Controller::showSongMenu(QPoint at) {

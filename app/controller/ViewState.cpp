@@ -1,14 +1,10 @@
-// The view as the user left it, kept in the settings at quit and restored at the next start:
-// which window was shown and where, the song table's columns, sort and font, the source shown
-// and the textured background.
-#include "app/controller/Controller.h"
-#include "app/ui/ColumnLayout.h"
-#include "app/ui/MyTableView.h"
-#include "app/ui/MyWindow.h"
-#include "app/ui/WindowSwitch.h"
+#include "app/controller/ViewState.h"
+
 #include "platform/core/Defaults.h"
 
-#include <QAction>
+#include <QSettings>
+#include <algorithm>
+#include <cmath>
 
 namespace quavera {
 
@@ -17,125 +13,164 @@ const QString kShownWindow = QStringLiteral("QuaveraShownWindow");
 const QString kMainWindowGeometry = QStringLiteral("QuaveraMainWindowGeometry");
 const QString kMiniPlayerGeometry = QStringLiteral("QuaveraMiniPlayerGeometry");
 const QString kSongTableColumns = QStringLiteral("QuaveraSongTableColumns");
-const QString kSortColumn = QStringLiteral("QuaveraSortColumn");
-const QString kSortAscending = QStringLiteral("QuaveraSortAscending");
-const QString kSelectedSource = QStringLiteral("QuaveraSelectedSource");
 const QString kSongTableFont = QStringLiteral("QuaveraSongTableFont");
 const QString kTexturedBackground = QStringLiteral("QuaveraTexturedBackground");
+const QString kVolume = QStringLiteral("QuaveraVolume");
+const QString kSelectedSource = QStringLiteral("QuaveraSelectedSource");
+const QString kSourceSorts = QStringLiteral("QuaveraSourceSorts");
+const QString kSource = QStringLiteral("source");
+const QString kColumn = QStringLiteral("column");
+const QString kAscending = QStringLiteral("ascending");
+// The one sort kept before each source kept its own: the selected source's.
+const QString kSortColumn = QStringLiteral("QuaveraSortColumn");
+const QString kSortAscending = QStringLiteral("QuaveraSortAscending");
 const QString kMiniPlayer = QStringLiteral("mini");
 const QString kMainWindow = QStringLiteral("main");
-
-// The row of the playlist whose persistent ID is stored (hexadecimal); 0 when it is gone.
-int rowOfStoredSource(const std::vector<PlayList>& lists, const QString& stored) {
-    bool isNumber = false;
-    const std::uint64_t id = stored.toULongLong(&isNumber, 16);
-    if (!isNumber)
-        return 0;
-    for (std::size_t row = 0; row < lists.size(); ++row)
-        if (lists[row].properties().persistentID == id)
-            return static_cast<int>(row);
-    return 0;
-}
+// The factors a desktop offers, nearest first after the one asked for.
+constexpr double kScaleFactors[] = {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
 } // namespace
 
-void Controller::applicationWillTerminate() {
-    if (storeSession_)
-        storeSession_->flush();
-    saveViewState();
+ViewState::ViewState(Defaults& defaults, double scaleFactor)
+    : defaults_(defaults), scaleFactor_(scaleFactor > 0 ? scaleFactor : 1.0) {
+    readSorts();
 }
 
-void Controller::saveViewState() {
-    const bool miniShown = smallWindow->isVisible() && !mainWindow->isVisible();
-    defaults_.setObjectForKey(miniShown ? kMiniPlayer : kMainWindow, kShownWindow);
-    defaults_.setObjectForKey(mainWindow->saveGeometry(), kMainWindowGeometry);
-    defaults_.setObjectForKey(smallWindow->saveGeometry(), kMiniPlayerGeometry);
-    defaults_.setObjectForKey(columnLayout(mainList), kSongTableColumns);
-    // A playlist in its own order is kept as its position column, which no sort applies.
-    const SortDescriptor sort = library_.shownOrder();
-    defaults_.setObjectForKey(QString::fromStdString(sort.key), kSortColumn);
-    defaults_.setObjectForKey(sort.ascending, kSortAscending);
-    const int row = sourceList->selectedRow();
-    if (row >= 0 && row < static_cast<int>(library_.playLists().size()))
-        defaults_.setObjectForKey(
-            QString::number(
-                library_.playLists()[static_cast<std::size_t>(row)].properties().persistentID, 16),
-            kSelectedSource);
+ViewState::Window ViewState::shownWindow() const {
+    return defaults_.objectForKey(kShownWindow).toString() == kMiniPlayer ? Window::MiniPlayer
+                                                                          : Window::Main;
+}
+
+void ViewState::setShownWindow(Window window) {
+    defaults_.setObjectForKey(window == Window::MiniPlayer ? kMiniPlayer : kMainWindow,
+                              kShownWindow);
+}
+
+QString ViewState::geometryKey(Window window, double scaleFactor) const {
+    const QString base = window == Window::Main ? kMainWindowGeometry : kMiniPlayerGeometry;
+    // The usual factor keeps the key geometry was kept under before factors had their own.
+    if (scaleFactor == 1.0)
+        return base;
+    return base + QStringLiteral("@") + QString::number(std::lround(scaleFactor * 100));
+}
+
+QByteArray ViewState::geometry(Window window) const {
+    const QVariant own = defaults_.objectForKey(geometryKey(window, scaleFactor_));
+    if (own.isValid())
+        return own.toByteArray();
+    // A first run at this factor starts from what another one kept; the window system fits it
+    // to the screen.
+    for (const double factor : kScaleFactors) {
+        const QVariant other = defaults_.objectForKey(geometryKey(window, factor));
+        if (other.isValid())
+            return other.toByteArray();
+    }
+    return {};
+}
+
+void ViewState::setGeometry(Window window, const QByteArray& geometry) {
+    defaults_.setObjectForKey(geometry, geometryKey(window, scaleFactor_));
+}
+
+QStringList ViewState::songTableColumns() const {
+    return defaults_.objectForKey(kSongTableColumns).toStringList();
+}
+
+void ViewState::setSongTableColumns(const QStringList& layout) {
+    defaults_.setObjectForKey(layout, kSongTableColumns);
+}
+
+QString ViewState::songTableFont() const {
+    return defaults_.objectForKey(kSongTableFont).toString();
+}
+
+void ViewState::setSongTableFont(const QString& font) {
+    if (font.isEmpty())
+        defaults_.removeObjectForKey(kSongTableFont);
+    else
+        defaults_.setObjectForKey(font, kSongTableFont);
+}
+
+bool ViewState::texturedBackground() const {
+    return defaults_.boolForKey(kTexturedBackground);
+}
+
+void ViewState::setTexturedBackground(bool textured) {
+    defaults_.setObjectForKey(textured, kTexturedBackground);
+}
+
+std::optional<float> ViewState::volume() const {
+    bool isNumber = false;
+    const double level = defaults_.objectForKey(kVolume).toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(level))
+        return std::nullopt;
+    return static_cast<float>(std::clamp(level, 0.0, 1.0));
+}
+
+void ViewState::setVolume(float level) {
+    defaults_.setObjectForKey(static_cast<double>(level), kVolume);
+}
+
+std::optional<std::uint64_t> ViewState::selectedSource() const {
+    bool isNumber = false;
+    const std::uint64_t id =
+        defaults_.objectForKey(kSelectedSource).toString().toULongLong(&isNumber, 16);
+    return isNumber ? std::optional<std::uint64_t>(id) : std::nullopt;
+}
+
+void ViewState::setSelectedSource(std::optional<std::uint64_t> persistentID) {
+    if (persistentID)
+        defaults_.setObjectForKey(QString::number(*persistentID, 16), kSelectedSource);
     else
         defaults_.removeObjectForKey(kSelectedSource);
-    // Only a font the user chose: the desktop's own may change meanwhile.
-    if (mainList->cellFont() != mainList->font())
-        defaults_.setObjectForKey(mainList->cellFont().toString(), kSongTableFont);
-    else
-        defaults_.removeObjectForKey(kSongTableFont);
-    defaults_.setObjectForKey(hasTexture_ != 0, kTexturedBackground);
 }
 
-void Controller::restoreViewState() {
-    const QVariant mainGeometry = defaults_.objectForKey(kMainWindowGeometry);
-    if (mainGeometry.isValid())
-        mainWindow->restoreGeometry(mainGeometry.toByteArray());
-    const QVariant miniGeometry = defaults_.objectForKey(kMiniPlayerGeometry);
-    if (miniGeometry.isValid())
-        smallWindow->restoreGeometry(miniGeometry.toByteArray());
-
-    const QStringList layout = defaults_.objectForKey(kSongTableColumns).toStringList();
-    if (!layout.isEmpty()) {
-        const QStringList shown = columnsIn(layout);
-        for (QAction* item : {filenameMI, ratingMI}) {
-            const auto& column = item == filenameMI ? pathColumn_ : ratingColumn_;
-            if (column && !shown.contains(column->identifier) && item->isChecked())
-                showColumn(item);
-        }
-        applyColumnLayout(mainList, layout);
-    }
-    QFont font;
-    const QVariant storedFont = defaults_.objectForKey(kSongTableFont);
-    if (storedFont.isValid() && font.fromString(storedFont.toString()))
-        changeFont(font);
-    if (defaults_.boolForKey(kTexturedBackground)) {
-        hasTexture_ = 1;
-        mainWindow->setTextured(true);
-    }
-    restoreLibraryView_ = true;
+std::optional<SortDescriptor> ViewState::sortOf(std::uint64_t persistentID) const {
+    const auto kept = sorts_.find(persistentID);
+    return kept != sorts_.end() ? std::optional<SortDescriptor>(kept->second) : std::nullopt;
 }
 
-int Controller::restoredSourceRow(const std::vector<PlayList>& lists) const {
-    return rowOfStoredSource(lists, defaults_.objectForKey(kSelectedSource).toString());
-}
-
-std::optional<SortDescriptor> Controller::storedSort() const {
-    const QString column = defaults_.objectForKey(kSortColumn).toString();
-    // The position column stands for a playlist's own order, which showing it gives.
-    if (column.isEmpty() || column.toStdString() == key::i ||
-        !mainList->tableColumnWithIdentifier(column))
-        return std::nullopt;
-    const QVariant ascending = defaults_.objectForKey(kSortAscending);
-    return SortDescriptor{column.toStdString(), !ascending.isValid() || ascending.toBool()};
-}
-
-void Controller::restoreSort() {
-    if (const std::optional<SortDescriptor> sort = storedSort())
-        sortWithDescriptor(*sort);
-}
-
-ViewRequest Controller::firstViewRequest() const {
-    if (!restoreLibraryView_)
-        return {[](const std::vector<PlayList>&) { return 0; }, std::nullopt};
-    // The stored row is read here, on the interface thread; the lists are the loaded ones.
-    const QString stored = defaults_.objectForKey(kSelectedSource).toString();
-    return {
-        [stored](const std::vector<PlayList>& lists) { return rowOfStoredSource(lists, stored); },
-        storedSort()};
-}
-
-void Controller::showStartWindow() {
-    if (defaults_.objectForKey(kShownWindow).toString() != kMiniPlayer) {
-        mainWindow->show();
+void ViewState::setSortOf(std::uint64_t persistentID, const SortDescriptor& sort) {
+    if (persistentID == 0 || sort.key.empty() || sortOf(persistentID) == sort)
         return;
+    sorts_[persistentID] = sort;
+    writeSorts();
+}
+
+void ViewState::readSorts() {
+    QSettings& settings = defaults_.settings();
+    const int count = settings.beginReadArray(kSourceSorts);
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        bool isNumber = false;
+        const std::uint64_t id = settings.value(kSource).toString().toULongLong(&isNumber, 16);
+        const std::string column = settings.value(kColumn).toString().toStdString();
+        if (isNumber && id != 0 && !column.empty())
+            sorts_[id] = {column, settings.value(kAscending, true).toBool()};
     }
-    setFloatingLevel(smallWindow, smallLevel_ != 0);
-    songTextM->setHidden(songText->isHidden());
-    smallWindow->show();
+    settings.endArray();
+    const QString legacy = defaults_.objectForKey(kSortColumn).toString();
+    const std::optional<std::uint64_t> selected = selectedSource();
+    if (!legacy.isEmpty() && selected && !sorts_.contains(*selected)) {
+        const QVariant ascending = defaults_.objectForKey(kSortAscending);
+        setSortOf(*selected, {legacy.toStdString(), !ascending.isValid() || ascending.toBool()});
+    }
+    defaults_.removeObjectForKey(kSortColumn);
+    defaults_.removeObjectForKey(kSortAscending);
+}
+
+void ViewState::writeSorts() {
+    QSettings& settings = defaults_.settings();
+    settings.remove(kSourceSorts);
+    settings.beginWriteArray(kSourceSorts, static_cast<int>(sorts_.size()));
+    int i = 0;
+    for (const auto& [id, sort] : sorts_) {
+        settings.setArrayIndex(i++);
+        settings.setValue(kSource, QString::number(id, 16));
+        settings.setValue(kColumn, QString::fromStdString(sort.key));
+        settings.setValue(kAscending, sort.ascending);
+    }
+    settings.endArray();
+    settings.sync();
 }
 
 } // namespace quavera

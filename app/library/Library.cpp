@@ -70,6 +70,11 @@ PreparedLibrary prepareLibrary(const LoadRequest& request) {
     std::string localFolder =
         request.musicFolderFor ? request.musicFolderFor(libraryKey) : request.musicFolder;
     mapSongs(content, localFolder);
+    if (request.folderMappingsFor) {
+        const std::vector<FolderMapping> mappings = request.folderMappingsFor(libraryKey);
+        songsInHalves(content.fullArray,
+                      [&](std::span<const SongRef> songs) { mapSongsThrough(songs, mappings); });
+    }
     if (!request.searchFormsLater) {
         songsInHalves(content.fullArray, foldSongs);
     }

@@ -11,6 +11,7 @@
 // cells are addressed by column identifier (a record key) and row.
 
 #include "app/library/LibraryLoader.h"
+#include "app/library/MusicFolder.h"
 #include "app/library/PlayList.h"
 #include "app/library/SongList.h"
 #include "app/library/SongObj.h"
@@ -53,6 +54,9 @@ struct LoadRequest {
     // Picks the music folder by the key read gave, in place of musicFolder; on the loading
     // thread.
     std::function<std::string(const std::string& libraryKey)> musicFolderFor;
+    // Folders of the library's paths that are elsewhere on this computer (Find Missing Songs
+    // found them), by the same key; applied to the songs the music folder leaves as they were.
+    std::function<std::vector<FolderMapping>(const std::string& libraryKey)> folderMappingsFor;
     std::optional<ViewRequest> view;
     // Leaves the songs' search forms to the caller (makeSearchForms), so that the songs are
     // ready to show sooner; otherwise they are made here, off the caller's thread.

@@ -113,28 +113,33 @@ std::string mapToMusicFolder(std::string_view path, const LibraryMusicFolder& fo
     return std::string(path);
 }
 
-std::optional<std::string> restInMusicFolder(std::string_view path,
-                                             const std::optional<std::string>& musicFolderUrl,
-                                             std::string_view localFolder) {
-    if (!localFolder.empty()) {
-        std::string local = expandTilde(localFolder);
-        dropTrailingSlashes(local);
-        if (auto rest = restAfter(path, local, false); rest && !rest->empty()) {
-            return std::string(*rest);
+std::string mapThrough(std::string_view path, const FolderMapping& mapping) {
+    LibraryMusicFolder folder{mapping.from, false};
+    if (auto windows = windowsForm(mapping.from)) {
+        folder = {std::move(*windows), true};
+    }
+    dropTrailingSlashes(folder.path);
+    if (folder.path.empty()) {
+        return std::string(path);
+    }
+    return mapToMusicFolder(path, folder, expandTilde(mapping.to));
+}
+
+void mapSongsThrough(std::span<const SongRef> songs, const std::vector<FolderMapping>& mappings) {
+    if (mappings.empty()) {
+        return;
+    }
+    for (const SongRef& song : songs) {
+        std::string& fpath = song->properties().fpath;
+        for (const FolderMapping& mapping : mappings) {
+            std::string mapped = mapThrough(fpath, mapping);
+            if (mapped != fpath) {
+                fpath = std::move(mapped);
+                song->properties().textsChanged();
+                break;
+            }
         }
     }
-    if (!musicFolderUrl) {
-        return std::nullopt;
-    }
-    const auto folder = libraryMusicFolder(*musicFolderUrl);
-    if (!folder) {
-        return std::nullopt;
-    }
-    std::string rest = mapToMusicFolder(path, *folder, "");
-    if (rest == path || rest.empty()) {
-        return std::nullopt;
-    }
-    return rest;
 }
 
 void mapSongsToMusicFolder(std::span<const SongRef> songs,

@@ -6,10 +6,12 @@
 
 #include "app/library/SongObj.h"
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quavera {
 
@@ -29,12 +31,27 @@ std::optional<LibraryMusicFolder> libraryMusicFolder(std::string_view musicFolde
 std::string mapToMusicFolder(std::string_view path, const LibraryMusicFolder& folder,
                              std::string_view localFolder);
 
-// The part of a song's path after the library's music folder ("/Music/Artist/song.m4a"), as it
-// stands now: after localFolder when the song was mapped to it, else after the folder that
-// musicFolderUrl names. Nothing when the path lies in neither.
-std::optional<std::string> restInMusicFolder(std::string_view path,
-                                             const std::optional<std::string>& musicFolderUrl,
-                                             std::string_view localFolder);
+// A folder as a library's paths name it ("C:/Users/ann/Music" for a Windows library,
+// "/Users/ann/Music" for a Mac one) and the folder on this computer that holds what it held.
+struct FolderMapping {
+    std::string from;
+    std::string to;
+    auto operator<=>(const FolderMapping&) const = default;
+};
+
+// What Find Missing Songs offers: with mapping, found of the missing songs are there.
+struct FolderMappingProposal {
+    FolderMapping mapping;
+    std::size_t found = 0;
+    std::size_t missing = 0;
+};
+
+// path with mapping.from replaced by mapping.to when path lies inside mapping.from (compared as
+// mapToMusicFolder compares); path unchanged otherwise.
+std::string mapThrough(std::string_view path, const FolderMapping& mapping);
+
+// Maps "fpath" of every song that lies inside one of the mappings' folders, by the first such.
+void mapSongsThrough(std::span<const SongRef> songs, const std::vector<FolderMapping>& mappings);
 
 // Maps "fpath" of every song in songs. Nothing changes when localFolder is empty or the
 // library names no music folder. localFolder may start with "~".

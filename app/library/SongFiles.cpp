@@ -30,25 +30,38 @@ std::string withoutTrailingSlashes(std::string folder) {
     return folder;
 }
 
-// The folder that stands in for the music folder of the one song, or nothing.
-std::optional<std::string> folderHolding(const MissingSong& song,
-                                         const std::vector<std::string>& searchFolders,
-                                         const std::function<bool(const std::string&)>& exists) {
-    const std::string& rest = *song.rest;
-    const std::vector<std::string_view> parts = componentsOf(song.path);
-    for (std::size_t first = 0; first < parts.size(); ++first) {
+bool isDrive(std::string_view part) {
+    return part.size() == 2 && part[1] == ':' &&
+           ((part[0] >= 'a' && part[0] <= 'z') || (part[0] >= 'A' && part[0] <= 'Z'));
+}
+
+// The folder that parts[0, count) name, as a library names it: "C:/Users/ann" or "/Users/ann".
+std::string folderOf(const std::vector<std::string_view>& parts, std::size_t count) {
+    std::string folder = isDrive(parts[0]) ? "" : "/";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            folder += '/';
+        folder.append(parts[i]);
+    }
+    if (isDrive(parts[0]) && folder[0] >= 'a' && folder[0] <= 'z')
+        folder[0] = static_cast<char>(folder[0] - 'a' + 'A');
+    return folder;
+}
+
+// The mapping under which the one song is found, or nothing. An end of one part (the file's
+// name alone) is too common to tell where a library went; the part before the end must name a
+// folder.
+std::optional<FolderMapping> mappingFinding(const std::string& path,
+                                            const std::vector<std::string>& searchFolders,
+                                            const std::function<bool(const std::string&)>& exists) {
+    const std::vector<std::string_view> parts = componentsOf(path);
+    for (std::size_t first = 1; first + 2 <= parts.size(); ++first) {
         std::string tail;
         for (std::size_t i = first; i < parts.size(); ++i)
             tail.append("/").append(parts[i]);
-        if (tail.size() < rest.size())
-            break;
-        if (!tail.ends_with(rest))
-            continue;
-        for (const std::string& root : searchFolders) {
-            const std::string candidate = root + tail;
-            if (exists(candidate))
-                return candidate.substr(0, candidate.size() - rest.size());
-        }
+        for (const std::string& root : searchFolders)
+            if (exists(root + tail))
+                return FolderMapping{folderOf(parts, first), root};
     }
     return std::nullopt;
 }
@@ -73,12 +86,6 @@ bool recheckSongFile(SongObj& song) {
     return missing;
 }
 
-std::size_t knownMissingCount(const SongList& songs) {
-    return static_cast<std::size_t>(std::count_if(songs.begin(), songs.end(), [](const SongRef& s) {
-        return s->fileState == FileState::Missing;
-    }));
-}
-
 void forgetFileStates(const SongList& songs) {
     for (const SongRef& song : songs)
         song->fileState = FileState::Unknown;
@@ -93,37 +100,35 @@ std::string missingSongsText(std::size_t count) {
     return digits + (count == 1 ? " song missing" : " songs missing");
 }
 
-std::optional<MusicFolderProposal>
-proposeMusicFolder(const std::vector<MissingSong>& missing,
-                   const std::vector<std::string>& searchFolders,
-                   const std::function<bool(const std::string&)>& exists) {
+std::optional<FolderMappingProposal>
+proposeFolderMapping(const std::vector<std::string>& missing,
+                     const std::vector<std::string>& searchFolders,
+                     const std::function<bool(const std::string&)>& exists) {
     std::vector<std::string> roots;
     for (const std::string& folder : searchFolders)
         if (!folder.empty())
             roots.push_back(withoutTrailingSlashes(folder));
-    std::vector<const MissingSong*> mappable;
-    for (const MissingSong& song : missing)
-        if (song.rest && !song.rest->empty())
-            mappable.push_back(&song);
-    if (mappable.empty() || roots.empty())
+    if (missing.empty() || roots.empty())
         return std::nullopt;
 
-    // A few hundred songs spread over the list decide the folder; every song then counts.
+    // A few hundred songs spread over the list decide the mapping; every song then counts.
     constexpr std::size_t kVoters = 200;
-    const std::size_t step = std::max<std::size_t>(1, mappable.size() / kVoters);
-    std::map<std::string, std::size_t> votes;
-    for (std::size_t i = 0; i < mappable.size(); i += step)
-        if (auto folder = folderHolding(*mappable[i], roots, exists); folder && !folder->empty())
-            ++votes[*folder];
+    const std::size_t step = std::max<std::size_t>(1, missing.size() / kVoters);
+    std::map<FolderMapping, std::size_t> votes;
+    for (std::size_t i = 0; i < missing.size(); i += step)
+        if (auto mapping = mappingFinding(missing[i], roots, exists))
+            ++votes[*mapping];
     if (votes.empty())
         return std::nullopt;
     const auto best =
         std::max_element(votes.begin(), votes.end(),
                          [](const auto& a, const auto& b) { return a.second < b.second; });
-    MusicFolderProposal proposal{best->first, 0, missing.size()};
-    for (const MissingSong* song : mappable)
-        if (exists(proposal.folder + *song->rest))
+    FolderMappingProposal proposal{best->first, 0, missing.size()};
+    for (const std::string& path : missing) {
+        const std::string mapped = mapThrough(path, proposal.mapping);
+        if (mapped != path && exists(mapped))
             ++proposal.found;
+    }
     if (proposal.found * 2 <= proposal.missing)
         return std::nullopt;
     return proposal;

@@ -3,6 +3,7 @@
 // shown, a song played) and the answer kept in the record, so a table of 100,000 songs costs one
 // stat per row seen, not per row held.
 
+#include "app/library/MusicFolder.h"
 #include "app/library/SongObj.h"
 
 #include <cstddef>
@@ -20,35 +21,21 @@ bool fileIsMissing(const std::string& path);
 bool songFileMissing(SongObj& song);
 // Looks at the file again (a song that failed to play, a folder that changed).
 bool recheckSongFile(SongObj& song);
-// Songs among songs already known to be missing; looks at no file.
-std::size_t knownMissingCount(const SongList& songs);
 // Every answer forgotten: the next ask looks again.
 void forgetFileStates(const SongList& songs);
 // The status line's words for them: "3 songs missing"; empty for none.
 std::string missingSongsText(std::size_t count);
 
-// A missing song as Find Missing Songs sees it: its path, and the part of it after the
-// library's music folder ("/Music/Artist/Album/song.m4a") when it lies in that folder.
-struct MissingSong {
-    std::string path;
-    std::optional<std::string> rest;
-};
-
-// A folder to use as the library's music folder: with it, found of the missing songs are there.
-struct MusicFolderProposal {
-    std::string folder;
-    std::size_t found = 0;
-    std::size_t missing = 0;
-};
-
-// Looks for the missing songs under each of the search folders by the end of their paths (the
-// file's name, its album's folder, its artist's folder, ...), longest end first. A song found at
-// folder/end, where end ends with the song's rest, votes for the folder that stands in for the
-// library's music folder. The folder with most votes is proposed when, checked over every
-// missing song, it holds more than half of them. exists tells whether a file is there.
-std::optional<MusicFolderProposal>
-proposeMusicFolder(const std::vector<MissingSong>& missing,
-                   const std::vector<std::string>& searchFolders,
-                   const std::function<bool(const std::string&)>& exists);
+// Looks for missing songs under each of the search folders by the end of their paths (the
+// file's name with its album's folder, its artist's folder, ...), longest end first: a song
+// found at folder/end votes for the mapping of the part of its path before that end to folder.
+// The mapping with most votes is proposed when, checked over every missing song, it finds more
+// than half of them. Works alike for Mac paths ("/Users/ann/Music/...") and Windows paths
+// ("/C:/Users/ann/Music/..."), inside the library's music folder or not. exists tells whether a
+// file is there.
+std::optional<FolderMappingProposal>
+proposeFolderMapping(const std::vector<std::string>& missing,
+                     const std::vector<std::string>& searchFolders,
+                     const std::function<bool(const std::string&)>& exists);
 
 } // namespace quavera

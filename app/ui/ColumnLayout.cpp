@@ -12,6 +12,12 @@ namespace {
 // Wide enough to grab again, never wider than any screen.
 constexpr int kNarrowest = 8;
 constexpr int kWidest = 4000;
+
+// The last column is stretched over the table's free width. Its stretched width is no width of
+// its own: kept and given back, a column added after it would land beyond it, off screen.
+bool stretchesAt(const QHeaderView* header, int visual) {
+    return header->stretchLastSection() && visual == header->count() - 1;
+}
 } // namespace
 
 QStringList columnLayout(const MyTableView* table) {
@@ -20,9 +26,11 @@ QStringList columnLayout(const MyTableView* table) {
     QStringList layout;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);
-        if (logical >= 0 && logical < static_cast<int>(columns.size()))
-            layout << columns[static_cast<std::size_t>(logical)]->identifier + QLatin1Char('=') +
-                          QString::number(table->columnWidth(logical));
+        if (logical < 0 || logical >= static_cast<int>(columns.size()))
+            continue;
+        const TableColumn& column = *columns[static_cast<std::size_t>(logical)];
+        const int width = stretchesAt(header, visual) ? column.width : table->columnWidth(logical);
+        layout << column.identifier + QLatin1Char('=') + QString::number(width);
     }
     return layout;
 }
@@ -44,7 +52,7 @@ void applyColumnLayout(MyTableView* table, const QStringList& layout) {
         header->moveSection(header->visualIndex(logical), visual++);
         bool isNumber = false;
         const int width = entry.section(QLatin1Char('='), 1).toInt(&isNumber);
-        if (isNumber)
+        if (isNumber && !stretchesAt(header, visual - 1))
             table->setColumnWidth(logical, std::clamp(width, kNarrowest, kWidest));
     }
 }

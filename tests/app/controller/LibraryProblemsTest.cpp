@@ -5,6 +5,7 @@
 #include "app/ui/MyTableView.h"
 #include "app/ui/NoticeBar.h"
 #include "app/ui/TableModel.h"
+#include "platform/core/NotificationNames.h"
 #include "tests/support/ControllerFixture.h"
 #include "tests/support/LibraryXml.h"
 
@@ -134,6 +135,67 @@ TEST_F(LibraryProblems, MissingSongsAreMarkedAndCounted) {
     runUntil([&] {
         return controller->statusLine->text().endsWith(QStringLiteral(", 2 songs missing"));
     });
+}
+
+// The count is of every song, not of the rows the table has asked for so far.
+TEST_F(LibraryProblems, EverySongIsCountedWithoutItsRowBeingShownAndKeptCurrent) {
+    LibraryXml xml;
+    std::string entries;
+    for (int id = 1; id <= 40; ++id) {
+        const QString file = dir.filePath(QStringLiteral("%1.mp3").arg(id));
+        if (id % 4 == 0)
+            writeFile(file, "x");
+        xml.addTrack(track(id, std::to_string(id), "X", locationOf(file)));
+        entries += "<dict>" + kv("Track ID", integer(id)) + "</dict>";
+    }
+    launchWithLibrary(xml.addPlaylist(kv("Name", str("Library")) +
+                                      kv("Playlist Items", "<array>" + entries + "</array>"))
+                          .str());
+    runUntil([&] {
+        return controller->statusLine->text().endsWith(QStringLiteral(", 30 songs missing"));
+    });
+
+    // A disk that comes or goes has every song looked at again.
+    QFile::remove(dir.filePath(QStringLiteral("4.mp3")));
+    NotificationCenter::workspaceCenter().post(notifications::NSWorkspaceDidUnmountNotification);
+    runUntil([&] {
+        return controller->statusLine->text().endsWith(QStringLiteral(", 31 songs missing"));
+    });
+}
+
+TEST_F(LibraryProblems, FindMissingSongsMapsAWindowsLibrarysSongsOutsideItsMusicFolder) {
+    LibraryXml xml;
+    xml.addRoot(
+        kv("Music Folder", str("file://localhost/C:/Users/ann/Music/iTunes/iTunes%20Media/")));
+    const QString copied = dir.filePath(QStringLiteral("Music"));
+    const char* files[] = {"Artist/Album/1.mp3", "Artist/Album/2.mp3", "Other/B/3.mp3"};
+    int id = 1;
+    for (const char* file : files) {
+        writeFile(copied + "/" + file, "x");
+        xml.addTrack(track(id, std::to_string(id), "X",
+                           std::string("file://localhost/C:/Users/ann/Downloads/") + file));
+        ++id;
+    }
+    launchWithLibrary(xml.addPlaylist(playlist("Library", {1, 2, 3})).str());
+    dialogs.alertAnswers.push_back(0); // Use This Folder
+
+    controller->findMissingSongs(nullptr);
+    runUntil([&] { return !dialogs.alerts.empty(); });
+    EXPECT_TRUE(
+        dialogs.alerts.front().messageText.contains(QStringLiteral("C:/Users/ann/Downloads")))
+        << dialogs.alerts.front().messageText.toStdString();
+    waitForLibrary();
+
+    const auto expectMapped = [&] {
+        const SongList& songs = controller->library().fullArray();
+        ASSERT_EQ(songs.size(), 3u);
+        for (std::size_t i = 0; i < songs.size(); ++i)
+            EXPECT_EQ(songs[i]->properties().fpath, QString(copied + "/" + files[i]).toStdString());
+    };
+    expectMapped();
+    EXPECT_TRUE(controller->musicFolder->text().isEmpty());
+    restart();
+    expectMapped();
 }
 
 TEST_F(LibraryProblems, FindMissingSongsOffersTheFolderThatHoldsThemAndAppliesIt) {

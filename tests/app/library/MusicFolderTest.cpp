@@ -143,4 +143,35 @@ TEST(MovedLibrary, WindowsFolderKeepsOneForm) {
     EXPECT_FALSE(libraryMusicFolder("mailto:ann"));
 }
 
+// Songs of a Windows or Mac library outside its "Music Folder" reach this computer through the
+// folder mappings Find Missing Songs found; songs inside it through the music folder first.
+TEST(MovedLibrary, SongsOutsideTheMusicFolderFollowTheFolderMappings) {
+    const std::string xml =
+        LibraryXml()
+            .addRoot(kv("Music Folder", str(windows)))
+            .addTrack(track(1, "In", "A", std::string(windows) + "Music/A/in.mp3"))
+            .addTrack(track(2, "Out", "A", "file://localhost/C:/Users/ann/Downloads/A/B/out.mp3"))
+            .addTrack(track(3, "Mac", "A", "file://localhost/Users/ann/Desktop/B/mac.m4a"))
+            .addTrack(track(4, "Else", "A", "file://localhost/D:/Other/else.mp3"))
+            .str();
+    LoadRequest request;
+    request.read = [&](const std::string&, std::string& key) {
+        key = "lib";
+        return readLibrary(xml);
+    };
+    request.musicFolderFor = [](const std::string&) { return std::string("/srv/itunes"); };
+    request.folderMappingsFor = [](const std::string& key) {
+        EXPECT_EQ(key, "lib");
+        return std::vector<FolderMapping>{{"c:/users/ANN/Downloads", "/home/u/Music"},
+                                          {"/Users/ann/Desktop", "/home/u/Desktop"}};
+    };
+    const PreparedLibrary prepared = prepareLibrary(request);
+    std::vector<std::string> paths;
+    for (const SongRef& song : prepared.content.fullArray)
+        paths.push_back(song->properties().fpath);
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"/srv/itunes/Music/A/in.mp3", "/home/u/Music/A/B/out.mp3",
+                                        "/home/u/Desktop/B/mac.m4a", "/D:/Other/else.mp3"}));
+}
+
 } // namespace
