@@ -165,7 +165,6 @@ public:
     void changeVolume(QObject* sender);
     void changeDirection(QObject* sender);
     void suVolume(QObject* sender);
-    void LaunchPlugIn(const QString& name);
     // For the desktop's media controls, which play, seek and set the volume through it.
     Player& player() { return player_; }
 
@@ -302,7 +301,9 @@ private:
     EngineMovieOpener movies_;
     PlayerOutletsQt playerControls_{*this};
     DecoderPlugInHost decoders_{AppBundle::mainBundle()};
-    Player player_{playerControls_.outlets, library_.records(), movies_, decoders_};
+    MainThreadPost songFilesPost_;
+    DiskSongFileCheck songFiles_{songFilesPost_.poster()};
+    Player player_{playerControls_.outlets, library_.records(), movies_, songFiles_};
 
     // Extensions; the player hands the visualizers its sound through
     // visualizers_.setRecentSamplesSource().

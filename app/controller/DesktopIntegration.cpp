@@ -2,21 +2,13 @@
 
 #include "app/controller/Controller.h"
 #include "app/ui/MyWindow.h"
-#include "platform/widgets/Tag.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <cmath>
 
 namespace quavera {
 
 namespace {
-
-// A toggle is set the way the user sets it, by a click, so its own action runs.
-void setToggle(QPushButton* button, bool on) {
-    if (button && (stateOf(button) == 1) != on)
-        button->click();
-}
 
 std::optional<std::int64_t> wholeNumber(const Number& n) {
     if (!n.isReal())
@@ -75,11 +67,11 @@ float ControllerMediaControls::volume() const {
 }
 
 bool ControllerMediaControls::shuffle() const {
-    return stateOf(c_.bShuffle) == 1;
+    return c_.player().shuffle();
 }
 
 bool ControllerMediaControls::repeat() const {
-    return stateOf(c_.bRepeat) == 1;
+    return c_.player().repeat();
 }
 
 void ControllerMediaControls::play_pause() {
@@ -107,11 +99,11 @@ void ControllerMediaControls::setVolumeLevel(float volume) {
 }
 
 void ControllerMediaControls::setShuffle(bool on) {
-    setToggle(c_.bShuffle, on);
+    c_.player().setShuffle(on);
 }
 
 void ControllerMediaControls::setRepeat(bool on) {
-    setToggle(c_.bRepeat, on);
+    c_.player().setRepeat(on);
 }
 
 QString ControllerMediaControls::coverFileOf(const QString& songPath) const {

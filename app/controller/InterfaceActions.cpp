@@ -26,6 +26,9 @@ void Controller::wireInterfaceActions() {
     connect(playButtonM, &QToolButton::clicked, this, [this] { play_pause(playButtonM); });
     connect(nextButtonM, &QToolButton::clicked, this, [this] { nextSong(nextButtonM); });
     connect(prevButtonM, &QToolButton::clicked, this, [this] { prevSong(prevButtonM); });
+    // Clicks only: the player's own changes, shown on the buttons, must not come back to it.
+    connect(bShuffle, &QPushButton::clicked, this, [this](bool on) { player_.setShuffle(on); });
+    connect(bRepeat, &QPushButton::clicked, this, [this](bool on) { player_.setRepeat(on); });
 
     connect(menu.quit, &QAction::triggered, qApp, &QApplication::quit);
     connect(menu.exportLibrary, &QAction::triggered, this,

@@ -44,9 +44,4 @@ void Controller::suVolume(QObject* sender) {
     player_.suVolume(tagOf(sender));
 }
 
-void Controller::LaunchPlugIn(const QString& name) {
-    decoders_.LaunchPlugIn(name,
-                           player_.song() ? player_.song()->properties().fpath : std::string());
-}
-
 } // namespace quavera

@@ -2,10 +2,11 @@
 
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyTextField.h"
+#include "app/ui/NoticeBar.h"
 #include "platform/widgets/ImageLookup.h"
-#include "platform/widgets/Tag.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QToolButton>
 #include <limits>
@@ -63,8 +64,8 @@ void ToolButton::setEnabled(bool enabled) {
     button_->setEnabled(enabled);
 }
 
-int CheckButton::state() const {
-    return stateOf(button_);
+void CheckButton::setOn(bool on) {
+    button_->setChecked(on);
 }
 
 void WidgetView::setHidden(bool hidden) {
@@ -120,14 +121,53 @@ void SongTable::scrollRowToVisible(int row) {
     table_->scrollRowToVisible(row);
 }
 
+void PlaybackNotice::songCannotPlay(const std::string& name, Unplayable why) {
+    const QString song = QString::fromStdString(name);
+    show(why == Unplayable::FileMissing
+             ? QCoreApplication::translate("PlaybackNotice",
+                                           "“%1” can't be played: its file is missing.")
+                   .arg(song)
+             : QCoreApplication::translate("PlaybackNotice",
+                                           "“%1” can't be played: its file can't be read.")
+                   .arg(song),
+         why);
+}
+
+void PlaybackNotice::listCannotPlay(Unplayable why) {
+    show(why == Unplayable::FileMissing
+             ? QCoreApplication::translate(
+                   "PlaybackNotice", "No song of this list can be played: their files are missing.")
+             : QCoreApplication::translate(
+                   "PlaybackNotice",
+                   "No song of this list can be played: their files can't be read."),
+         why);
+}
+
+void PlaybackNotice::show(const QString& text, Unplayable why) {
+    shown_ = text;
+    if (why != Unplayable::FileMissing) {
+        bar_->showNotice(text);
+        return;
+    }
+    QAction* find = findMissingSongs_;
+    bar_->showNotice(text, QCoreApplication::translate("PlaybackNotice", "Find Missing Songs…"),
+                     [find] { find->trigger(); });
+}
+
+void PlaybackNotice::songPlays() {
+    if (!shown_.isEmpty() && bar_->isShowingNotice() && bar_->text() == shown_)
+        bar_->dismiss();
+    shown_.clear();
+}
+
 PlayerOutletsQt::PlayerOutletsQt(Outlets& o)
     : bShuffle(o.bShuffle), bRepeat(o.bRepeat), playButton(o.playButton),
       playButtonM(o.playButtonM), screenLogo(o.screenLogo), currentSongMI(o.currentSongMI),
       songText(o.songText), songTextM(o.songTextM), mainList(o.mainList), slider(o.slider),
       sliderM(o.sliderM), volumeControll(o.volumeControll), volumeControllM(o.volumeControllM),
-      songTime(o.songTime), outlets{&bShuffle,        &bRepeat,       &playButton, &playButtonM,
-                                    &screenLogo,      &currentSongMI, &songText,   &songTextM,
-                                    &mainList,        &slider,        &sliderM,    &volumeControll,
-                                    &volumeControllM, &songTime} {}
+      songTime(o.songTime), notice(o.noticeBar, o.menu.findMissingSongs),
+      outlets{&bShuffle,      &bRepeat,        &playButton,      &playButtonM, &screenLogo,
+              &currentSongMI, &songText,       &songTextM,       &mainList,    &slider,
+              &sliderM,       &volumeControll, &volumeControllM, &songTime,    &notice} {}
 
 } // namespace quavera

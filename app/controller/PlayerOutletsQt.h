@@ -43,7 +43,7 @@ private:
 class CheckButton final : public ToggleControl {
 public:
     explicit CheckButton(QPushButton* const& button) : button_(button) {}
-    int state() const override;
+    void setOn(bool on) override;
 
 private:
     QPushButton* const& button_;
@@ -107,6 +107,24 @@ private:
     MyTableView* const& table_;
 };
 
+// The notice bar above the song table, for what the player could not play; a missing song's
+// notice offers Find Missing Songs.
+class PlaybackNotice final : public PlaybackNoticeControl {
+public:
+    PlaybackNotice(NoticeBar* const& bar, QAction* const& findMissingSongs)
+        : bar_(bar), findMissingSongs_(findMissingSongs) {}
+    void songCannotPlay(const std::string& name, Unplayable why) override;
+    void listCannotPlay(Unplayable why) override;
+    void songPlays() override;
+
+private:
+    void show(const QString& text, Unplayable why);
+
+    NoticeBar* const& bar_;
+    QAction* const& findMissingSongs_;
+    QString shown_; // what this showed last; another notice may have replaced it since
+};
+
 // Every adapter the player needs, over one set of outlets.
 struct PlayerOutletsQt {
     explicit PlayerOutletsQt(Outlets& o);
@@ -120,6 +138,7 @@ struct PlayerOutletsQt {
     SongTable mainList;
     SliderView slider, sliderM, volumeControll, volumeControllM;
     LabelText<MyTextField> songTime;
+    PlaybackNotice notice;
 
     PlayerOutlets outlets;
 };

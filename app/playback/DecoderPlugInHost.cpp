@@ -69,15 +69,6 @@ bool findEntryPoints(void* code, DecoderEntryPoints* entry) {
     return entry->create && entry->decode && entry->destroy;
 }
 
-// The plug-in's code and entry points, with no alert; false when it cannot be used.
-bool loadQuietly(const QString& path, DecoderEntryPoints* entry) {
-    if (!QFileInfo::exists(path))
-        return false;
-    QString why;
-    void* code = loadBundleCode(path, &why);
-    return code && findEntryPoints(code, entry);
-}
-
 // An earlier song left in the temporary file must never play in place of this
 // one, whether or not the plug-in gets to decode: empty it first. Links are not
 // followed; the folder is private to the user.
@@ -90,6 +81,31 @@ void emptyTemporaryFile(const std::string& path) {
 }
 
 } // namespace
+
+// A plug-in as its first load left it.
+struct DecoderPlugInHost::PlugIn {
+    enum class State { Usable, NotFound, Unloadable };
+    State state = State::NotFound;
+    DecoderEntryPoints entry;
+};
+
+const DecoderPlugInHost::PlugIn& DecoderPlugInHost::plugIn(const QString& name) {
+    std::shared_ptr<const PlugIn>& kept = plugIns_[name];
+    if (kept)
+        return *kept;
+    auto loaded = std::make_shared<PlugIn>();
+    const QString path = plugInPath(name);
+    if (QFileInfo::exists(path)) {
+        QString why;
+        void* code = loadBundleCode(path, &why);
+        const bool usable = code && findEntryPoints(code, &loaded->entry);
+        if (!usable && !why.isEmpty())
+            qCWarning(decoderLog, "%s", qUtf8Printable(why));
+        loaded->state = usable ? PlugIn::State::Usable : PlugIn::State::Unloadable;
+    }
+    kept = std::move(loaded);
+    return *kept;
+}
 
 QString DecoderPlugInHost::plugInPath(const QString& name) const {
     const QString overridden = qEnvironmentVariable(kFolderVariable);
@@ -116,22 +132,17 @@ void DecoderPlugInHost::alert(const char* title, const char* message) const {
 }
 
 bool DecoderPlugInHost::streams() {
-    DecoderEntryPoints entry;
-    return loadQuietly(plugInPath(QString::fromLatin1(kTtaPlugIn)), &entry) && entry.version >= 2;
+    const PlugIn& ardelio = plugIn(QString::fromLatin1(kTtaPlugIn));
+    return ardelio.state == PlugIn::State::Usable && ardelio.entry.version >= 2;
 }
 
 std::string DecoderPlugInHost::decodedFileFor(const std::string& songPath) {
-    // A plug-in that streams needs no temporary file: the movie opener reads the song
-    // through streamFor.
-    if (streams())
-        return songPath;
     LaunchPlugIn(QString::fromLatin1(kTtaPlugIn), songPath);
     return temporaryFile();
 }
 
 std::unique_ptr<PcmStream> DecoderPlugInHost::streamFor(const std::string& songPath) {
-    DecoderEntryPoints entry;
-    if (!loadQuietly(plugInPath(QString::fromLatin1(kTtaPlugIn)), &entry) || entry.version < 2)
+    if (!streams())
         return nullptr;
     const int fd = open(existingPathForm(songPath).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -139,30 +150,23 @@ std::unique_ptr<PcmStream> DecoderPlugInHost::streamFor(const std::string& songP
         return nullptr;
     }
     std::string why;
-    auto stream = PlugInStream::open(entry.stream, fd, "tta", &why);
+    const PlugIn& ardelio = plugIn(QString::fromLatin1(kTtaPlugIn));
+    auto stream = PlugInStream::open(ardelio.entry.stream, fd, "tta", &why);
     close(fd); // the stream keeps its own descriptor
     if (!stream)
         qCWarning(decoderLog, "%s cannot be decoded: %s", songPath.c_str(), why.c_str());
     return stream;
 }
 
-void DecoderPlugInHost::LaunchPlugIn(const QString& name, const std::string& songPath) const {
+void DecoderPlugInHost::LaunchPlugIn(const QString& name, const std::string& songPath) {
     emptyTemporaryFile(temporaryFile());
-    const QString path = plugInPath(name);
-    if (!QFileInfo::exists(path)) {
+    const PlugIn& plugIn = this->plugIn(name);
+    if (plugIn.state == PlugIn::State::NotFound) {
         alert("Can't launch decompressor", "Decompressor not fount");
         return;
     }
-    QString why;
-    void* code = loadBundleCode(path, &why);
-    DecoderEntryPoints entry;
-    if (!code || !findEntryPoints(code, &entry)) {
-        if (!why.isEmpty())
-            qCWarning(decoderLog, "%s", qUtf8Printable(why));
-        alert("Cannot load decompressor", "An unexpected error occured.");
-        return;
-    }
-    quavera_decoder* decoder = entry.create();
+    const DecoderEntryPoints& entry = plugIn.entry;
+    quavera_decoder* decoder = plugIn.state == PlugIn::State::Usable ? entry.create() : nullptr;
     if (!decoder) {
         alert("Cannot load decompressor", "An unexpected error occured.");
         return;

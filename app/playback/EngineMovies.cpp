@@ -12,6 +12,7 @@ namespace quavera {
 
 namespace {
 
+// TTA never goes to FFmpeg: the decoder plug-in reads it.
 bool isTtaPath(const std::string& path) {
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
@@ -85,14 +86,21 @@ void EngineMovieOpener::setEqualizer(const EqualizerSettings& settings) {
         output_->equalizer().setSettings(settings);
 }
 
-std::unique_ptr<PlayerMovie> EngineMovieOpener::open(const std::string& path) {
-    std::unique_ptr<Movie> movie;
-    if (decoder_ && isTtaPath(path)) {
-        if (auto stream = decoder_->streamFor(path))
-            movie = Movie::open(PcmStreamReader::open(std::move(stream)), output(), path);
-    } else {
-        movie = Movie::open(path, output());
+std::unique_ptr<Movie> EngineMovieOpener::openDecoded(const std::string& path) {
+    if (!decoder_)
+        return nullptr;
+    if (decoder_->streams()) {
+        auto stream = decoder_->streamFor(path);
+        return stream ? Movie::open(PcmStreamReader::open(std::move(stream)), output(), path)
+                      : nullptr;
     }
+    const std::string decoded = decoder_->decodedFileFor(path);
+    return decoded.empty() ? nullptr : Movie::open(decoded, output());
+}
+
+std::unique_ptr<PlayerMovie> EngineMovieOpener::open(const std::string& path) {
+    std::unique_ptr<Movie> movie =
+        isTtaPath(path) ? openDecoded(path) : Movie::open(path, output());
     if (!movie)
         return nullptr;
     {
@@ -100,6 +108,11 @@ std::unique_ptr<PlayerMovie> EngineMovieOpener::open(const std::string& path) {
         sampleRate_ = movie->outputFormat().sampleRate;
     }
     return std::make_unique<EngineMovie>(std::move(movie));
+}
+
+// A decoder that does not stream writes every song into the same file.
+bool EngineMovieOpener::opensAlongside(const std::string& path) {
+    return !isTtaPath(path) || (decoder_ && decoder_->streams());
 }
 
 int EngineMovieOpener::copyRecentSamples(float* stereoOut, int frames, int* sampleRate) const {

@@ -10,6 +10,7 @@
 namespace quavera {
 
 class AudioOutput;
+class Movie;
 class SongDecoder;
 
 // Movies played by the audio engine, all through one output that is made on
@@ -22,10 +23,11 @@ public:
     explicit EngineMovieOpener(std::unique_ptr<AudioOutput> output);
     ~EngineMovieOpener() override;
 
-    // Songs the engine cannot read itself (TTA) are streamed through `decoder` when it can.
+    // Songs the engine cannot read itself (TTA) go to `decoder`, the one that decodes them.
     void setSongDecoder(SongDecoder* decoder) { decoder_ = decoder; }
 
     std::unique_ptr<PlayerMovie> open(const std::string& path) override;
+    bool opensAlongside(const std::string& path) override;
     int copyRecentSamples(float* stereoOut, int frames, int* sampleRate) const override;
 
     AudioOutput& output();
@@ -33,6 +35,8 @@ public:
     void setEqualizer(const EqualizerSettings& settings);
 
 private:
+    std::unique_ptr<Movie> openDecoded(const std::string& path);
+
     std::string setting_;
     mutable std::mutex mutex_; // the visualizer may ask from its own thread
     std::unique_ptr<AudioOutput> output_;

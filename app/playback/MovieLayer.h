@@ -48,6 +48,9 @@ public:
     virtual ~MovieOpener() = default;
     // Nullptr when the file cannot be opened as a movie.
     virtual std::unique_ptr<PlayerMovie> open(const std::string& path) = 0;
+    // False when opening this file would disturb the movie that plays, so that it is opened
+    // only once that one has ended.
+    virtual bool opensAlongside(const std::string& /*path*/) { return true; }
     // The newest played frames as interleaved stereo, oldest first, for a
     // visualizer; frames not yet played read as silence. Returns frames.
     virtual int copyRecentSamples(float* stereoOut, int frames, int* sampleRate) const = 0;

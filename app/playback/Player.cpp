@@ -6,28 +6,12 @@
 
 #include <QObject>
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <numeric>
 
 namespace quavera {
 
 namespace {
-
-std::string lowercaseExtension(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension;
-}
-
-bool isTta(const std::string& path) {
-    return lowercaseExtension(path) == "tta";
-}
 
 std::int64_t secondsSince1970() {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -42,8 +26,8 @@ void Player::DeleteLater::operator()(QTimer* timer) const {
     timer->deleteLater();
 }
 
-Player::Player(PlayerOutlets& outlets, SongList& records, MovieOpener& movies, SongDecoder& decoder)
-    : o_(outlets), records_(records), movies_(movies), decoder_(decoder) {}
+Player::Player(PlayerOutlets& outlets, SongList& records, MovieOpener& movies, SongFileCheck& files)
+    : o_(outlets), records_(records), movies_(movies), files_(files) {}
 
 Player::~Player() = default;
 
@@ -90,12 +74,14 @@ void Player::setPlayImages(const char* imageName) {
         o_.playButtonM->setAlternateImage(images::play_blue);
 }
 
-bool Player::shuffleOn() const {
-    return o_.bShuffle->state() == 1;
+void Player::setShuffle(bool on) {
+    shuffle_ = on;
+    o_.bShuffle->setOn(on);
 }
 
-bool Player::repeatOn() const {
-    return o_.bRepeat->state() == 1;
+void Player::setRepeat(bool on) {
+    repeat_ = on;
+    o_.bRepeat->setOn(on);
 }
 
 // A shuffled order plays every song once; `first` leads it, or else it does
@@ -139,9 +125,9 @@ int32_t Player::songIndexAt(int32_t place) const {
 
 void Player::ensureOrder() {
     const int32_t n = count();
-    if (int32_t(order_.size()) == n && orderShuffled_ == shuffleOn())
+    if (int32_t(order_.size()) == n && orderShuffled_ == shuffle_)
         return;
-    if (shuffleOn()) {
+    if (shuffle_) {
         newOrder(cSR_, -1);
         return;
     }
@@ -152,67 +138,159 @@ void Player::ensureOrder() {
     place_ = std::clamp(cSR_, int32_t(-1), n - 1);
 }
 
-bool Player::stepForward(bool wrap) {
-    ensureOrder();
-    const int32_t n = count();
-    if (n == 0)
-        return false;
-    if (place_ + 1 < n)
-        ++place_;
-    else if (!wrap && !repeatOn())
-        return false;
-    else
-        beginNextPass();
-    cSR_ = order_[size_t(place_)];
-    return true;
-}
-
-void Player::stepBack() {
-    ensureOrder();
-    const int32_t n = count();
-    if (n == 0)
+void Player::startChosen(int32_t row) {
+    SongObj& chosen = *records_[size_t(row)];
+    // Only this one file is looked at: a missing song is named, and what plays plays on.
+    if (files_.isMissing(chosen.properties().fpath)) {
+        chosen.fileState = SongObj::FileState::Missing;
+        o_.mainList->reloadData();
+        o_.notice->songCannotPlay(chosen.properties().name, Unplayable::FileMissing);
         return;
-    place_ = place_ - 1 < 0 || place_ - 1 >= n ? n - 1 : place_ - 1;
-    cSR_ = order_[size_t(place_)];
+    }
+    if (song_) {
+        setStatusImage({});
+        o_.mainList->reloadData();
+    }
+    startFromShownList(row);
 }
 
 void Player::startFromShownList(int32_t row) {
+    stopLooking();
     playingList_ = records_;
     cSR_ = row;
     order_.clear();
     ensureOrder();
-    startCurrent(true, true);
+    song_ = playingList_[size_t(cSR_)];
+    if (load())
+        return;
+    markUnplayable();
+    o_.mainList->reloadData();
+    o_.notice->songCannotPlay(song_->properties().name, Unplayable::SoundUnreadable);
 }
 
-void Player::startCurrent(bool forward, bool wrap) {
+void Player::playOn(bool forward, bool wrap) {
+    stopLooking();
+    lookingAtWholePass_ = !forward || wrap || repeat_;
+    lookingAt_ = candidatesAfterCurrent(forward, wrap);
+    passedOverMissing_ = false;
+    tryNextCandidate();
+}
+
+// Each song once: forward to the end of the order, then through the next pass (a new order
+// when shuffled) up to the current song; back to the start, then from the end.
+std::vector<Player::Candidate> Player::candidatesAfterCurrent(bool forward, bool wrap) {
+    ensureOrder();
     const int32_t n = count();
-    for (int32_t tried = 0; tried < n; ++tried) {
-        song_ = playingList_[size_t(cSR_)];
-        if (load(song_->properties().fpath, song_->properties().name))
-            return;
-        markUnplayable();
-        o_.mainList->reloadData();
-        if (forward) {
-            if (!stepForward(wrap)) {
-                endOfList();
-                return;
-            }
-        } else {
-            stepBack();
+    std::vector<Candidate> candidates;
+    if (n == 0)
+        return candidates;
+    candidates.reserve(size_t(n));
+    std::vector<bool> taken(static_cast<size_t>(n), false);
+    const auto take = [&](int32_t index, bool nextPass) {
+        if (!taken[size_t(index)]) {
+            taken[size_t(index)] = true;
+            candidates.push_back({index, nextPass});
         }
+    };
+    if (!forward) {
+        const int32_t start = place_ - 1 < 0 || place_ - 1 >= n ? n - 1 : place_ - 1;
+        for (int32_t k = 0; k < n; ++k)
+            take(order_[size_t((start - k + n) % n)], false);
+        return candidates;
     }
-    nothingPlayable_ = true;
+    for (int32_t place = place_ + 1; place < n; ++place)
+        take(order_[size_t(place)], false);
+    if (!wrap && !repeat_)
+        return candidates;
+    // Drawn now, it is the one that follows the last song of this order.
+    if (orderShuffled_ && int32_t(nextOrder_.size()) != n)
+        nextOrder_ = drawOrder(-1, order_.back());
+    const std::vector<int32_t>& next = orderShuffled_ ? nextOrder_ : order_;
+    for (const int32_t index : next)
+        take(index, true);
+    return candidates;
+}
+
+void Player::tryNextCandidate() {
+    if (nextLook_ >= lookingAt_.size()) {
+        foundNothing();
+        return;
+    }
+    const Candidate candidate = lookingAt_[nextLook_++];
+    SongObj& song = *playingList_[size_t(candidate.index)];
+    if (files_.isMissing(song.properties().fpath)) {
+        song.fileState = SongObj::FileState::Missing;
+        passedOverMissing_ = true;
+    } else {
+        moveTo(candidate);
+        song_ = playingList_[size_t(cSR_)];
+        if (load()) {
+            stopLooking();
+            return;
+        }
+        markUnplayable();
+    }
+    o_.mainList->reloadData();
+    lookFurther();
+}
+
+void Player::lookFurther() {
+    if (nextLook_ >= lookingAt_.size()) {
+        foundNothing();
+        return;
+    }
+    std::vector<std::string> paths;
+    paths.reserve(lookingAt_.size() - nextLook_);
+    for (size_t i = nextLook_; i < lookingAt_.size(); ++i)
+        paths.push_back(playingList_[size_t(lookingAt_[i].index)]->properties().fpath);
+    files_.findFirstPresent(std::move(paths), [this](int found) { foundPresent(found); });
+}
+
+void Player::foundPresent(int found) {
+    const size_t end = found < 0 ? lookingAt_.size() : nextLook_ + size_t(found);
+    if (end == nextLook_) {
+        tryNextCandidate();
+        return;
+    }
+    for (size_t i = nextLook_; i < end; ++i)
+        playingList_[size_t(lookingAt_[i].index)]->fileState = SongObj::FileState::Missing;
+    passedOverMissing_ = true;
+    nextLook_ = end;
+    o_.mainList->reloadData();
+    tryNextCandidate();
+}
+
+void Player::foundNothing() {
+    const bool wholePass = lookingAtWholePass_;
+    const Unplayable why =
+        passedOverMissing_ ? Unplayable::FileMissing : Unplayable::SoundUnreadable;
+    stopLooking();
+    if (playing_ || paused_)
+        stop();
     endOfList();
-    const std::string message = "No song of this list can be played";
-    o_.songText->setStringValue(message);
-    o_.songText->setHidden(false);
-    o_.songTextM->setStringValue(message);
-    o_.songTextM->setHidden(false);
+    if (!wholePass)
+        return;
+    nothingPlayable_ = true;
+    o_.notice->listCannotPlay(why);
+}
+
+void Player::stopLooking() {
+    files_.cancel();
+    lookingAt_.clear();
+    nextLook_ = 0;
+}
+
+void Player::moveTo(const Candidate& candidate) {
+    ensureOrder();
+    if (candidate.nextPass)
+        beginNextPass();
+    const auto at = std::find(order_.begin(), order_.end(), candidate.index);
+    place_ = at == order_.end() ? 0 : int32_t(at - order_.begin());
+    cSR_ = order_[size_t(place_)];
 }
 
 std::unique_ptr<PlayerMovie> Player::openSong(const SongRef& song) {
-    const std::string& path = song->properties().fpath;
-    auto movie = movies_.open(isTta(path) ? decoder_.decodedFileFor(path) : path);
+    auto movie = movies_.open(song->properties().fpath);
     if (movie)
         applyLoudness(*movie);
     return movie;
@@ -238,23 +316,13 @@ void Player::setLoudnessSettings(const LoudnessSettings& settings) {
         current->setNextGain(float(loudnessFactor(preparedLoudness_, loudness_)));
 }
 
-void Player::play(const std::string& path, const std::string& theSongName) {
-    if (!load(path, theSongName))
-        markUnplayable();
-}
-
-bool Player::load(const std::string& path, const std::string& theSongName) {
+bool Player::load() {
     countListening(false);
     if (playing_)
         stop();
     prepared_ = nullptr;
     preparedPlace_ = -1;
-    SongRef opened = song_;
-    if (!opened || opened->properties().fpath != path) {
-        opened = std::make_shared<SongObj>();
-        opened->properties().fpath = path;
-    }
-    auto movie = openSong(opened);
+    auto movie = openSong(song_);
     if (!movie) {
         audioPlayer_.setMovie(nullptr);
         playing_ = 0;
@@ -274,7 +342,8 @@ bool Player::load(const std::string& path, const std::string& theSongName) {
     nothingPlayable_ = false;
     heardSong_ = song_;
     counted_ = false;
-    showCurrentSong(theSongName);
+    showCurrentSong(song_->properties().name);
+    o_.notice->songPlays();
     timeTick_ = schedule(1000, &Player::refreshTime);
     timer_ = schedule(100, &Player::tick);
     prepareNext();
@@ -307,17 +376,14 @@ void Player::playSelected(const TableControl* sender) {
         return;
     if (o_.mainList->numberOfSelectedRows() == 0)
         o_.mainList->selectRow(0, false);
-    if (song_) {
-        setStatusImage({});
-        o_.mainList->reloadData();
-    }
     const int row = o_.mainList->selectedRow();
     if (row >= 0 && row < int32_t(records_.size()))
-        startFromShownList(row);
+        startChosen(row);
 }
 
 void Player::play_pause() {
     if (playing_) {
+        stopLooking();
         audioPlayer_.stop();
         setPlayImages(images::play);
         paused_ = 1;
@@ -340,7 +406,7 @@ void Player::play_pause() {
             o_.mainList->selectRow(0, false);
         const int row = o_.mainList->selectedRow();
         if (row >= 0 && row < int32_t(records_.size()))
-            startFromShownList(row);
+            startChosen(row);
     }
 }
 
@@ -357,6 +423,7 @@ void Player::stop() {
 }
 
 void Player::stopAndStayStopped() {
+    stopLooking();
     timer_.reset();
     stop();
     setPlayImages(images::play);
@@ -378,8 +445,7 @@ void Player::nextSong() {
         cSR_ = 0;
         order_.clear();
     }
-    stepForward(true);
-    startCurrent(true, true);
+    playOn(true, true);
 }
 
 void Player::prevSong() {
@@ -391,8 +457,7 @@ void Player::prevSong() {
         cSR_ = 0;
         order_.clear();
     }
-    stepBack();
-    startCurrent(false, true);
+    playOn(false, true);
 }
 
 void Player::removeFromPlayingList(const SongList& removed) {
@@ -437,6 +502,20 @@ void Player::removeFromPlayingList(const SongList& removed) {
     preparedPlace_ = prepared;
     if (playing_ || paused_)
         prepareNext();
+    if (isLookingForASong())
+        lookAgainAfterRemoval(newIndex);
+}
+
+void Player::lookAgainAfterRemoval(const std::vector<int32_t>& newIndex) {
+    std::vector<Candidate> kept;
+    for (size_t i = nextLook_; i < lookingAt_.size(); ++i) {
+        const int32_t index = newIndex[size_t(lookingAt_[i].index)];
+        if (index >= 0)
+            kept.push_back({index, lookingAt_[i].nextPass});
+    }
+    lookingAt_ = std::move(kept);
+    nextLook_ = 0;
+    lookFurther();
 }
 
 int32_t Player::upcomingPlace() {
@@ -444,7 +523,7 @@ int32_t Player::upcomingPlace() {
     const int32_t n = count();
     if (place_ + 1 < n)
         return place_ + 1;
-    if (n == 0 || !repeatOn())
+    if (n == 0 || !repeat_)
         return -1;
     if (!orderShuffled_)
         return 0;
@@ -462,8 +541,8 @@ void Player::prepareNext() {
     const int32_t place = upcomingPlace();
     const SongRef song = place >= 0 ? playingList_[size_t(songIndexAt(place))] : nullptr;
     std::unique_ptr<PlayerMovie> next;
-    // A decoder that does not stream writes every TTA song into the same file.
-    if (song && (!isTta(song->properties().fpath) || decoder_.streams()))
+    if (song && song->fileState != SongObj::FileState::Missing &&
+        movies_.opensAlongside(song->properties().fpath))
         next = openSong(song);
     const LoudnessTags tags = next ? loudnessTagsOf(*next) : LoudnessTags{};
     // The song lined up before may have taken over meanwhile: then it stays, the tick
@@ -498,16 +577,11 @@ void Player::followHandOver() {
     prepareNext();
 }
 
-bool Player::songEnded() {
+void Player::songEnded() {
     countListening(true);
     timer_.reset();
     stop();
-    if (stepForward(false)) {
-        startCurrent(true, false);
-        return true;
-    }
-    endOfList();
-    return false;
+    playOn(true, false);
 }
 
 void Player::countListening(bool reachedEnd) {
@@ -548,8 +622,7 @@ void Player::tick() {
     if (current && current->handedOver()) {
         followHandOver();
     } else if (audioPlayer_.isDone()) {
-        if (songEnded())
-            return;
+        songEnded();
     } else if (playing_ || paused_) {
         const int32_t upcoming = upcomingPlace();
         if (upcoming != preparedPlace_ ||

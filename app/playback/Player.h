@@ -11,7 +11,7 @@
 #include "app/playback/MovieView.h"
 #include "app/playback/PlayStats.h"
 #include "app/playback/PlayerControls.h"
-#include "app/playback/SongDecoder.h"
+#include "app/playback/SongFileCheck.h"
 #include "platform/audio/Loudness.h"
 
 #include <QTimer>
@@ -29,16 +29,18 @@ class Player {
 public:
     // `records` is the shown list (the song table's rows). Starting a song from
     // it copies it: that copy is the playing list until a song of another list
-    // starts. TTA songs are played from what `decoder` makes of them.
-    Player(PlayerOutlets& outlets, SongList& records, MovieOpener& movies, SongDecoder& decoder);
+    // starts. `files` says whether songs' files are there.
+    Player(PlayerOutlets& outlets, SongList& records, MovieOpener& movies, SongFileCheck& files);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
     // Starting songs. `sender` is the song table only for its double action:
-    // then a double click on no row does nothing.
+    // then a double click on no row does nothing. A song the user chose that
+    // cannot be played is named, and nothing else starts; playing on (next,
+    // previous, the end of a song) passes over songs that cannot be played, and
+    // stops after a whole pass that found none.
     void playSelected(const TableControl* sender);
-    void play(const std::string& path, const std::string& theSongName);
     void play_pause();
     void stop();
     // Stops and stays stopped until a song is started again: the tick ends too,
@@ -47,6 +49,11 @@ public:
     void nextSong();
     void prevSong();
     void tick();
+    // Shuffle and repeat, shown by their buttons; a change applies from the next song on.
+    bool shuffle() const { return shuffle_; }
+    bool repeat() const { return repeat_; }
+    void setShuffle(bool on);
+    void setRepeat(bool on);
     // Songs taken out of the list that plays: they no longer come next.
     void removeFromPlayingList(const SongList& removed);
 
@@ -95,6 +102,8 @@ public:
     const SongList& playingList() const { return playingList_; }
     // Set when a whole pass found no song that could be played.
     bool foundNothingPlayable() const { return nothingPlayable_; }
+    // While the song to play on with is looked for off the interface thread.
+    bool isLookingForASong() const { return !lookingAt_.empty(); }
     float volume() const { return volume_; }
     bool showsRemainingTime() const { return isDirection_ != 0; }
     const PlayerMovie* movie() const { return audioPlayer_.movie(); }
@@ -110,17 +119,36 @@ private:
     };
     using Timer = std::unique_ptr<QTimer, DeleteLater>;
 
+    // A song of the playing list that playing on may start: its index, and whether it is
+    // reached in the next pass of the order.
+    struct Candidate {
+        int32_t index;
+        bool nextPass;
+    };
+
     void setStatusImage(std::string_view imageName);
+    // The user chose the song at `row` of the shown list.
+    void startChosen(int32_t row);
     // Makes the shown list the playing list and starts its song at `row`.
     void startFromShownList(int32_t row);
-    // Starts the song at the current place of the play order; an unplayable one
-    // is marked and passed over at once, `forward` or back.
-    void startCurrent(bool forward, bool wrap);
-    bool load(const std::string& path, const std::string& theSongName);
+    // Plays on from the current place, forward or back, through one pass of the order when
+    // `wrap` (or repeat), else to its end.
+    void playOn(bool forward, bool wrap);
+    std::vector<Candidate> candidatesAfterCurrent(bool forward, bool wrap);
+    // Starts the next candidate when its file is there and it plays; else hands the ones after
+    // it to the file check.
+    void tryNextCandidate();
+    void lookFurther();
+    void foundPresent(int found);
+    void foundNothing();
+    void stopLooking();
+    // Songs were taken out of the playing list while looking: the rest are looked at anew.
+    void lookAgainAfterRemoval(const std::vector<int32_t>& newIndex);
+    void moveTo(const Candidate& candidate);
+    bool load();
     void showCurrentSong(const std::string& theSongName);
-    // What follows the end of the loaded song, decided in this one place; true
-    // when the tick ends here.
-    bool songEnded();
+    // What follows the end of the loaded song, decided in this one place.
+    void songEnded();
     void endOfList();
     void followHandOver();
 
@@ -133,12 +161,6 @@ private:
     // The playing list's index of the song at a place of the order; place count() is the
     // first of the next shuffled order.
     int32_t songIndexAt(int32_t place) const;
-    bool shuffleOn() const;
-    bool repeatOn() const;
-    // Moves one place on and returns true, or false at the end without repeat
-    // unless `wrap`.
-    bool stepForward(bool wrap);
-    void stepBack();
     // The place of the song that plays after the current one, or -1; count() for the first
     // song of the next shuffled order.
     int32_t upcomingPlace();
@@ -160,7 +182,7 @@ private:
     PlayerOutlets& o_;
     SongList& records_;
     MovieOpener& movies_;
-    SongDecoder& decoder_;
+    SongFileCheck& files_;
 
     MovieView audioPlayer_;
     std::uint8_t playing_ = 0;
@@ -173,8 +195,16 @@ private:
     std::vector<int32_t> nextOrder_; // drawn ahead at the end of a shuffled order with repeat
     int32_t place_ = 0;              // in order_
     bool orderShuffled_ = false;
+    bool shuffle_ = false;
+    bool repeat_ = false;
     std::mt19937 random_{std::random_device{}()};
     bool nothingPlayable_ = false;
+    // Playing on: the candidates in the order they are looked at, the next one to look at,
+    // whether they make a whole pass, and why those passed over did not play.
+    std::vector<Candidate> lookingAt_;
+    size_t nextLook_ = 0;
+    bool lookingAtWholePass_ = false;
+    bool passedOverMissing_ = false;
     SongRef prepared_; // the song given to the movie layer to follow the current one
     int32_t preparedPlace_ = -1;
     LoudnessTags preparedLoudness_; // of the prepared song

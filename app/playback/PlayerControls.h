@@ -17,11 +17,11 @@ public:
     virtual void setEnabled(bool enabled) = 0;
 };
 
-// Shuffle and repeat: on when the state is 1.
+// Shuffle and repeat: they show the player's value; a click asks the player to change it.
 class ToggleControl {
 public:
     virtual ~ToggleControl() = default;
-    virtual int state() const = 0;
+    virtual void setOn(bool on) = 0;
 };
 
 class ViewControl {
@@ -63,6 +63,20 @@ public:
     virtual void scrollRowToVisible(int row) = 0;
 };
 
+// Why a song the player was to start does not play.
+enum class Unplayable { FileMissing, SoundUnreadable };
+
+// Tells the user, beside the song table, what the player could not play.
+class PlaybackNoticeControl {
+public:
+    virtual ~PlaybackNoticeControl() = default;
+    virtual void songCannotPlay(const std::string& name, Unplayable why) = 0;
+    // A whole pass over the playing list found no song that plays.
+    virtual void listCannotPlay(Unplayable why) = 0;
+    // A song plays: what was said of the player is taken back, nothing else.
+    virtual void songPlays() = 0;
+};
+
 // Every control the player touches, named as the windows name them; the mini
 // player's twins end in M.
 struct PlayerOutlets {
@@ -80,6 +94,7 @@ struct PlayerOutlets {
     SliderControl* volumeControll = nullptr;
     SliderControl* volumeControllM = nullptr;
     TextControl* songTime = nullptr;
+    PlaybackNoticeControl* notice = nullptr;
 };
 
 } // namespace quavera

@@ -2,12 +2,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 
 namespace quavera {
 
-NoticeBar::NoticeBar(QWidget* parent) : QFrame(parent), text_(new QLabel), close_(new QToolButton) {
+NoticeBar::NoticeBar(QWidget* parent)
+    : QFrame(parent), text_(new QLabel), action_(new QPushButton), close_(new QToolButton) {
     setObjectName(QStringLiteral("noticeBar"));
     setStyleSheet(QStringLiteral("#noticeBar { background: #fbeec1; border: 1px solid #d8b94f;"
                                  " border-radius: 4px; }"
@@ -19,26 +21,45 @@ NoticeBar::NoticeBar(QWidget* parent) : QFrame(parent), text_(new QLabel), close
     text_->setTextFormat(Qt::PlainText);
     text_->setWordWrap(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    action_->setObjectName(QStringLiteral("noticeAction"));
+    action_->setHidden(true);
+    connect(action_, &QPushButton::clicked, this, [this] {
+        if (onAction_)
+            onAction_();
+    });
     close_->setObjectName(QStringLiteral("noticeClose"));
     close_->setText(QStringLiteral("\u00d7"));
     close_->setToolTip(tr("Close"));
+    close_->setAccessibleName(tr("Close the notice"));
     close_->setAutoRaise(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 4, 4, 4);
     layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addWidget(text_, 1);
+    layout->addWidget(action_, 0, Qt::AlignTop);
     layout->addWidget(close_, 0, Qt::AlignTop);
     connect(close_, &QToolButton::clicked, this, &NoticeBar::dismiss);
     setHidden(true);
 }
 
 void NoticeBar::showNotice(const QString& text) {
+    showNotice(text, {}, {});
+}
+
+void NoticeBar::showNotice(const QString& text, const QString& actionText,
+                           std::function<void()> action) {
     text_->setText(text);
+    action_->setText(actionText);
+    action_->setAccessibleName(actionText);
+    action_->setHidden(actionText.isEmpty());
+    onAction_ = std::move(action);
     setHidden(false);
 }
 
 void NoticeBar::dismiss() {
     text_->clear();
+    action_->setHidden(true);
+    onAction_ = nullptr;
     setHidden(true);
 }
 

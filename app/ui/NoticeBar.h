@@ -3,8 +3,10 @@
 // file that could not be read, what Find Missing Songs found. The user closes it with its ×.
 
 #include <QFrame>
+#include <functional>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace quavera {
@@ -16,6 +18,8 @@ public:
 
     // Shows text, replacing what was shown.
     void showNotice(const QString& text);
+    // The same with a button that does what the text offers.
+    void showNotice(const QString& text, const QString& actionText, std::function<void()> action);
     void dismiss();
     QString text() const;
     // True while a notice is up, whether or not the window is on screen.
@@ -23,6 +27,8 @@ public:
 
 private:
     QLabel* text_;
+    QPushButton* action_;
+    std::function<void()> onAction_;
     QToolButton* close_;
 };
 

@@ -45,8 +45,8 @@ PlayerStart startThroughPlayer(const std::string& path) {
     SongList records{song};
     controls.mainList.rows = 1;
     EngineMovieOpener movies(std::make_unique<NullOutput>(Pacing::RealTime));
-    test::RecordedDecoder decoder;
-    Player player(controls.outlets, records, movies, decoder);
+    test::TestFileCheck files;
+    Player player(controls.outlets, records, movies, files);
     PlayerStart start;
     const auto begin = Clock::now();
     player.play_pause();

@@ -40,7 +40,8 @@ double firstBuffer(const std::string& path, SongDecoder& decoder) {
     controls.mainList.rows = 1;
     EngineMovieOpener movies(std::make_unique<NullOutput>(Pacing::RealTime));
     movies.setSongDecoder(&decoder);
-    Player player(controls.outlets, records, movies, decoder);
+    test::TestFileCheck files;
+    Player player(controls.outlets, records, movies, files);
     const auto begin = Clock::now();
     player.play_pause();
     while (player.movieTime() == 0 && millisSince(begin) < 120000)

@@ -106,15 +106,18 @@ TEST_F(ControllerMediaControlsTest, VolumeLevelIsStoredAndBothVolumeSlidersShowI
     EXPECT_EQ(controller->volumeControllM->value(), 50);
 }
 
-TEST_F(ControllerMediaControlsTest, ShuffleAndRepeatAreTheButtons) {
+TEST_F(ControllerMediaControlsTest, ShuffleAndRepeatAreThePlayersAndTheButtonsShowThem) {
     controls->setShuffle(true);
-    controls->setShuffle(true);
+    EXPECT_TRUE(controller->player().shuffle());
     EXPECT_TRUE(controller->bShuffle->isChecked());
-    EXPECT_TRUE(controls->shuffle());
-    controls->setRepeat(true);
+    controller->bRepeat->click();
+    EXPECT_TRUE(controller->player().repeat());
     EXPECT_TRUE(controls->repeat());
     controls->setRepeat(false);
     EXPECT_FALSE(controller->bRepeat->isChecked());
+    controller->bShuffle->click();
+    EXPECT_FALSE(controls->shuffle());
+    EXPECT_FALSE(controller->player().shuffle());
 }
 
 TEST_F(ControllerMediaControlsTest, OpenedFilesPlayWithTheirCachedArt) {

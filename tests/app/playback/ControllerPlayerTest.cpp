@@ -3,15 +3,20 @@
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyTextField.h"
+#include "app/ui/NoticeBar.h"
 #include "app/ui/TableModel.h"
 #include "tests/platform/audio/AudioFixtures.h"
 #include "tests/support/ControllerFixture.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace quavera::test {
@@ -59,6 +64,18 @@ protected:
     std::string playing() const {
         return controller->player().song() ? controller->player().song()->properties().name : "";
     }
+    // Runs the event loop while the player looks for a song to play on with.
+    void waitForTheLook() {
+        QTimer wake;
+        wake.start(50);
+        QDeadlineTimer deadline(60000);
+        while (player().isLookingForASong() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_FALSE(player().isLookingForASong()) << "the look for a song never ended";
+    }
+    void loseFile(int id) {
+        ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("song%1.wav").arg(id))));
+    }
     QPoint rowCentre(int row) const {
         MyTableView* table = controller->mainList;
         return table->visualRect(table->tableModel()->index(row, 1)).center();
@@ -103,6 +120,39 @@ TEST_F(ControllerPlayer, DoubleClickPlaysTheClickedRowAndBelowTheRowsDoesNothing
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, rowCentre(2));
     EXPECT_EQ(playing(), "Song 3");
     EXPECT_EQ(controller->library().records()[2]->properties().i.name, "VolumeHigh");
+}
+
+TEST_F(ControllerPlayer, DoubleClickOnAMissingSongNamesItAndOffersToFindMissingSongs) {
+    loseFile(2);
+    QTest::mouseDClick(controller->mainList->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    EXPECT_FALSE(player().playing());
+    EXPECT_EQ(playing(), "");
+    NoticeBar* notice = controller->noticeBar;
+    EXPECT_TRUE(notice->isShowingNotice());
+    EXPECT_EQ(notice->text(), QStringLiteral("“Song 2” can't be played: its file is missing."));
+    auto* find = notice->findChild<QPushButton*>(QStringLiteral("noticeAction"));
+    ASSERT_NE(find, nullptr);
+    EXPECT_FALSE(find->isHidden());
+    EXPECT_EQ(find->text(), QStringLiteral("Find Missing Songs…"));
+    EXPECT_EQ(find->accessibleName(), find->text());
+    QSignalSpy asked(controller->menu.findMissingSongs, &QAction::triggered);
+    find->click();
+    EXPECT_EQ(asked.count(), 1);
+}
+
+TEST_F(ControllerPlayer, NextPassesOverAMissingSongAndTheNoticeGoes) {
+    loseFile(1);
+    controller->mainList->selectRow(0, false);
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    ASSERT_TRUE(controller->noticeBar->isShowingNotice());
+    controller->mainList->selectRow(2, false);
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    EXPECT_EQ(playing(), "Song 3");
+    EXPECT_FALSE(controller->noticeBar->isShowingNotice());
+    QTest::keyClick(controller->mainList, Qt::Key_Right);
+    waitForTheLook();
+    EXPECT_EQ(playing(), "Song 2");
+    EXPECT_EQ(player().cSR(), 1);
 }
 
 TEST_F(ControllerPlayer, VolumeSliderOfEitherWindowMovesBoth) {

@@ -131,7 +131,7 @@ TEST_F(PlugInHost, DecodesTheSongIntoTheTemporaryFileAndClosesItsStream) {
 TEST_F(PlugInHost, TwoSongsInARowEachDecodeIntoTheSameFile) {
     const std::string first = makeSong("first", "1.2", 330);
     const std::string second = makeSong("second", "0.7", 550);
-    const DecoderPlugInHost host = builtHost();
+    DecoderPlugInHost host = builtHost();
     host.LaunchPlugIn(QStringLiteral("Ardelio"), file("first.tta"));
     EXPECT_EQ(readWav(decoded()).samples.data, readWav(first).samples.data);
     host.LaunchPlugIn(QStringLiteral("Ardelio"), file("second.tta"));
@@ -140,7 +140,7 @@ TEST_F(PlugInHost, TwoSongsInARowEachDecodeIntoTheSameFile) {
 
 TEST_F(PlugInHost, SongThatCannotBeReadIsNotDecodedAndNoEarlierSongIsLeft) {
     makeSong("song", "0.5", 440);
-    const DecoderPlugInHost host = builtHost();
+    DecoderPlugInHost host = builtHost();
     host.LaunchPlugIn(QStringLiteral("Ardelio"), file("song.tta"));
     ASSERT_GT(fs::file_size(decoded()), 44u);
     host.LaunchPlugIn(QStringLiteral("Ardelio"), file("gone.tta"));
@@ -165,9 +165,22 @@ TEST_F(PlugInHost, AStreamingPlugInLeavesNoTemporaryFile) {
     makeSong("song", "0.5", 440);
     writeStale();
     DecoderPlugInHost host = builtHost();
-    EXPECT_EQ(host.decodedFileFor(file("song.tta")), file("song.tta"));
+    EngineMovieOpener engine(
+        std::make_unique<FileOutput>(file("heard.wav"), Pacing::AsFastAsAsked));
+    engine.setSongDecoder(&host);
+    EXPECT_NE(engine.open(file("song.tta")), nullptr);
     EXPECT_EQ(fs::file_size(decoded()), std::string("an earlier song").size());
     EXPECT_TRUE(dialogs.alerts.empty());
+}
+
+TEST_F(PlugInHost, ThePlugInIsLoadedAtTheFirstSongAndKept) {
+    makeSong("first", "0.5", 440);
+    makeSong("second", "0.5", 550);
+    DecoderPlugInHost host = builtHost();
+    EXPECT_NE(host.streamFor(file("first.tta")), nullptr);
+    qputenv(DecoderPlugInHost::kFolderVariable, path(QStringLiteral("no decoders")).toUtf8());
+    EXPECT_TRUE(host.streams());
+    EXPECT_NE(host.streamFor(file("second.tta")), nullptr);
 }
 
 TEST_F(PlugInHost, AVersionOnePlugInStillDecodesIntoTheTemporaryFile) {
@@ -262,20 +275,57 @@ class PlayerWithPlugIns : public PlugInHost {
 protected:
     RecordedOutlets c;
     SongList records;
-    TestMovieOpener movies;
+    TestFileCheck files;
 };
 
-TEST_F(PlayerWithPlugIns, AfterTheAlertThePlayerOpensTheTemporaryFile) {
+// Counts what the player's side asks of the decoder.
+struct CountingDecoder : SongDecoder {
+    explicit CountingDecoder(SongDecoder& decoder) : decoder_(decoder) {}
+    bool streams() override { return decoder_.streams(); }
+    std::unique_ptr<PcmStream> streamFor(const std::string& songPath) override {
+        ++asks;
+        return decoder_.streamFor(songPath);
+    }
+    std::string decodedFileFor(const std::string& songPath) override {
+        ++asks;
+        return decoder_.decodedFileFor(songPath);
+    }
+    SongDecoder& decoder_;
+    int asks = 0;
+};
+
+TEST_F(PlayerWithPlugIns, ATtaSongIsAskedOfTheDecoderOnce) {
+    makeSong("song", "0.5", 440);
+    records = {std::make_shared<SongObj>()};
+    records[0]->properties().fpath = file("song.tta");
+    c.mainList.rows = 1;
+    EngineMovieOpener engine(
+        std::make_unique<FileOutput>(file("heard.wav"), Pacing::AsFastAsAsked));
+    DecoderPlugInHost host = builtHost();
+    CountingDecoder counted(host);
+    engine.setSongDecoder(&counted);
+    Player player(c.outlets, records, engine, files);
+    player.play_pause();
+    EXPECT_TRUE(player.playing());
+    EXPECT_EQ(counted.asks, 1);
+}
+
+TEST_F(PlayerWithPlugIns, WithoutThePlugInATtaSongIsNamedAfterTheAlert) {
     DecoderPlugInHost host = scratchHost();
-    Player player{c.outlets, records, movies, host};
+    EngineMovieOpener engine(
+        std::make_unique<FileOutput>(file("heard.wav"), Pacing::AsFastAsAsked));
+    engine.setSongDecoder(&host);
+    Player player{c.outlets, records, engine, files};
     auto song = std::make_shared<SongObj>();
     song->properties().fpath = file("song.tta");
+    song->properties().name = "Roar";
     records = {song};
     c.mainList.rows = 1;
     player.play_pause();
     expectAlert("Can't launch decompressor", "Decompressor not fount");
-    EXPECT_EQ(movies.opened, std::vector<std::string>{decoded()});
-    EXPECT_TRUE(player.playing());
+    EXPECT_FALSE(player.playing());
+    EXPECT_EQ(c.notice.song, "Roar");
+    EXPECT_EQ(c.notice.why, Unplayable::SoundUnreadable);
 }
 
 TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
@@ -290,7 +340,7 @@ TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
         EngineMovieOpener engine(std::make_unique<FileOutput>(heard, Pacing::AsFastAsAsked));
         DecoderPlugInHost host = builtHost();
         engine.setSongDecoder(&host);
-        Player player(c.outlets, shown, engine, host);
+        Player player(c.outlets, shown, engine, files);
         player.play_pause();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (player.playing() && std::chrono::steady_clock::now() < deadline) {
@@ -320,7 +370,7 @@ TEST_F(PlayerWithPlugIns, FlacThenTtaJoinWithoutAHole) {
     EngineMovieOpener engine(std::move(manual));
     DecoderPlugInHost host = builtHost();
     engine.setSongDecoder(&host);
-    Player player(c.outlets, shown, engine, host);
+    Player player(c.outlets, shown, engine, files);
     player.play_pause();
     const Samples signal = decodeAll(album.source);
     Samples heard{signal.format, {}};

@@ -5,8 +5,11 @@
 #include "app/playback/MovieLayer.h"
 #include "app/playback/PlayerControls.h"
 #include "app/playback/SongDecoder.h"
+#include "app/playback/SongFileCheck.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +25,8 @@ struct RecordedButton : ButtonControl {
 };
 
 struct RecordedToggle : ToggleControl {
-    int on = 0;
-    int state() const override { return on; }
+    bool on = false;
+    void setOn(bool shown) override { on = shown; }
 };
 
 struct RecordedView : ViewControl {
@@ -74,6 +77,23 @@ struct RecordedTable : TableControl {
     void scrollRowToVisible(int row) override { scrolledTo = row; }
 };
 
+struct RecordedNotice : PlaybackNoticeControl {
+    std::string song; // the song named, or "" for the whole list
+    std::optional<Unplayable> why;
+    void songCannotPlay(const std::string& name, Unplayable reason) override {
+        song = name;
+        why = reason;
+    }
+    void listCannotPlay(Unplayable reason) override {
+        song.clear();
+        why = reason;
+    }
+    void songPlays() override {
+        song.clear();
+        why.reset();
+    }
+};
+
 struct RecordedOutlets {
     RecordedToggle bShuffle, bRepeat;
     RecordedButton playButton, playButtonM;
@@ -82,11 +102,12 @@ struct RecordedOutlets {
     RecordedText songText, songTextM, songTime;
     RecordedTable mainList;
     RecordedSlider slider, sliderM, volumeControll, volumeControllM;
+    RecordedNotice notice;
 
     PlayerOutlets outlets{&bShuffle,        &bRepeat,       &playButton, &playButtonM,
                           &screenLogo,      &currentSongMI, &songText,   &songTextM,
                           &mainList,        &slider,        &sliderM,    &volumeControll,
-                          &volumeControllM, &songTime};
+                          &volumeControllM, &songTime,      &notice};
 };
 
 // A movie whose clock and end the test sets.
@@ -148,7 +169,8 @@ struct TestMovie : PlayerMovie {
 // unopenable; remembers what was opened.
 struct TestMovieOpener : MovieOpener {
     std::set<std::string> unopenable;
-    std::map<std::string, int32_t> lengths;                         // by path, in seconds
+    std::set<std::string> openedOnlyAlone;  // never while another movie plays
+    std::map<std::string, int32_t> lengths; // by path, in seconds
     std::map<std::string, std::map<std::string, std::string>> tags; // by path
     std::vector<std::string> opened;
 
@@ -165,9 +187,43 @@ struct TestMovieOpener : MovieOpener {
             movie->tags = tagged->second;
         return movie;
     }
+    bool opensAlongside(const std::string& path) override {
+        return openedOnlyAlone.count(path) == 0;
+    }
     int copyRecentSamples(float*, int, int* sampleRate) const override {
         *sampleRate = 44100;
         return 0;
+    }
+};
+
+// Files are there unless listed missing. A search waits, as the worker's would, until the test
+// answers it.
+struct TestFileCheck : SongFileCheck {
+    std::set<std::string> missing;
+    int looks = 0;                     // files looked at on the interface thread
+    std::vector<std::string> searched; // the files of the search waiting for an answer
+    std::function<void(int)> pending;
+
+    bool isMissing(const std::string& path) override {
+        ++looks;
+        return missing.count(path) > 0;
+    }
+    void findFirstPresent(std::vector<std::string> paths, std::function<void(int)> found) override {
+        searched = std::move(paths);
+        pending = std::move(found);
+    }
+    void cancel() override {
+        searched.clear();
+        pending = nullptr;
+    }
+    bool searching() const { return bool(pending); }
+    void answer() {
+        int first = -1;
+        for (size_t i = 0; i < searched.size() && first < 0; ++i)
+            first = missing.count(searched[i]) ? -1 : int(i);
+        auto found = std::move(pending);
+        cancel();
+        found(first);
     }
 };
 

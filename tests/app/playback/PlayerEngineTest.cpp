@@ -6,6 +6,7 @@
 #include "tests/platform/audio/AudioFixtures.h"
 #include "tests/platform/audio/ManualOutput.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
@@ -147,7 +148,7 @@ protected:
     }
     void makePlayer(std::unique_ptr<AudioOutput> output) {
         movies = std::make_unique<EngineMovieOpener>(std::move(output));
-        player = std::make_unique<Player>(c.outlets, records, *movies, decoder);
+        player = std::make_unique<Player>(c.outlets, records, *movies, songFiles);
     }
     void makeFilePlayer() {
         makePlayer(std::make_unique<FileOutput>(heard(), Pacing::AsFastAsAsked));
@@ -164,14 +165,16 @@ protected:
     ManualOutput& makeSteppedPlayer() {
         ManualOutput& output = makeManualPlayer();
         stepped = std::make_unique<SteppedOpener>(*movies);
-        player = std::make_unique<Player>(c.outlets, records, *stepped, decoder);
+        player = std::make_unique<Player>(c.outlets, records, *stepped, songFiles);
         return output;
     }
     std::string heard() const { return path("heard.wav"); }
     // Ticks as the timer would until the player stops of itself.
     void playOut() {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (player->playing() && std::chrono::steady_clock::now() < deadline) {
+        while ((player->playing() || player->isLookingForASong()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(); // the file check answers through the event loop
             player->tick();
             std::this_thread::sleep_for(2ms);
         }
@@ -196,7 +199,10 @@ protected:
     RecordedOutlets c;
     SongList records;
     std::unique_ptr<EngineMovieOpener> movies;
-    RecordedDecoder decoder;
+    QObject receiver;
+    DiskSongFileCheck songFiles{[this](std::function<void()> work) {
+        QMetaObject::invokeMethod(&receiver, std::move(work), Qt::QueuedConnection);
+    }};
     std::unique_ptr<SteppedOpener> stepped;
     std::unique_ptr<Player> player;
 };
@@ -304,7 +310,7 @@ TEST_F(PlayerEngine, ShuffledListIsHeardOnceEachSongAfterSong) {
     makeFilePlayer();
     HeardOrder order;
     player->setPlayStatsListener(&order);
-    c.bShuffle.on = 1;
+    player->setShuffle(true);
     player->play_pause();
     playOut();
     ASSERT_EQ(order.played.size(), 4u);
@@ -339,8 +345,8 @@ TEST_F(PlayerEngine, ShuffleWithRepeatJoinsGaplesslyIntoTheNextOrder) {
         songs.push_back(songAt(makeSong(30 + i), "Song " + std::to_string(i)));
     show(songs);
     ManualOutput& output = makeManualPlayer();
-    c.bShuffle.on = 1;
-    c.bRepeat.on = 1;
+    player->setShuffle(true);
+    player->setRepeat(true);
     player->play_pause();
     std::vector<std::string> order{player->song()->properties().fpath};
     Samples heard{{44100, 2}, {}};

@@ -69,7 +69,7 @@ TEST_F(PlayerList, RemovedSongsNoLongerComeNext) {
 TEST_F(PlayerList, ShufflePlaysEverySongOnceTheChosenFirstThenStops) {
     for (int round = 0; round < 20; ++round) {
         showSongs(8);
-        c.bShuffle.on = 1;
+        player.setShuffle(true);
         c.mainList.selectRow(5, false);
         player.playSelected(nullptr);
         const auto heard = playedInOrder(100);
@@ -82,8 +82,8 @@ TEST_F(PlayerList, ShufflePlaysEverySongOnceTheChosenFirstThenStops) {
 
 TEST_F(PlayerList, ShuffleWithRepeatDrawsANewOrderThatDoesNotRepeatTheLastSong) {
     showSongs(4);
-    c.bShuffle.on = 1;
-    c.bRepeat.on = 1;
+    player.setShuffle(true);
+    player.setRepeat(true);
     player.play_pause();
     const auto heard = playedInOrder(40);
     ASSERT_EQ(heard.size(), 40u);
@@ -94,21 +94,6 @@ TEST_F(PlayerList, ShuffleWithRepeatDrawsANewOrderThatDoesNotRepeatTheLastSong) 
     }
     for (size_t i = 1; i < heard.size(); ++i)
         EXPECT_NE(heard[i], heard[i - 1]) << "at " << i;
-}
-
-TEST_F(PlayerList, AWholePassWithoutAPlayableSongStopsAndSaysSo) {
-    for (int i = 0; i < 3; ++i)
-        movies.unopenable.insert("/music/song" + std::to_string(i) + ".mp3");
-    player.play_pause();
-    EXPECT_FALSE(player.playing());
-    EXPECT_FALSE(player.paused());
-    EXPECT_TRUE(player.foundNothingPlayable());
-    EXPECT_EQ(player.tickTimer(), nullptr);
-    EXPECT_EQ(c.songText.text, "No song of this list can be played");
-    EXPECT_EQ(c.playButton.image, "play");
-    EXPECT_EQ(movies.opened.size(), 3u); // each tried once
-    for (const SongRef& song : records)
-        EXPECT_EQ(iOf(song), "unplayable");
 }
 
 TEST_F(PlayerList, PreparedSongTakesOverWithoutBeingOpenedAgain) {
@@ -134,7 +119,7 @@ TEST_F(PlayerList, PreparedSongTakesOverWithoutBeingOpenedAgain) {
 TEST_F(PlayerList, PreparedSongFollowsAChangeOfShuffle) {
     showSongs(6);
     player.play_pause();
-    c.bShuffle.on = 1;
+    player.setShuffle(true);
     player.tick();
     movie()->handed = true;
     const std::string prepared = static_cast<TestMovie*>(movie()->nextOne.get())->path;

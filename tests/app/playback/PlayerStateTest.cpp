@@ -76,17 +76,6 @@ TEST_F(PlayerStart, RecordListedTwiceScrollsToItsFirstRowAndPlaysOnFromItsOwn) {
     EXPECT_EQ(c.mainList.scrolledTo, 1);
 }
 
-TEST_F(PlayerStart, FileThatCannotBeOpenedIsMarkedAndPassedOverAtOnce) {
-    movies.unopenable.insert("/music/song0.mp3");
-    player.play_pause();
-    EXPECT_TRUE(player.playing());
-    EXPECT_EQ(playingName(), "Song 1");
-    EXPECT_EQ(c.songText.text, "Song 1");
-    EXPECT_EQ(iOf(records[0]), "unplayable");
-    endSong();
-    EXPECT_EQ(iOf(records[0]), "unplayable"); // until it plays again
-}
-
 using PlayerSelection = PlayerFixture;
 
 TEST_F(PlayerSelection, DoubleClickOnNoRowDoesNothing) {
@@ -255,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerFixture, NextWrapsWithRepeatOnToo) {
-    c.bRepeat.on = 1;
+    player.setRepeat(true);
     c.mainList.selectRow(2, false);
     player.playSelected(nullptr);
     player.nextSong();
@@ -318,7 +307,7 @@ TEST_F(PlayerTick, EndOfTheLastSongStopsWithRepeatOff) {
 }
 
 TEST_F(PlayerTick, EndOfTheLastSongWithRepeatOnStartsTheFirst) {
-    c.bRepeat.on = 1;
+    player.setRepeat(true);
     c.mainList.selectRow(2, false);
     player.playSelected(nullptr);
     endSong();
@@ -329,7 +318,7 @@ TEST_F(PlayerTick, EndOfTheLastSongWithRepeatOnStartsTheFirst) {
 
 TEST_F(PlayerTick, OneSongListWithRepeatPlaysOverAndOver) {
     showSongs(1);
-    c.bRepeat.on = 1;
+    player.setRepeat(true);
     player.play_pause();
     for (int round = 0; round < 3; ++round) {
         endSong();
@@ -348,16 +337,11 @@ TEST_F(PlayerTick, TickAfterAStopWhileTheTimerRunsMovesOn) {
     EXPECT_EQ(playingName(), "Song 1");
 }
 
-TEST_F(PlayerTick, TtaSongsGoThroughTheDecoder) {
-    show({makeSong(0, "TTA"), makeSong(1, "tta"), makeSong(2, "tta.mp3")});
+TEST_F(PlayerTick, ASongThatOpensOnlyAloneIsNotOpenedAhead) {
+    movies.openedOnlyAlone = {"/music/song1.mp3", "/music/song2.mp3"};
     player.play_pause();
     player.nextSong();
-    player.nextSong();
-    EXPECT_EQ(decoder.decoded, (std::vector<std::string>{"/music/song0.TTA", "/music/song1.tta"}));
-    // Only the other song is opened ahead: every TTA song is decoded into one file.
-    EXPECT_EQ(movies.opened,
-              (std::vector<std::string>{"/private/qvttf.wav", "/private/qvttf.wav",
-                                        "/music/song2.tta.mp3", "/music/song2.tta.mp3"}));
+    EXPECT_EQ(movies.opened, (std::vector<std::string>{"/music/song0.mp3", "/music/song1.mp3"}));
 }
 
 } // namespace

@@ -43,6 +43,11 @@ protected:
         movie()->done = true;
         player.tick();
     }
+    // Answers the file check's searches, as its worker would, until the player asks no more.
+    void answerSearches() {
+        while (files.searching())
+            files.answer();
+    }
     std::string iOf(const SongRef& song) const { return song->properties().i.name; }
     std::string playingName() const {
         return player.song() ? player.song()->properties().name : "";
@@ -51,8 +56,8 @@ protected:
     RecordedOutlets c;
     SongList records;
     TestMovieOpener movies;
-    RecordedDecoder decoder;
-    Player player{c.outlets, records, movies, decoder};
+    TestFileCheck files;
+    Player player{c.outlets, records, movies, files};
 };
 
 } // namespace quavera::test
