@@ -333,8 +333,12 @@ TEST_F(PlayerEngine, ListOfMissingFilesStopsAfterOnePass) {
     makeFilePlayer();
     player->play_pause();
     EXPECT_FALSE(player->playing());
+    EXPECT_EQ(c.notice.song, "Gone 1");
+    player->nextSong();
+    playOut();
     EXPECT_TRUE(player->foundNothingPlayable());
-    EXPECT_EQ(c.songText.text, "No song of this list can be played");
+    EXPECT_EQ(c.notice.song, "");
+    EXPECT_EQ(c.notice.why, Unplayable::FileMissing);
 }
 
 // At the end of a shuffled order with repeat the next order is drawn ahead, so its first
