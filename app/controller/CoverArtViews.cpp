@@ -1,6 +1,6 @@
 #include "app/controller/CoverArtViews.h"
 
-#include "app/import/CoverPlaceholder.h"
+#include "app/coverart/CoverPlaceholder.h"
 #include "app/ui/CoverArtView.h"
 
 #include <QLabel>
@@ -15,7 +15,7 @@ constexpr int kPaneSide = 256;
 } // namespace
 
 CoverArtViews::CoverArtViews(Outlets& outlets)
-    : o_(outlets), loader_(importer::CoverCache::defaultDirectory(),
+    : o_(outlets), loader_(coverart::CoverCache::defaultDirectory(),
                            [this](int viewer, const std::string&, const QImage& image) {
                                answer(viewer, image);
                            }) {
@@ -61,7 +61,7 @@ void CoverArtViews::answer(int viewer, const QImage& image) {
 const QImage& CoverArtViews::placeholder(int side) {
     auto found = placeholders_.find(side);
     if (found == placeholders_.end())
-        found = placeholders_.emplace(side, importer::coverPlaceholder(side)).first;
+        found = placeholders_.emplace(side, coverart::coverPlaceholder(side)).first;
     return found->second;
 }
 

@@ -3,7 +3,7 @@
 // in the mini player; in the artwork pane the selected song's, or the playing one's when no
 // song is selected (the pane's caption says which). A song without art shows the placeholder.
 
-#include "app/import/CoverArtLoader.h"
+#include "app/coverart/CoverArtLoader.h"
 #include "app/library/SongObj.h"
 #include "app/ui/Outlets.h"
 
@@ -31,7 +31,7 @@ private:
     SongRef playing_;
     SongRef selected_;
     std::map<int, QImage> placeholders_; // by side
-    importer::CoverArtLoader loader_;
+    coverart::CoverArtLoader loader_;
 };
 
 } // namespace quavera

@@ -2,11 +2,11 @@
 // The player as the desktop reaches it: MPRIS on the session bus and the media keys, both
 // through the controller's own operations.
 
+#include "app/coverart/CoverCache.h"
 #include "app/desktop/MediaKeys.h"
 #include "app/desktop/MediaPlayerControls.h"
 #include "app/desktop/Mpris.h"
 #include "app/desktop/SongNotifier.h"
-#include "app/import/CoverCache.h"
 
 namespace quavera {
 
@@ -45,7 +45,7 @@ private:
     QString coverFileOf(const QString& songPath) const;
 
     Controller& c_;
-    mutable importer::CoverCache covers_{importer::CoverCache::defaultDirectory()};
+    mutable coverart::CoverCache covers_{coverart::CoverCache::defaultDirectory()};
     mutable QString coveredSong_;
     mutable QString coverFile_;
 };

@@ -1,6 +1,6 @@
 // Any bytes as a song file: the first byte chooses the kind (by extension),
 // the rest is the file. Reads its description and its cover art.
-#include "app/import/CoverArt.h"
+#include "app/coverart/CoverArt.h"
 #include "app/import/TagReader.h"
 
 #include <array>
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     quavera::importer::readSongDescription(path);
-    quavera::importer::embeddedCover(path);
+    quavera::coverart::embeddedCover(path);
     unlink(path.c_str());
     return 0;
 }

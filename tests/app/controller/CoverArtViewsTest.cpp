@@ -1,6 +1,6 @@
 // The cover art the windows show: the song display, the mini player and the artwork pane get
 // the song's own picture, or the drawn placeholder for a song without one.
-#include "app/import/CoverPlaceholder.h"
+#include "app/coverart/CoverPlaceholder.h"
 #include "app/ui/CoverArtView.h"
 #include "app/ui/MyTableView.h"
 #include "tests/app/import/SongFixtures.h"
@@ -86,8 +86,8 @@ TEST_F(CoverArtViewsTest, ASongWithArtShowsItsPicturesEverywhere) {
 TEST_F(CoverArtViewsTest, ASongWithoutArtShowsThePlaceholder) {
     play("Bare");
     Controller& c = *controller;
-    const QImage small = importer::coverPlaceholder(kSmallSide);
-    const QImage pane = importer::coverPlaceholder(kPaneSide);
+    const QImage small = coverart::coverPlaceholder(kSmallSide);
+    const QImage pane = coverart::coverPlaceholder(kPaneSide);
     EXPECT_TRUE(eventually([&] {
         return c.songArt->image() == small && c.songArtM->image() == small &&
                c.artworkPane->image() == pane;
@@ -100,7 +100,7 @@ TEST_F(CoverArtViewsTest, ThePaneShowsTheSelectedSongElseThePlayingOne) {
     ASSERT_TRUE(eventually([&] { return isTheArt(c.songArt->image()); }));
     c.mainList->selectRow(rowOf("Bare"), false);
     EXPECT_TRUE(eventually(
-        [&] { return c.artworkPane->image() == importer::coverPlaceholder(kPaneSide); }));
+        [&] { return c.artworkPane->image() == coverart::coverPlaceholder(kPaneSide); }));
     EXPECT_EQ(c.artworkCaption->text(), QStringLiteral("Selected Song"));
     EXPECT_TRUE(isTheArt(c.songArt->image())) << "the song display keeps the playing song's art";
 

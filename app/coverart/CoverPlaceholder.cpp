@@ -1,11 +1,11 @@
-#include "app/import/CoverPlaceholder.h"
+#include "app/coverart/CoverPlaceholder.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
 
-namespace quavera::importer {
+namespace quavera::coverart {
 
 QImage coverPlaceholder(int side) {
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -41,4 +41,4 @@ QImage coverPlaceholder(int side) {
     return image;
 }
 
-} // namespace quavera::importer
+} // namespace quavera::coverart

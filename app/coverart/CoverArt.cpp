@@ -1,4 +1,4 @@
-#include "app/import/CoverArt.h"
+#include "app/coverart/CoverArt.h"
 
 #include "app/import/AudioFileKind.h"
 #include "app/import/TagLibFile.h"
@@ -19,7 +19,12 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 
-namespace quavera::importer {
+namespace quavera::coverart {
+
+using importer::AudioFileKind;
+using importer::audioFileKindForPath;
+using importer::openTagLibFile;
+using importer::TtaFile;
 
 namespace {
 
@@ -187,4 +192,4 @@ std::optional<CoverImage> findCover(const std::string& songPath) {
     return image ? readImageFile(*image) : std::nullopt;
 }
 
-} // namespace quavera::importer
+} // namespace quavera::coverart

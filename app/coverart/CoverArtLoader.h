@@ -4,7 +4,7 @@
 // time; its answer arrives on the thread that made the loader, at once when the art was shown
 // lately, else once the cover cache has it.
 
-#include "app/import/CoverCache.h"
+#include "app/coverart/CoverCache.h"
 
 #include <QImage>
 #include <QObject>
@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-namespace quavera::importer {
+namespace quavera::coverart {
 
 class CoverArtLoader {
 public:
@@ -64,4 +64,4 @@ private:
     std::thread worker_;
 };
 
-} // namespace quavera::importer
+} // namespace quavera::coverart

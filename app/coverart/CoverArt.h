@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace quavera::importer {
+namespace quavera::coverart {
 
 struct CoverImage {
     std::string bytes; // the encoded image, as stored (JPEG, PNG, ...)
@@ -21,4 +21,4 @@ std::optional<std::string> folderCoverPath(const std::string& songPath);
 
 std::optional<CoverImage> findCover(const std::string& songPath);
 
-} // namespace quavera::importer
+} // namespace quavera::coverart

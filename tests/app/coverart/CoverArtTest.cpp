@@ -1,7 +1,7 @@
 // Cover art from every kind of tag, from the song's folder, and from the cache.
-#include "app/import/CoverArt.h"
+#include "app/coverart/CoverArt.h"
 
-#include "app/import/CoverCache.h"
+#include "app/coverart/CoverCache.h"
 #include "tests/app/import/SongFixtures.h"
 
 #include <QBuffer>
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace quavera::importer;
+using namespace quavera::coverart;
 using namespace quavera::test;
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 
 #include <QImage>
 
-namespace quavera::importer {
+namespace quavera::coverart {
 
 QImage coverPlaceholder(int side);
 
-} // namespace quavera::importer
+} // namespace quavera::coverart

@@ -1,4 +1,4 @@
-#include "app/import/CoverCache.h"
+#include "app/coverart/CoverCache.h"
 
 #include <QCryptographicHash>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace quavera::importer {
+namespace quavera::coverart {
 
 namespace fs = std::filesystem;
 
@@ -88,4 +88,4 @@ QImage CoverCache::scaledCover(const std::string& songPath, int side) {
     return file ? QImage(QString::fromStdString(file->string()), "PNG") : QImage();
 }
 
-} // namespace quavera::importer
+} // namespace quavera::coverart

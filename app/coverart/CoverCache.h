@@ -4,7 +4,7 @@
 // named after the song's path and modification time, so a changed song gets
 // new art; a song without art is remembered as such.
 
-#include "app/import/CoverArt.h"
+#include "app/coverart/CoverArt.h"
 
 #include <QImage>
 #include <filesystem>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace quavera::importer {
+namespace quavera::coverart {
 
 class CoverCache {
 public:
@@ -35,4 +35,4 @@ private:
     CoverSource source_;
 };
 
-} // namespace quavera::importer
+} // namespace quavera::coverart

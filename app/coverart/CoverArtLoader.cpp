@@ -1,9 +1,9 @@
-#include "app/import/CoverArtLoader.h"
+#include "app/coverart/CoverArtLoader.h"
 
 #include <QMetaObject>
 #include <algorithm>
 
-namespace quavera::importer {
+namespace quavera::coverart {
 
 namespace {
 // Enough for every viewer and the songs just looked at again; at most 8 MB of pane-sized art.
@@ -76,4 +76,4 @@ void CoverArtLoader::remember(const Key& key, const QImage& image) {
         recent_.pop_back();
 }
 
-} // namespace quavera::importer
+} // namespace quavera::coverart
