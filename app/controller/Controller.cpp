@@ -92,6 +92,7 @@ void Controller::awakeFromNib() {
 void Controller::openStore() {
     storeSession_ = std::make_shared<StoreSession>(store::defaultStorePath());
     player_.setPlayStatsListener(storeSession_.get());
+    library_.setListener(storeSession_->libraryListener());
     // Every change is committed before the process ends, whatever ends the event loop.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
     if (storeSession_->message().empty())

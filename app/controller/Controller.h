@@ -98,7 +98,11 @@ public:
     // The library's three lists and what is shown of them, to read; they change through
     // the actions.
     const Library& library() const { return library_; }
+    // Delete: the selected playlist when the source list has the focus, else the selected songs.
     void removeRecord(const Notification& note);
+    // From a playlist shown, out of it alone; from the library, after asking, out of the
+    // library and every playlist.
+    void removeSelectedSongs();
     // Checks every song's file on a worker thread; when most missing songs are in one other
     // folder, offers it (the music folder, or another folder of the library's paths).
     void findMissingSongs(QObject* sender);
@@ -225,8 +229,9 @@ private:
     void wireWindowActions();
     void printSongTable();
     void wirePlaylistEditing();
-    // A playlist just made at this source row: kept in the store, selected, its name edited.
+    // A playlist just made at this source row: selected, its name edited.
     void showNewPlaylist(int row);
+    void reloadKeepingPlace(int row);
     void wireSongActions();
     void addOptionalColumns();
     void wireRemovableMedia();

@@ -314,17 +314,10 @@ int Controller::indentationOfRow(const MyTableView* table, int row) const {
 void Controller::setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) {
     const std::string identifier = column.identifier.toStdString();
-    if (table == mainList) {
+    if (table == mainList)
         library_.setSongValue(propertyFromVariant(value), identifier, row);
-        if (row >= 0 && row < static_cast<int>(library_.records().size()) && recorder())
-            recorder()->songValueEdited(*library_.records()[static_cast<std::size_t>(row)],
-                                        identifier);
-    } else if (identifier == "pname") {
-        if (library_.renamePlaylist(row, value.toString().toStdString()) && recorder())
-            recorder()->playlistRenamed(library_.playLists()[static_cast<std::size_t>(row)]);
-    } else {
+    else
         library_.setPlayListValue(propertyFromVariant(value), identifier, row);
-    }
     table->reloadData();
 }
 

@@ -30,9 +30,6 @@ void Controller::add_list(QObject*) {
 }
 
 void Controller::showNewPlaylist(int row) {
-    if (recorder())
-        recorder()->playlistAdded(library_.playLists()[static_cast<std::size_t>(row)],
-                                  library_.fullArray());
     sourceList->reloadData();
     sourceList->selectRow(row, false);
     sourceList->editColumn(sourceList->tableModel()->columnIndex(QStringLiteral("pname")), row,
@@ -64,9 +61,6 @@ void Controller::addToPlaylist(int sourceRow, const TrackItems& items) {
         return;
     if (sourceRow < 0) {
         const int row = library_.newPlaylistFromSongs(items);
-        if (recorder())
-            recorder()->playlistAdded(library_.playLists()[static_cast<std::size_t>(row)],
-                                      library_.fullArray());
         sourceList->reloadData();
         qCDebug(playlistLog, "made playlist %d of %zu items", row, items.size());
         return;
@@ -76,8 +70,6 @@ void Controller::addToPlaylist(int sourceRow, const TrackItems& items) {
     if (sourceRow == library_.shownSource() && library_.shownInOwnOrder())
         mainList->reloadData();
     const PlayList& target = library_.playLists()[static_cast<std::size_t>(sourceRow)];
-    if (recorder())
-        recorder()->playlistItemsChanged(target, library_.fullArray());
     qCDebug(playlistLog, "added %zu items to \"%s\", which now holds %zu", items.size(),
             target.properties().pname.c_str(), target.properties().entries.size());
 }
@@ -90,8 +82,7 @@ void Controller::newPlaylistFromSelection(QObject*) {
 }
 
 void Controller::deletePlaylist(int sourceRow) {
-    if (sourceRow < 0 || sourceRow >= static_cast<int>(library_.playLists().size()) ||
-        library_.isLibraryRow(sourceRow))
+    if (!library_.canDeletePlaylist(sourceRow))
         return;
     const QString name = QString::fromStdString(
         library_.playLists()[static_cast<std::size_t>(sourceRow)].properties().pname);
@@ -102,11 +93,9 @@ void Controller::deletePlaylist(int sourceRow) {
     if (Dialogs::shared().runAlert(confirm) != 0)
         return;
     const bool wasShown = sourceRow == library_.shownSource();
-    const PlayList deleted = library_.playLists()[static_cast<std::size_t>(sourceRow)];
     if (!library_.deletePlaylist(sourceRow))
         return;
-    if (recorder())
-        recorder()->playlistDeleted(deleted);
+    qCDebug(playlistLog, "deleted playlist \"%s\"", qUtf8Printable(name));
     sourceList->reloadData();
     if (wasShown) {
         sourceList->selectRow(std::max(sourceRow - 1, 0), false);
@@ -121,10 +110,6 @@ void Controller::moveSelectedSongs(int beforeRow) {
         beforeRow < 0 ? static_cast<int>(library_.records().size()) : beforeRow);
     if (moved.empty())
         return;
-    if (recorder())
-        recorder()->playlistItemsChanged(
-            library_.playLists()[static_cast<std::size_t>(library_.shownSource())],
-            library_.fullArray());
     mainList->reloadData();
     mainList->deselectAll();
     for (const int row : moved)
@@ -132,30 +117,58 @@ void Controller::moveSelectedSongs(int beforeRow) {
 }
 
 void Controller::removeRecord(const Notification&) {
-    if (mainList->numberOfRows() == 0)
+    // Delete acts on what has the focus: in the source list, on the playlist itself.
+    if (sourceList->hasFocus())
+        deletePlaylist(sourceList->selectedRow());
+    else
+        removeSelectedSongs();
+}
+
+void Controller::removeSelectedSongs() {
+    const QList<int> selected = mainList->selectedRows();
+    const std::vector<int> rows(selected.begin(), selected.end());
+    if (rows.empty())
         return;
-    // With no song selected there is nothing to remove, so nothing is asked.
-    const int row = mainList->selectedRow();
-    if (row < 0 || row >= static_cast<int>(library_.records().size()))
+    const int source = library_.shownSource();
+    if (library_.takesSongs(source)) {
+        // Out of this playlist only: the songs, their ratings and counts stay in the library.
+        if (!library_.removeFromShownPlaylist(rows))
+            return;
+        const PlayListProperties& list =
+            library_.playLists()[static_cast<std::size_t>(source)].properties();
+        qCDebug(playlistLog, "took %zu songs out of \"%s\", which now holds %zu", rows.size(),
+                list.pname.c_str(), list.entries.size());
+        reloadKeepingPlace(rows.front());
         return;
-    const AlertRequest confirm{
-        AlertStyle::Warning,
-        QStringLiteral("Do you realy want to remove record from the list?"),
-        QStringLiteral("The record will not be deleted from your hard drive"),
-        {QStringLiteral("OK"), QStringLiteral("Cancel")}};
+    }
+    // A folder or a smart playlist is made by others: its songs are not taken out here.
+    if (source >= 0 && !library_.isLibraryRow(source))
+        return;
+    const AlertRequest confirm{AlertStyle::Warning,
+                               tr("Do you realy want to remove record from the list?"),
+                               tr("The record will not be deleted from your hard drive"),
+                               {tr("OK"), tr("Cancel")}};
     if (Dialogs::shared().runAlert(confirm) != 0)
         return;
+    const SongList removed = library_.songsAt(rows);
     // The current song is known by its record: its position in the shown list is not
     // followed through searches and sorts, so that position may name another song.
-    if (player_.song() && player_.song() == library_.records()[static_cast<std::size_t>(row)])
+    if (player_.song() &&
+        std::find(removed.begin(), removed.end(), player_.song()) != removed.end())
         player_.stopAndStayStopped();
+    library_.removeSongs(removed);
+    qCDebug(playlistLog, "removed %zu songs from the library", removed.size());
     // A removed song leaves the library, so it leaves what plays next as well.
-    if (const SongRef removed = library_.removeRecord(row)) {
-        player_.removeFromPlayingList({removed});
-        if (recorder())
-            recorder()->songRemoved(*removed);
-    }
+    player_.removeFromPlayingList(removed);
+    reloadKeepingPlace(rows.front());
+}
+
+void Controller::reloadKeepingPlace(int row) {
     mainList->reloadData();
+    // The next song takes the removed one's place, so Delete can go on down the list.
+    const int rowsLeft = mainList->numberOfRows();
+    if (rowsLeft > 0)
+        mainList->selectRow(std::min(row, rowsLeft - 1), false);
 }
 
 } // namespace quavera

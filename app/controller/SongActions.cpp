@@ -3,13 +3,11 @@
 #include "app/controller/Controller.h"
 #include "app/desktop/ShowInFiles.h"
 #include "app/library/ListSummary.h"
-#include "app/library/PlaylistTree.h"
 #include "app/library/SongFiles.h"
 #include "app/library/StarRating.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/SongTableCommands.h"
 #include "app/ui/TableModel.h"
-#include "platform/core/NotificationNames.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -64,9 +62,6 @@ void Controller::rateByClick(int row, int xInStars) {
 
 void Controller::rateRows(const std::vector<int>& rows, int stars) {
     library_.setRating(rows, stars);
-    if (recorder())
-        for (const SongRef& song : library_.songsAt(rows))
-            recorder()->songValueEdited(*song, key::rating);
     mainList->reloadData();
 }
 
@@ -123,8 +118,8 @@ std::unique_ptr<QMenu> Controller::songMenu(QPoint at) {
     connect(songMenu->addAction(QStringLiteral("Show in Files")), &QAction::triggered, this,
             [this] { showInFiles(mainList); });
     songMenu->addSeparator();
-    connect(songMenu->addAction(QStringLiteral("Remove")), &QAction::triggered, this,
-            [] { NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST); });
+    connect(songMenu->addAction(tr("Remove")), &QAction::triggered, this,
+            [this] { removeSelectedSongs(); });
     return songMenu;
 }
 
@@ -139,9 +134,7 @@ std::unique_ptr<QMenu> Controller::sourceMenu(QPoint at) {
                         sourceList->tableModel()->columnIndex(QStringLiteral("pname")), row, true);
                 });
         QAction* remove = listMenu->addAction(QStringLiteral("Delete Playlist"));
-        // A folder that holds playlists stays, so no playlist loses its place.
-        remove->setEnabled(
-            rowsInFolder(library_.playLists(), static_cast<std::size_t>(row)).empty());
+        remove->setEnabled(library_.canDeletePlaylist(row));
         connect(remove, &QAction::triggered, this, [this, row] { deletePlaylist(row); });
         listMenu->addSeparator();
     }

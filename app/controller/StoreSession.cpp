@@ -6,8 +6,10 @@ StoreSession::StoreSession(const std::string& path) {
     store::OpenOutcome outcome = store::LibraryStore::open(path);
     message_ = std::move(outcome.message);
     store_ = std::move(outcome.store);
-    if (store_)
+    if (store_) {
         writer_ = std::make_unique<store::StoreWriter>(*store_);
+        recorder_ = std::make_unique<store::ChangeRecorder>(*writer_);
+    }
 }
 
 StoreSession::~StoreSession() {
@@ -23,10 +25,13 @@ store::ShownLibrary StoreSession::read(const std::string& path) {
 
 void StoreSession::adopt(const std::string& libraryKey) {
     libraryKey_ = libraryKey;
-    recorder_.reset();
     // A file that could not be read has no key: nothing done to it is kept.
-    if (writer_ && !libraryKey_.empty())
-        recorder_ = std::make_unique<store::ChangeRecorder>(*writer_, libraryKey_);
+    if (recorder_)
+        recorder_->setLibraryKey(libraryKey_);
+}
+
+store::ChangeRecorder* StoreSession::recorder() {
+    return libraryKey_.empty() ? nullptr : recorder_.get();
 }
 
 store::ScanStamps StoreSession::scanStamps() {

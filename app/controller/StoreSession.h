@@ -37,7 +37,10 @@ public:
     // Later changes are recorded for this library (the key read gave); on the interface thread.
     void adopt(const std::string& libraryKey);
     // Null while no store is open or no library has been read.
-    store::ChangeRecorder* recorder() { return recorder_.get(); }
+    store::ChangeRecorder* recorder();
+    // What the library tells of its edits, for as long as the session lasts; null with no
+    // store. It keeps nothing while no library has been read.
+    LibraryListener* libraryListener() { return recorder_.get(); }
     const std::string& libraryKey() const { return libraryKey_; }
     // What the last scan of the watched folders saw in the library shown; empty with no store.
     store::ScanStamps scanStamps();

@@ -243,13 +243,18 @@ PropertyValue Library::playListValue(std::string_view identifier, int row) const
 }
 
 void Library::setSongValue(const PropertyValue& value, std::string_view identifier, int row) {
-    if (inRange(_records, row)) {
-        _records[static_cast<std::size_t>(row)]->properties().setValue(identifier, value);
+    if (!inRange(_records, row)) {
+        return;
     }
+    SongObj& song = *_records[static_cast<std::size_t>(row)];
+    song.properties().setValue(identifier, value);
+    tell([&](LibraryListener& listener) { listener.songValueEdited(song, identifier); });
 }
 
 void Library::setPlayListValue(const PropertyValue& value, std::string_view identifier, int row) {
-    if (inRange(_playLists, row)) {
+    if (identifier == key::pname) {
+        renamePlaylist(row, textOf(value));
+    } else if (inRange(_playLists, row)) {
         _playLists[static_cast<std::size_t>(row)].properties().setValue(identifier, value);
     }
 }

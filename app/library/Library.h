@@ -10,6 +10,7 @@
 // Table data source: the song table's rows are _records, the source list's rows _playLists;
 // cells are addressed by column identifier (a record key) and row.
 
+#include "app/library/LibraryListener.h"
 #include "app/library/LibraryLoader.h"
 #include "app/library/MusicFolder.h"
 #include "app/library/PlayList.h"
@@ -147,8 +148,13 @@ public:
     PropertyValue songValue(std::string_view identifier, int row) const;
     // Source list cell: the value stored under identifier ("img" the icon, "pname" the name).
     PropertyValue playListValue(std::string_view identifier, int row) const;
+    // Every change below is told to listener once made (none while it is null). The listener
+    // outlives the Library or is replaced first.
+    void setListener(LibraryListener* listener) { listener_ = listener; }
+
     // A cell edit: stores value under identifier in the record at row.
     void setSongValue(const PropertyValue& value, std::string_view identifier, int row);
+    // "pname" renames the playlist, as renamePlaylist does.
     void setPlayListValue(const PropertyValue& value, std::string_view identifier, int row);
 
     // Playlist editing: one function per change a user makes, so that each change can be
@@ -159,7 +165,8 @@ public:
     // Appends a playlist named name holding items; returns its row.
     int newPlaylistFromSongs(const TrackItems& items, std::string name = "untitled playlist");
     bool renamePlaylist(int sourceRow, std::string name);
-    // The library's own playlist is never deleted.
+    // The library's own playlist is never deleted, nor a folder that holds playlists.
+    bool canDeletePlaylist(int sourceRow) const;
     bool deletePlaylist(int sourceRow);
     // While the shown playlist is in its own order: moves the songs at shownRows so that they
     // stand before the song now at shownRow `before` (the row count: at the end). Returns the
@@ -176,12 +183,23 @@ public:
     // list a user builds grows at its end. Nothing happens (false) when sourceRow names no
     // playlist or the library's own. The shown list follows when it shows that playlist.
     bool addToPlaylist(int sourceRow, const TrackItems& items);
-    // Takes the song at row of the shown list out of the library and out of the shown list
-    // (that entry only). Returns the song, or nothing when row is out of range.
-    SongRef removeRecord(int row);
+    // Takes the songs at these shown rows out of the playlist shown, and out of the shown list;
+    // the library keeps them. In the playlist's own order each row is one entry (of a song
+    // held twice, the other entry stays); sorted or searched, every entry of each song goes.
+    // False when nothing changed, or the playlist shown takes no edits (the library's own,
+    // a folder, a smart playlist).
+    bool removeFromShownPlaylist(const std::vector<int>& shownRows);
+    // Takes songs out of the library, out of every playlist (no entry is left naming them)
+    // and out of the shown list.
+    void removeSongs(const SongList& songs);
 
 private:
     void refreshIfShown(int sourceRow);
+    int appendPlaylist(std::string name, const TrackItems& items);
+    template <typename Tell> void tell(Tell told) {
+        if (listener_)
+            told(*listener_);
+    }
     void replaceRecords(SongList songs);
     // The songs of every playlist in the folder at sourceRow, each once.
     SongList songsInFolder(int sourceRow) const;
@@ -199,6 +217,7 @@ private:
     std::string musicFolder_;
     std::optional<std::string> libraryPersistentID_;
     std::optional<std::string> libraryMusicFolderUrl_;
+    LibraryListener* listener_ = nullptr;
 };
 
 } // namespace quavera

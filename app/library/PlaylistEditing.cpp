@@ -5,6 +5,7 @@
 #include "app/library/StarRating.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace quavera {
 
@@ -17,8 +18,21 @@ template <typename List> bool inRange(const List& list, int row) {
 } // namespace
 
 int Library::addList() {
+    return appendPlaylist(PlayListProperties{}.pname, {});
+}
+
+int Library::newPlaylistFromSongs(const TrackItems& items, std::string name) {
+    return appendPlaylist(std::move(name), items);
+}
+
+int Library::appendPlaylist(std::string name, const TrackItems& items) {
+    PlayList& list = _playLists.emplace_back();
     // Its own persistent ID, so the store and an export can name it.
-    _playLists.emplace_back().properties().persistentID = newPersistentID();
+    list.properties().persistentID = newPersistentID();
+    list.properties().pname = std::move(name);
+    list.properties().entries = items;
+    list.setSongs(items);
+    tell([&](LibraryListener& listener) { listener.playlistAdded(list, _fullArray); });
     return static_cast<int>(_playLists.size()) - 1;
 }
 
@@ -46,32 +60,31 @@ bool Library::addToPlaylist(int sourceRow, const TrackItems& items) {
     // `songs` is kept equal to it.
     target.setSongs(entries);
     refreshIfShown(sourceRow);
+    tell([&](LibraryListener& listener) { listener.playlistItemsChanged(target, _fullArray); });
     return true;
-}
-
-int Library::newPlaylistFromSongs(const TrackItems& items, std::string name) {
-    const int row = addList();
-    PlayList& list = _playLists.back();
-    list.properties().pname = std::move(name);
-    list.properties().entries = items;
-    list.setSongs(items);
-    return row;
 }
 
 bool Library::renamePlaylist(int sourceRow, std::string name) {
     if (!inRange(_playLists, sourceRow) || isLibraryRow(sourceRow)) {
         return false;
     }
-    _playLists[static_cast<std::size_t>(sourceRow)].properties().pname = std::move(name);
+    PlayList& list = _playLists[static_cast<std::size_t>(sourceRow)];
+    list.properties().pname = std::move(name);
+    tell([&](LibraryListener& listener) { listener.playlistRenamed(list); });
     return true;
 }
 
-bool Library::deletePlaylist(int sourceRow) {
+bool Library::canDeletePlaylist(int sourceRow) const {
     // A folder goes only when emptied, so that no playlist loses its place.
-    if (!inRange(_playLists, sourceRow) || isLibraryRow(sourceRow) ||
-        !rowsInFolder(_playLists, static_cast<std::size_t>(sourceRow)).empty()) {
+    return inRange(_playLists, sourceRow) && !isLibraryRow(sourceRow) &&
+           rowsInFolder(_playLists, static_cast<std::size_t>(sourceRow)).empty();
+}
+
+bool Library::deletePlaylist(int sourceRow) {
+    if (!canDeletePlaylist(sourceRow)) {
         return false;
     }
+    const PlayList deleted = std::move(_playLists[static_cast<std::size_t>(sourceRow)]);
     _playLists.erase(_playLists.begin() + sourceRow);
     if (shownSource_ == sourceRow) {
         shownSource_ = -1;
@@ -80,6 +93,7 @@ bool Library::deletePlaylist(int sourceRow) {
     } else if (shownSource_ > sourceRow) {
         --shownSource_;
     }
+    tell([&](LibraryListener& listener) { listener.playlistDeleted(deleted); });
     return true;
 }
 
@@ -98,7 +112,9 @@ std::vector<int> Library::movePlaylistItems(std::vector<int> shownRows, int befo
                                         ? shownEntries_[static_cast<std::size_t>(before)]
                                         : entries.size();
     const std::vector<std::size_t> movedEntries = moveEntries(entries, moving, beforeEntry);
-    _playLists[static_cast<std::size_t>(shownSource_)].setSongs(entries);
+    PlayList& list = _playLists[static_cast<std::size_t>(shownSource_)];
+    list.setSongs(entries);
+    tell([&](LibraryListener& listener) { listener.playlistItemsChanged(list, _fullArray); });
     showInOwnOrder();
     std::vector<int> rows;
     for (std::size_t row = 0; row < shownEntries_.size(); ++row) {
@@ -113,6 +129,7 @@ void Library::setRating(const std::vector<int>& shownRows, int stars) {
     const int rating = ratingForStars(stars);
     for (const SongRef& song : songsAt(shownRows)) {
         song->properties().rating = Number(rating);
+        tell([&](LibraryListener& listener) { listener.songValueEdited(*song, key::rating); });
     }
 }
 
@@ -128,18 +145,75 @@ SongList Library::songsAt(std::vector<int> shownRows) const {
     return songs;
 }
 
-SongRef Library::removeRecord(int row) {
-    if (row < 0 || static_cast<std::size_t>(row) >= _records.size()) {
-        return nullptr;
+bool Library::removeFromShownPlaylist(const std::vector<int>& shownRows) {
+    if (!takesSongs(shownSource_)) {
+        return false;
     }
-    const auto at = _records.begin() + row;
-    SongRef song = *at;
-    std::erase(_fullArray, song);
-    _records.erase(at);
-    if (ownOrder_ && inRange(shownEntries_, row)) {
-        shownEntries_.erase(shownEntries_.begin() + row);
+    PlayList& list = _playLists[static_cast<std::size_t>(shownSource_)];
+    TrackItems& entries = list.properties().entries;
+    const std::size_t held = entries.size();
+    const SongList chosen = songsAt(shownRows);
+    if (ownOrder_) {
+        std::vector<std::size_t> gone;
+        for (const int row : shownRows) {
+            if (inRange(shownEntries_, row)) {
+                gone.push_back(shownEntries_[static_cast<std::size_t>(row)]);
+            }
+        }
+        eraseEntries(entries, std::move(gone));
+    } else {
+        // Sorted or searched, a row stands for its song, not for one of its entries.
+        std::unordered_set<std::int32_t> gone;
+        for (const SongRef& song : chosen) {
+            gone.insert(song->properties().trackID.intValue());
+        }
+        std::erase_if(entries,
+                      [&](const TrackItem& item) { return gone.contains(item.intValue()); });
     }
-    return song;
+    if (entries.size() == held) {
+        return false;
+    }
+    list.setSongs(entries);
+    if (ownOrder_) {
+        showInOwnOrder();
+    } else {
+        const std::unordered_set<SongRef> gone(chosen.begin(), chosen.end());
+        std::erase_if(_records, [&](const SongRef& song) { return gone.contains(song); });
+    }
+    tell([&](LibraryListener& listener) { listener.playlistItemsChanged(list, _fullArray); });
+    return true;
+}
+
+void Library::removeSongs(const SongList& songs) {
+    if (songs.empty()) {
+        return;
+    }
+    const std::unordered_set<SongRef> gone(songs.begin(), songs.end());
+    std::erase_if(_fullArray, [&](const SongRef& song) { return gone.contains(song); });
+    // Entries name songs by Track ID: one still held by a song that stays is not theirs alone.
+    std::unordered_set<std::int32_t> goneIDs;
+    for (const SongRef& song : songs) {
+        goneIDs.insert(song->properties().trackID.intValue());
+    }
+    for (const SongRef& song : _fullArray) {
+        goneIDs.erase(song->properties().trackID.intValue());
+    }
+    for (PlayList& list : _playLists) {
+        TrackItems& entries = list.properties().entries;
+        if (std::erase_if(entries, [&](const TrackItem& item) {
+                return goneIDs.contains(item.intValue());
+            }) > 0) {
+            list.setSongs(entries);
+        }
+    }
+    if (ownOrder_) {
+        showInOwnOrder();
+    } else {
+        std::erase_if(_records, [&](const SongRef& song) { return gone.contains(song); });
+    }
+    for (const SongRef& song : songs) {
+        tell([&](LibraryListener& listener) { listener.songRemoved(*song); });
+    }
 }
 
 } // namespace quavera

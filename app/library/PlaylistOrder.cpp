@@ -49,4 +49,17 @@ std::vector<std::size_t> moveEntries(TrackItems& entries, std::vector<std::size_
     return at;
 }
 
+void eraseEntries(TrackItems& entries, std::vector<std::size_t> gone) {
+    std::sort(gone.begin(), gone.end());
+    std::size_t kept = 0;
+    for (std::size_t e = 0, g = 0; e < entries.size(); ++e) {
+        while (g < gone.size() && gone[g] < e)
+            ++g;
+        if (g < gone.size() && gone[g] == e)
+            continue;
+        entries[kept++] = std::move(entries[e]);
+    }
+    entries.resize(kept);
+}
+
 } // namespace quavera

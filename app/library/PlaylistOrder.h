@@ -24,4 +24,8 @@ PlaylistSongs songsInPlaylistOrder(const SongList& fullArray, const TrackItems& 
 std::vector<std::size_t> moveEntries(TrackItems& entries, std::vector<std::size_t> moving,
                                      std::size_t before);
 
+// Erases the entries at the given indices (any order; repeats and indices past the end are
+// ignored); the others keep their order.
+void eraseEntries(TrackItems& entries, std::vector<std::size_t> gone);
+
 } // namespace quavera

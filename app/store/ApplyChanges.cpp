@@ -1,6 +1,7 @@
 #include "app/store/ApplyChanges.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace quavera::store {
 
@@ -63,9 +64,13 @@ void noteTrackID(TrackIDs& trackIDs, std::uint64_t id, const Number& trackID) {
     }
 }
 
+// Track IDs of the songs the user removed, whose entries leave every playlist.
+using HiddenTrackIDs = std::unordered_set<std::int32_t>;
+
 // Applies values, drops hidden songs and notes every song's Track ID (hidden ones included, so
-// the playlists that name them keep naming them).
-std::int64_t applyToSongs(SongList& songs, const StoredChanges& changes, TrackIDs& trackIDs) {
+// that stored item lists resolve before the hidden songs' entries are taken out).
+std::int64_t applyToSongs(SongList& songs, const StoredChanges& changes, TrackIDs& trackIDs,
+                          HiddenTrackIDs& hidden) {
     std::int64_t maxTrackID = 0;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < songs.size(); ++i) {
@@ -81,6 +86,7 @@ std::int64_t applyToSongs(SongList& songs, const StoredChanges& changes, TrackID
             }
         }
         if (changes.hidden.contains(id)) {
+            hidden.insert(p.trackID.intValue());
             continue;
         }
         if (kept != i) {
@@ -93,7 +99,7 @@ std::int64_t applyToSongs(SongList& songs, const StoredChanges& changes, TrackID
 }
 
 void addImported(SongList& songs, const StoredChanges& changes, std::int64_t nextTrackID,
-                 TrackIDs& trackIDs) {
+                 TrackIDs& trackIDs, HiddenTrackIDs& hidden) {
     for (const SongProperties& imported : changes.imported) {
         auto song = std::make_shared<SongObj>(imported);
         SongProperties& p = song->properties();
@@ -105,7 +111,9 @@ void addImported(SongList& songs, const StoredChanges& changes, std::int64_t nex
                 applySongValue(p, v);
             }
         }
-        if (!changes.hidden.contains(p.history.persistentID)) {
+        if (changes.hidden.contains(p.history.persistentID)) {
+            hidden.insert(p.trackID.intValue());
+        } else {
             songs.push_back(std::move(song));
         }
     }
@@ -172,6 +180,22 @@ void applyToPlaylists(std::vector<PlayList>& lists, const StoredChanges& changes
     }
 }
 
+// A removed song leaves no entry behind in any playlist, the file's or the user's.
+void dropHiddenEntries(std::vector<PlayList>& lists, const SongList& songs,
+                       HiddenTrackIDs& hidden) {
+    if (hidden.empty()) {
+        return;
+    }
+    // A Track ID that a song still shown holds is that song's entry.
+    for (const SongRef& song : songs) {
+        hidden.erase(song->properties().trackID.intValue());
+    }
+    for (PlayList& list : lists) {
+        std::erase_if(list.properties().entries,
+                      [&](const TrackItem& item) { return hidden.contains(item.intValue()); });
+    }
+}
+
 } // namespace
 
 std::string libraryKeyOf(const LibraryContent& content, const std::string& path) {
@@ -203,10 +227,12 @@ void applyChanges(LibraryContent& content, const StoredChanges& changes) {
         return;
     }
     TrackIDs trackIDs = wantedTrackIDs(changes);
-    const std::int64_t maxTrackID = applyToSongs(content.fullArray, changes, trackIDs);
+    HiddenTrackIDs hidden;
+    const std::int64_t maxTrackID = applyToSongs(content.fullArray, changes, trackIDs, hidden);
     const std::size_t fromFile = content.fullArray.size();
-    addImported(content.fullArray, changes, maxTrackID + 1, trackIDs);
+    addImported(content.fullArray, changes, maxTrackID + 1, trackIDs, hidden);
     applyToPlaylists(content.playLists, changes, trackIDs);
+    dropHiddenEntries(content.playLists, content.fullArray, hidden);
     // The library's own playlist lists every song, the imported ones too.
     if (PlayList* library = libraryPlaylist(content.playLists)) {
         for (std::size_t i = fromFile; i < content.fullArray.size(); ++i) {

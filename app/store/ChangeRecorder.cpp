@@ -4,19 +4,23 @@
 
 namespace quavera::store {
 
+template <typename Write> void ChangeRecorder::post(Write write) {
+    if (!libraryKey_.empty())
+        writer_.post(std::move(write));
+}
+
 void ChangeRecorder::songValueEdited(const SongObj& song, std::string_view key) {
     auto value = storedValueOf(song.properties().value(key));
     if (!value) {
         return;
     }
-    writer_.post(
-        [lib = libraryKey_, id = song.properties().history.persistentID, field = std::string(key),
-         v = std::move(*value)](LibraryStore& store) { store.setSongValue(lib, id, field, v); });
+    post([lib = libraryKey_, id = song.properties().history.persistentID, field = std::string(key),
+          v = std::move(*value)](LibraryStore& store) { store.setSongValue(lib, id, field, v); });
 }
 
 void ChangeRecorder::songPlayed(const SongObj& song) {
     const SongHistory h = song.properties().history;
-    writer_.post([lib = libraryKey_, h](LibraryStore& store) {
+    post([lib = libraryKey_, h](LibraryStore& store) {
         store.inOneTransaction([&](LibraryStore& s) {
             s.setSongValue(lib, h.persistentID, field::playCount, h.playCount);
             if (h.lastPlayed) {
@@ -28,25 +32,27 @@ void ChangeRecorder::songPlayed(const SongObj& song) {
 
 void ChangeRecorder::songSkipped(const SongObj& song) {
     const SongHistory h = song.properties().history;
-    writer_.post([lib = libraryKey_, h](LibraryStore& store) {
+    post([lib = libraryKey_, h](LibraryStore& store) {
         store.setSongValue(lib, h.persistentID, field::skipCount, h.skipCount);
     });
 }
 
 void ChangeRecorder::songRemoved(const SongObj& song) {
-    writer_.post([lib = libraryKey_, id = song.properties().history.persistentID](
-                     LibraryStore& store) { store.hideSong(lib, id); });
+    post([lib = libraryKey_, id = song.properties().history.persistentID](LibraryStore& store) {
+        store.hideSong(lib, id);
+    });
 }
 
 void ChangeRecorder::songImported(const SongObj& song) {
-    writer_.post([lib = libraryKey_, p = song.properties()](LibraryStore& store) {
+    post([lib = libraryKey_, p = song.properties()](LibraryStore& store) {
         store.addImportedSong(lib, p);
     });
 }
 
 void ChangeRecorder::scanSeen(ScanStamps seen, std::vector<std::string> gone) {
-    writer_.post([lib = libraryKey_, seen = std::move(seen), gone = std::move(gone)](
-                     LibraryStore& store) { store.keepScanStamps(lib, seen, gone); });
+    post([lib = libraryKey_, seen = std::move(seen), gone = std::move(gone)](LibraryStore& store) {
+        store.keepScanStamps(lib, seen, gone);
+    });
 }
 
 void ChangeRecorder::songsImported(const SongList& songs) {
@@ -54,7 +60,7 @@ void ChangeRecorder::songsImported(const SongList& songs) {
     properties.reserve(songs.size());
     for (const SongRef& song : songs)
         properties.push_back(song->properties());
-    writer_.post([lib = libraryKey_, properties = std::move(properties)](LibraryStore& store) {
+    post([lib = libraryKey_, properties = std::move(properties)](LibraryStore& store) {
         store.inOneTransaction([&](LibraryStore& s) {
             for (const SongProperties& p : properties)
                 s.addImportedSong(lib, p);
@@ -64,8 +70,8 @@ void ChangeRecorder::songsImported(const SongList& songs) {
 
 void ChangeRecorder::playlistAdded(const PlayList& playlist, const SongList& library) {
     const PlayListProperties& p = playlist.properties();
-    writer_.post([lib = libraryKey_, id = p.persistentID, name = p.pname,
-                  songs = songIDsOf(p.entries, library)](LibraryStore& store) {
+    post([lib = libraryKey_, id = p.persistentID, name = p.pname,
+          songs = songIDsOf(p.entries, library)](LibraryStore& store) {
         store.inOneTransaction([&](LibraryStore& s) {
             s.addPlaylist(lib, id, name);
             s.setPlaylistItems(lib, id, songs);
@@ -74,21 +80,21 @@ void ChangeRecorder::playlistAdded(const PlayList& playlist, const SongList& lib
 }
 
 void ChangeRecorder::playlistRenamed(const PlayList& playlist) {
-    writer_.post([lib = libraryKey_, id = playlist.properties().persistentID,
-                  name = playlist.properties().pname](LibraryStore& store) {
+    post([lib = libraryKey_, id = playlist.properties().persistentID,
+          name = playlist.properties().pname](LibraryStore& store) {
         store.renamePlaylist(lib, id, name);
     });
 }
 
 void ChangeRecorder::playlistItemsChanged(const PlayList& playlist, const SongList& library) {
-    writer_.post([lib = libraryKey_, id = playlist.properties().persistentID,
-                  songs = songIDsOf(playlist.properties().entries, library)](LibraryStore& store) {
+    post([lib = libraryKey_, id = playlist.properties().persistentID,
+          songs = songIDsOf(playlist.properties().entries, library)](LibraryStore& store) {
         store.setPlaylistItems(lib, id, songs);
     });
 }
 
 void ChangeRecorder::playlistDeleted(const PlayList& playlist) {
-    writer_.post([lib = libraryKey_, id = playlist.properties().persistentID](LibraryStore& store) {
+    post([lib = libraryKey_, id = playlist.properties().persistentID](LibraryStore& store) {
         store.deletePlaylist(lib, id);
     });
 }

@@ -1,8 +1,10 @@
 #pragma once
-// What the interface calls after each user action on the library: it takes the values it
-// needs from the records at once and hands one write per action to the writer thread, so the
-// caller never waits for the disk.
+// Keeps each change to the library: the library's listener, told of every edit by the
+// operation that makes it, and told of imports, scans and plays by their own paths. It takes
+// the values it needs from the records at once and hands one write per change to the writer
+// thread, so the caller never waits for the disk.
 
+#include "app/library/LibraryListener.h"
 #include "app/library/PlayList.h"
 #include "app/library/SongObj.h"
 #include "app/store/LibraryStore.h"
@@ -15,33 +17,38 @@
 
 namespace quavera::store {
 
-class ChangeRecorder {
+class ChangeRecorder : public LibraryListener {
 public:
-    // libraryKey: the key of the library shown (ShownLibrary::libraryKey).
-    ChangeRecorder(StoreWriter& writer, std::string libraryKey)
+    // libraryKey: the key of the library shown (ShownLibrary::libraryKey); empty, nothing is
+    // kept until setLibraryKey names one.
+    explicit ChangeRecorder(StoreWriter& writer, std::string libraryKey = {})
         : writer_(writer), libraryKey_(std::move(libraryKey)) {}
 
-    // A cell edit (or a new rating): the value the song now holds under key. Values that are
-    // not text or numbers (images) are not kept.
-    void songValueEdited(const SongObj& song, std::string_view key);
+    // Later changes are kept for this library; a library read without a key keeps none.
+    void setLibraryKey(std::string libraryKey) { libraryKey_ = std::move(libraryKey); }
+    const std::string& libraryKey() const { return libraryKey_; }
+
+    // Values that are not text or numbers (images) are not kept.
+    void songValueEdited(const SongObj& song, std::string_view key) override;
     // The song's play count and last played date, as the song now holds them.
     void songPlayed(const SongObj& song);
     void songSkipped(const SongObj& song);
-    void songRemoved(const SongObj& song);
+    void songRemoved(const SongObj& song) override;
     // A song added to the library by import; it must have its persistent ID.
     void songImported(const SongObj& song);
     // What a scan of the watched folders saw, for the next scan to compare with.
     void scanSeen(ScanStamps seen, std::vector<std::string> gone);
     // Songs added together (one batch of an import), kept in one transaction.
     void songsImported(const SongList& songs);
-    // A playlist made here (add_list), with the name and items it has now.
-    void playlistAdded(const PlayList& playlist, const SongList& library);
-    void playlistRenamed(const PlayList& playlist);
-    // The playlist's items, as it now holds them (added, removed, reordered).
-    void playlistItemsChanged(const PlayList& playlist, const SongList& library);
-    void playlistDeleted(const PlayList& playlist);
+    void playlistAdded(const PlayList& playlist, const SongList& library) override;
+    void playlistRenamed(const PlayList& playlist) override;
+    void playlistItemsChanged(const PlayList& playlist, const SongList& library) override;
+    void playlistDeleted(const PlayList& playlist) override;
 
 private:
+    // Hands the write to the writer thread, unless no library is named.
+    template <typename Write> void post(Write write);
+
     StoreWriter& writer_;
     std::string libraryKey_;
 };

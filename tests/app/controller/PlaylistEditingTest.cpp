@@ -8,12 +8,14 @@
 #include "tests/support/TableGestures.h"
 #include "tests/support/TrackItemList.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QDataStream>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -73,6 +75,10 @@ protected:
         controller->mainWindow->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(controller->mainWindow));
         controller->searchField->setFocus();
+        // Every playlist edit reaches the source list through its model.
+        TableModel* sources = controller->sourceList->tableModel();
+        new QAbstractItemModelTester(sources, QAbstractItemModelTester::FailureReportingMode::Fatal,
+                                     sources);
     }
 
     QStringList shownNames() const {
@@ -327,12 +333,61 @@ TEST_F(PlaylistEditing, ConfirmedRemovalAsksOnceAndTakesTheSongFromEveryList) {
     EXPECT_EQ(controller->mainList->numberOfRows(), 7);
     showSource(1);
     EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Foxtrot", "Echo", "Delta"}));
+    EXPECT_EQ(entries(1), ids({1, 5, 7, 8}));
 
     // The file still holds it; the user's store keeps it out.
     controller->loadLibrary();
     waitForLibrary();
     showSource(1);
     EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Foxtrot", "Echo", "Delta"}));
+    EXPECT_EQ(entries(0), ids({1, 2, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(entries(1), ids({1, 5, 7, 8}));
+}
+
+TEST_F(PlaylistEditing, DeleteAndRemoveWithAPlaylistShownTakeSongsOutOfItAloneUnasked) {
+    showSource(1); // Five, in its own order: Hotel Golf Foxtrot Echo Delta
+    selectSongs({1, 3});
+    controller->mainList->setFocus();
+    QTest::keyClick(controller->mainList, Qt::Key_Delete);
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(entries(1), ids({1, 5, 8}));
+    EXPECT_EQ(shownNames(), (QStringList{"Hotel", "Foxtrot", "Delta"}));
+    // The next song takes the place, so that Delete goes on down the list.
+    EXPECT_EQ(controller->mainList->selectedRows(), QList<int>{1});
+
+    const std::unique_ptr<QMenu> menu =
+        controller->songMenu(cellCenter(controller->mainList, 2, "name"));
+    ASSERT_TRUE(menu);
+    menu->actions().constLast()->trigger(); // Remove
+    EXPECT_TRUE(dialogs.alerts.empty());
+    EXPECT_EQ(entries(1), ids({1, 5}));
+    EXPECT_EQ(controller->library().fullArray().size(), 8u);
+    EXPECT_TRUE(inLibrary("Golf"));
+
+    restart();
+    EXPECT_EQ(entries(1), ids({1, 5}));
+    EXPECT_EQ(controller->library().fullArray().size(), 8u);
+}
+
+TEST_F(PlaylistEditing, DeleteInTheSourceListAsksAndDeletesTheSelectedPlaylist) {
+    showSource(1);
+    controller->sourceList->setFocus();
+    dialogs.alertAnswers = {1}; // Cancel
+    QTest::keyClick(controller->sourceList, Qt::Key_Delete);
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].messageText,
+              QStringLiteral("Delete the playlist \u201cFive\u201d?"));
+    EXPECT_EQ(controller->library().playLists().size(), 2u);
+
+    controller->menu.deleteSelection->trigger(); // as the key does, where the focus is
+    EXPECT_EQ(dialogs.alerts.size(), 2u);
+    EXPECT_EQ(controller->library().playLists().size(), 1u);
+    EXPECT_EQ(controller->library().fullArray().size(), 8u);
+
+    // The library's own row is never deleted, so nothing is asked.
+    QTest::keyClick(controller->sourceList, Qt::Key_Backspace);
+    EXPECT_EQ(dialogs.alerts.size(), 2u);
+    EXPECT_EQ(controller->library().playLists().size(), 1u);
 }
 
 TEST_F(PlaylistEditing, RemovalUnderASearchTakesTheSongFromTheWholeLibrary) {
@@ -358,19 +413,16 @@ TEST_F(PlaylistEditing, CancellingOrSelectingNothingChangesNothing) {
     EXPECT_EQ(controller->library().fullArray().size(), 8u);
 }
 
-TEST_F(PlaylistEditing, DeleteInEitherTableAndTheMenuItemRemoveTheSelectedSong) {
-    selectSongs({0}); // Alpha
-    controller->sourceList->setFocus();
-    QTest::keyClick(controller->sourceList, Qt::Key_Backspace);
-    EXPECT_EQ(controller->library().playLists().size(), 2u);
-    EXPECT_EQ(shownNames().first(), QStringLiteral("Bravo"));
-    selectSongs({0});
+TEST_F(PlaylistEditing, DeleteAndTheMenuItemRemoveTheSelectedSongsFromTheLibrary) {
+    selectSongs({0, 2}); // Alpha, Charlie
+    controller->mainList->setFocus();
     QTest::keyClick(controller->mainList, Qt::Key_Delete);
-    EXPECT_EQ(shownNames().first(), QStringLiteral("Charlie"));
+    EXPECT_EQ(shownNames().mid(0, 2), (QStringList{"Bravo", "Delta"}));
     selectSongs({0});
     controller->menu.deleteSelection->trigger();
     EXPECT_EQ(shownNames().first(), QStringLiteral("Delta"));
-    EXPECT_EQ(dialogs.alerts.size(), 3u);
+    EXPECT_EQ(dialogs.alerts.size(), 2u);
+    EXPECT_EQ(controller->library().fullArray().size(), 5u);
 }
 
 TEST_F(PlaylistEditing, RemovingThePlayingSongStopsItFirstAlsoUnderASearch) {
@@ -404,9 +456,10 @@ TEST_F(PlaylistEditing, RemovingAnotherSongKeepsThePlayingOneAlsoAtItsOldRow) {
 }
 
 TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
-    dialogs.alertAnswers = {1, 1}; // Cancel both removals
+    dialogs.alertAnswers = {1}; // Cancel the removal
     for (MyTableView* table : {controller->mainList, controller->sourceList}) {
         SCOPED_TRACE(table->objectName().toStdString());
+        table->setFocus();
         controller->player().stopAndStayStopped();
         selectSongs({1});
         QTest::keyClick(table, Qt::Key_Return);
@@ -421,7 +474,8 @@ TEST_F(PlaylistEditing, EachKeyReachesItsHandlerFromEitherTable) {
         EXPECT_EQ(playingName(), "Bravo");
         QTest::keyClick(table, Qt::Key_Backspace);
     }
-    EXPECT_EQ(dialogs.alerts.size(), 2u);
+    // Delete in the source list acts on "Library", which is never deleted: nothing is asked.
+    EXPECT_EQ(dialogs.alerts.size(), 1u);
     EXPECT_EQ(controller->sourceList->selectedRow(), 0); // the keys left the playlists alone
     EXPECT_EQ(shownNames().size(), 8);
 }

@@ -5,6 +5,7 @@
 #include "tests/support/LibraryXml.h"
 #include "tests/support/TrackItemList.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,11 +67,49 @@ const ChangeCase kChanges[] = {
      }},
     {"SongRemovedFromLibrary",
      [](Controller& c) {
-         c.mainList->selectRow(1, false);
+         c.mainList->selectRow(2, false); // Charlie, in "Two" too
          NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
      },
      [](Controller& c) {
-         EXPECT_EQ(songNames(c), (QStringList{"Alpha", "Charlie", "Delta"}));
+         EXPECT_EQ(songNames(c), (QStringList{"Alpha", "Bravo", "Delta"}));
+         ASSERT_NE(playlistNamed(c, "Two"), nullptr);
+         EXPECT_EQ(playlistNamed(c, "Two")->properties().entries, ids({1}));
+     }},
+    {"SongRemovedFromPlaylist",
+     [](Controller& c) {
+         c.sourceList->selectRow(1, false); // "Two": Delta, Charlie
+         c.mainList->selectRow(0, false);
+         NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
+     },
+     [](Controller& c) {
+         EXPECT_EQ(songNames(c).size(), 4);
+         ASSERT_NE(playlistNamed(c, "Two"), nullptr);
+         EXPECT_EQ(playlistNamed(c, "Two")->properties().entries, ids({3}));
+     }},
+    {"PlaylistReordered",
+     [](Controller& c) {
+         c.sourceList->selectRow(1, false);
+         c.mainList->selectRow(1, false);
+         c.moveSelectedSongs(0);
+     },
+     [](Controller& c) {
+         ASSERT_NE(playlistNamed(c, "Two"), nullptr);
+         EXPECT_EQ(playlistNamed(c, "Two")->properties().entries, ids({3, 1}));
+     }},
+    {"PlaylistDeleted", [](Controller& c) { c.deletePlaylist(1); },
+     [](Controller& c) { EXPECT_EQ(playlistNames(c), QStringList{"Library"}); }},
+    {"SongRated",
+     [](Controller& c) {
+         c.mainList->selectRow(0, false); // Alpha
+         c.menu.rate[4]->trigger();
+     },
+     [](Controller& c) {
+         EXPECT_EQ(std::count_if(c.library().fullArray().begin(), c.library().fullArray().end(),
+                                 [](const SongRef& song) {
+                                     return song->properties().name == "Alpha" &&
+                                            song->properties().rating == Number(80);
+                                 }),
+                   1);
      }},
     {"NewPlaylistNamed",
      [](Controller& c) {

@@ -94,40 +94,83 @@ TEST_F(PlaylistEditing, AddingAPlaylistsOwnItemsToItDoublesThem) {
     EXPECT_EQ(five.properties().entries, ids({1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
 }
 
-TEST_F(PlaylistEditing, RemovedSongLeavesTheLibraryAndEveryPlaylistView) {
-    const SongRef removed = library.removeRecord(2); // c
-    ASSERT_TRUE(removed);
-    EXPECT_EQ(removed->properties().name, "c");
-    EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "b", "d", "e", "f"}));
-    EXPECT_EQ(library.fullArray().size(), 5u);
-    library.showList(1);
-    EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "b", "d", "e"}));
-    // The playlist still names it; nothing matches any more.
-    EXPECT_EQ(library.playLists()[1].properties().entries, ids({1, 2, 3, 4, 5}));
+// Removing from a playlist shown: the rows chosen, what the playlist then holds and shows, and
+// what the library keeps (every song, always). "Five" names a b c d e; "Twice" names b e b.
+struct PlaylistRemoval {
+    const char* name;
+    int source;
+    bool sorted; // by name descending, out of the playlist's own order
+    std::vector<int> rows;
+    TrackItems entriesAfter;
+    std::vector<std::string> shownAfter;
+};
+
+class RemovingFromAPlaylist : public PlaylistEditing,
+                              public testing::WithParamInterface<PlaylistRemoval> {};
+
+TEST_P(RemovingFromAPlaylist, TakesTheRowsOutOfThatPlaylistOnly) {
+    const PlaylistRemoval& c = GetParam();
+    library.newPlaylistFromSongs(ids({2, 5, 2}), "Twice");
+    library.showList(c.source);
+    if (c.sorted) {
+        library.sortWithDescriptor({"name", false});
+    }
+    EXPECT_TRUE(library.removeFromShownPlaylist(c.rows));
+    const PlayList& list = library.playLists()[static_cast<std::size_t>(c.source)];
+    EXPECT_EQ(list.properties().entries, c.entriesAfter);
+    EXPECT_EQ(list.songs(), c.entriesAfter);
+    EXPECT_EQ(shownNames(), c.shownAfter);
+    EXPECT_EQ(library.fullArray().size(), 6u);
+    EXPECT_EQ(library.playLists()[0].properties().entries, ids({1, 2, 3, 4, 5, 6}));
 }
 
-TEST_F(PlaylistEditing, RemovalUnderASearchTakesTheSongFromTheWholeLibrary) {
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemovingFromAPlaylist,
+    testing::Values(
+        PlaylistRemoval{"InItsOwnOrder", 1, false, {3, 1}, ids({1, 3, 5}), {"a", "c", "e"}},
+        PlaylistRemoval{"OneRowOfASongHeldTwice", 2, false, {2}, ids({2, 5}), {"b", "e"}},
+        PlaylistRemoval{"SortedEveryEntryOfTheSong", 2, true, {1}, ids({5}), {"e"}},
+        PlaylistRemoval{
+            "SortedKeepsTheSort", 1, true, {0}, ids({1, 2, 3, 4}), {"d", "c", "b", "a"}}),
+    [](const testing::TestParamInfo<PlaylistRemoval>& info) { return info.param.name; });
+
+TEST_F(PlaylistEditing, OnlyAPlaylistThatTakesSongsLosesThemByRemoval) {
+    for (const int source : {0, -1}) {
+        library.showList(source);
+        EXPECT_FALSE(library.removeFromShownPlaylist({0}));
+    }
+    library.showList(1);
+    EXPECT_FALSE(library.removeFromShownPlaylist({-1, 9}));
+    EXPECT_EQ(library.playLists()[1].properties().entries, ids({1, 2, 3, 4, 5}));
+    EXPECT_EQ(library.playLists()[0].properties().entries.size(), 6u);
+}
+
+TEST_F(PlaylistEditing, SongsRemovedFromTheLibraryLeaveNoEntryInAnyPlaylist) {
+    library.newPlaylistFromSongs(ids({3, 6, 3}), "Mine");
+    library.removeSongs(library.songsAt({2, 5})); // c f
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "b", "d", "e"}));
+    EXPECT_EQ(library.fullArray().size(), 4u);
+    EXPECT_EQ(library.playLists()[0].properties().entries, ids({1, 2, 4, 5}));
+    EXPECT_EQ(library.playLists()[1].properties().entries, ids({1, 2, 4, 5}));
+    EXPECT_TRUE(library.playLists()[2].properties().entries.empty());
+    library.showList(1);
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "b", "d", "e"}));
+}
+
+TEST_F(PlaylistEditing, SongsRemovedUnderASearchLeaveTheWholeLibrary) {
     library.search("e");
     ASSERT_EQ(shownNames(), std::vector<std::string>{"e"});
-    ASSERT_TRUE(library.removeRecord(0));
+    library.removeSongs(library.songsAt({0}));
+    EXPECT_TRUE(shownNames().empty());
     library.search("");
     EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "b", "c", "d", "f"}));
 }
 
-TEST_F(PlaylistEditing, RemovingOneOfTwoRowsOfTheSameSongKeepsTheOtherRow) {
-    library.playLists()[1].properties().entries = ids({2, 2});
+TEST_F(PlaylistEditing, ASongRemovedFromAPlaylistShownInItsOwnOrderLeavesItsRowsThere) {
     library.showList(1);
-    ASSERT_TRUE(library.removeRecord(1));
-    EXPECT_EQ(shownNames(), std::vector<std::string>{"b"});
-    EXPECT_EQ(library.fullArray().size(), 5u);
-}
-
-TEST_F(PlaylistEditing, RemovingARowThatIsNotShownChangesNothing) {
-    for (const int row : {-1, 6}) {
-        EXPECT_FALSE(library.removeRecord(row));
-    }
-    EXPECT_EQ(library.fullArray().size(), 6u);
-    EXPECT_EQ(shownNames().size(), 6u);
+    library.removeSongs(library.songsAt({1})); // b
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"a", "c", "d", "e"}));
+    EXPECT_TRUE(library.shownInOwnOrder());
 }
 
 } // namespace

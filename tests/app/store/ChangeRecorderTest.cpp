@@ -1,5 +1,5 @@
-// A session of edits made through the library's own operations, each recorded as it happens,
-// is what the next start shows: the path the interface takes.
+// A session of edits made through the library's own operations, which tell the recorder of
+// each as it happens, is what the next start shows: the path the interface takes.
 
 #include "app/store/ChangeRecorder.h"
 
@@ -45,23 +45,20 @@ TEST(ChangeRecorder, SessionOfEditsIsShownAtTheNextStart) {
         Library& library = start.library;
         StoreWriter writer(*start.opened.store);
         ChangeRecorder record(writer, start.shown.libraryKey);
+        library.setListener(&record);
 
         const int made = library.addList();
         library.setPlayListValue(std::string("Linux Mix"), "pname", made);
-        record.playlistAdded(library.playLists()[made], library.fullArray());
-        library.addToPlaylist(made, library.getSelectedPaths({rowOf(library, "Gamma")}));
-        record.playlistItemsChanged(library.playLists()[made], library.fullArray());
-
+        library.addToPlaylist(
+            made, library.getSelectedPaths({rowOf(library, "Gamma"), rowOf(library, "Beta")}));
         library.setSongValue(Number(80), "rating", rowOf(library, "Alpha"));
-        record.songValueEdited(*library.records()[rowOf(library, "Alpha")], "rating");
-
         library.setPlayListValue(std::string("Trip"), "pname", 1);
-        record.playlistRenamed(library.playLists()[1]);
+        library.removeSongs(library.songsAt({rowOf(library, "Beta")}));
+        library.showList(2); // Calm
+        library.removeFromShownPlaylist({0});
 
-        SongRef removed = library.removeRecord(rowOf(library, "Beta"));
-        record.songRemoved(*removed);
-
-        SongObj& delta = *library.records()[rowOf(library, "Delta")];
+        // Play counts come from the player, not from an edit.
+        SongObj& delta = *library.fullArray().back();
         delta.properties().history.playCount += 1;
         delta.properties().history.lastPlayed = 1'760'000'000;
         record.songPlayed(delta);
@@ -73,11 +70,35 @@ TEST(ChangeRecorder, SessionOfEditsIsShownAtTheNextStart) {
     ASSERT_NE(playlistNamed(c, "Linux Mix"), nullptr);
     EXPECT_EQ(trackIDsOf(*playlistNamed(c, "Linux Mix")), (std::vector<std::int64_t>{103}));
     EXPECT_EQ(songNamed(c, "Alpha")->rating, Number(80));
-    EXPECT_NE(playlistNamed(c, "Trip"), nullptr);
+    ASSERT_NE(playlistNamed(c, "Trip"), nullptr);
+    // The removed song is named by no playlist, the file's own ones included.
+    EXPECT_EQ(trackIDsOf(*playlistNamed(c, "Trip")), (std::vector<std::int64_t>{101}));
+    EXPECT_EQ(trackIDsOf(*playlistNamed(c, "Library")), (std::vector<std::int64_t>{101, 103, 104}));
     EXPECT_EQ(songNamed(c, "Beta"), nullptr);
+    ASSERT_NE(playlistNamed(c, "Calm"), nullptr);
+    EXPECT_TRUE(trackIDsOf(*playlistNamed(c, "Calm")).empty());
+    EXPECT_NE(songNamed(c, "Gamma"), nullptr);
     EXPECT_EQ(songNamed(c, "Delta")->history.playCount, 1);
     EXPECT_EQ(songNamed(c, "Delta")->history.lastPlayed, 1'760'000'000);
     EXPECT_EQ(readBytes(dir.file("library.xml")), fileBytes);
+}
+
+TEST(ChangeRecorder, KeepsNothingUntilALibraryIsNamed) {
+    TempDir dir;
+    writeBytes(dir.file("library.xml"), sampleLibrary());
+    {
+        Start start(dir);
+        StoreWriter writer(*start.opened.store);
+        ChangeRecorder record(writer);
+        start.library.setListener(&record);
+        start.library.renamePlaylist(1, "Unkept");
+        record.setLibraryKey(start.shown.libraryKey);
+        start.library.renamePlaylist(2, "Kept");
+        writer.flush();
+    }
+    Start again(dir);
+    EXPECT_EQ(playlistNamed(again.shown.content, "Unkept"), nullptr);
+    EXPECT_NE(playlistNamed(again.shown.content, "Kept"), nullptr);
 }
 
 } // namespace

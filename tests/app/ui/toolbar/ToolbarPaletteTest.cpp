@@ -2,6 +2,7 @@
 
 #include "tests/app/ui/WindowsFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -17,6 +18,9 @@ protected:
         start();
         palette = toolbar()->runCustomizationPalette();
         ASSERT_TRUE(palette);
+        for (ToolbarItemListModel* model : {palette->toolbarModel(), palette->paletteModel()})
+            new QAbstractItemModelTester(
+                model, QAbstractItemModelTester::FailureReportingMode::Fatal, model);
     }
     int paletteRow(const char* identifier) const {
         return static_cast<int>(
