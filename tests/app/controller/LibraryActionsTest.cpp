@@ -206,9 +206,9 @@ TEST_F(LibraryActions, TheSelectionFollowsTheSongs) {
     controller->sourceList->selectRow(1, false); // Mix, its own order
     EXPECT_EQ(shownNames(), (QStringList{"cherry", "cherry", "banana"}));
     EXPECT_EQ(controller->mainList->selectedRows(), QList<int>{0});
-    controller->sourceList->selectRow(0, false);
+    controller->sourceList->selectRow(0, false); // back in the artist sort it was left in
     EXPECT_EQ(selectedNames(), QStringList{"cherry"});
-    EXPECT_EQ(controller->mainList->selectedRow(), 2);
+    EXPECT_EQ(controller->mainList->selectedRow(), 1);
 }
 
 TEST_F(LibraryActions, EditingAPlaylistNameStoresItAtOnce) {
