@@ -5,6 +5,7 @@
 #include "app/library/MusicFolder.h"
 #include "app/library/PlaylistOrder.h"
 #include "app/library/PlaylistTree.h"
+#include "app/library/TextMatch.h"
 
 #include <span>
 #include <unordered_set>
@@ -41,6 +42,19 @@ PreparedLibrary mappedToMusicFolder(LibraryContent content, std::string localFol
     mapSongs(content, localFolder);
     songsInHalves(content.fullArray, foldSongs);
     return {std::move(content), std::move(localFolder), {}, {}, {}};
+}
+
+// Keeps the songs that contain text, each with its entry.
+void keepMatching(PlaylistSongs& shown, std::string_view text) {
+    if (SearchText(text).empty()) {
+        return;
+    }
+    PlaylistSongs kept;
+    for (const std::uint32_t at : searchPositions(shown.songs, text)) {
+        kept.songs.push_back(std::move(shown.songs[at]));
+        kept.entryOf.push_back(shown.entryOf[at]);
+    }
+    shown = std::move(kept);
 }
 
 // Made by the Library's own operations, on lists lent for the time it takes.
@@ -130,15 +144,27 @@ void Library::showList(int sourceRow) {
     const PlayListProperties& shown = _playLists[static_cast<std::size_t>(sourceRow)].properties();
     // A playlist's order is its point; the library's own list and a folder's songs, which
     // have no order of their own, are shown by name.
-    if (shown.folder) {
-        replaceRecords(songsInFolder(sourceRow));
-    } else if (isLibraryRow(sourceRow)) {
-        replaceRecords(buildSongList(_fullArray, shown.entries));
-    } else {
+    if (!shown.folder && !isLibraryRow(sourceRow)) {
         showInOwnOrder();
         return;
     }
+    replaceRecords(searchSongs(songsOfShownSource(), searchText_));
     sortWithDescriptor({std::string(key::name), true});
+}
+
+SongList Library::songsOfShownSource() const {
+    if (!inRange(_playLists, shownSource_)) {
+        return _fullArray;
+    }
+    const PlayListProperties& shown =
+        _playLists[static_cast<std::size_t>(shownSource_)].properties();
+    if (shown.folder) {
+        return songsInFolder(shownSource_);
+    }
+    if (isLibraryRow(shownSource_)) {
+        return buildSongList(_fullArray, shown.entries);
+    }
+    return songsInPlaylistOrder(_fullArray, shown.entries).songs;
 }
 
 SongList Library::songsInFolder(int sourceRow) const {
@@ -174,6 +200,10 @@ void Library::showView(ShownView view) {
     shownEntries_ = std::move(view.shownEntries);
     sort_ = std::move(view.sort);
     sorter_ = view.sorter;
+    // Made without the search text.
+    if (!searchText_.empty()) {
+        search(searchText_);
+    }
 }
 
 void Library::showInOwnOrder() {
@@ -181,6 +211,7 @@ void Library::showInOwnOrder() {
         return;
     PlaylistSongs shown = songsInPlaylistOrder(
         _fullArray, _playLists[static_cast<std::size_t>(shownSource_)].properties().entries);
+    keepMatching(shown, searchText_);
     replaceRecords(std::move(shown.songs));
     shownEntries_ = std::move(shown.entryOf);
     ownOrder_ = true;
@@ -205,8 +236,12 @@ void Library::refreshIfShown(int sourceRow) {
 }
 
 void Library::search(std::string_view text) {
-    ownOrder_ = false;
-    replaceRecords(searchSongs(_fullArray, text));
+    searchText_ = text;
+    if (ownOrder_) {
+        showInOwnOrder();
+        return;
+    }
+    replaceRecords(searchSongs(songsOfShownSource(), searchText_));
     sorter_.sort(_records, sort_, _fullArray);
 }
 

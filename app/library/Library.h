@@ -2,7 +2,8 @@
 // The library's three lists and the operations on them, as the Controller uses them:
 //   _fullArray  every song of the loaded library (loadLibrary);
 //   _playLists  one PlayList per source-list row;
-//   _records    the shown list, the song table's rows (showList, search, sortWithDescriptor).
+//   _records    the shown list, the song table's rows: the songs of the shown source that
+//               match the search text (showList, search, sortWithDescriptor).
 // Song records are shared between the lists. The Controller adds the user-interface steps
 // around these calls (enabling the play buttons and selecting the first source row after a
 // load, the sort indicators, reloading the tables).
@@ -110,8 +111,9 @@ public:
     const SongList& records() const { return _records; }
 
     // Rebuilds _records from the playlist at sourceRow: the library's own list sorted by
-    // "name" ascending (which becomes the current sort), any other playlist in its own order.
-    // A row that names no playlist (none selected, empty source list) gives an empty shown list.
+    // "name" ascending (which becomes the current sort), any other playlist in its own order;
+    // the search text stays and narrows it. A row that names no playlist (none selected, empty
+    // source list) gives an empty shown list.
     void showList(int sourceRow);
     // The shown list as it stands, moved out (the shown list is then empty), and its
     // counterpart: a view made from these very lists becomes the shown list at once.
@@ -129,9 +131,11 @@ public:
     // A plain playlist, whose songs a user adds and orders: not the library's own, not a
     // folder, not a smart playlist.
     bool takesSongs(int sourceRow) const;
-    // _records becomes the songs of the whole library that contain text (every song for an
-    // empty text), in the current sort.
+    // Narrows the shown source to the songs that contain text (all of them for an empty
+    // text), in the order it is shown in; the text stays until the next search. With no
+    // source shown, the whole library is searched.
     void search(std::string_view text);
+    const std::string& searchText() const { return searchText_; }
     // Reorders _records, stably, and keeps sort as the current sort.
     void sortWithDescriptor(const SortDescriptor& sort);
     const SortDescriptor& currentSort() const { return sort_; }
@@ -201,6 +205,8 @@ private:
             told(*listener_);
     }
     void replaceRecords(SongList songs);
+    // The songs of the shown source, unsorted; the whole library when none is shown.
+    SongList songsOfShownSource() const;
     // The songs of every playlist in the folder at sourceRow, each once.
     SongList songsInFolder(int sourceRow) const;
 
@@ -213,6 +219,7 @@ private:
     std::vector<PlayList> _playLists;
     SongList _records;
     SortDescriptor sort_{std::string(key::name), true};
+    std::string searchText_;
     SongSorter sorter_;
     std::string musicFolder_;
     std::optional<std::string> libraryPersistentID_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 
 namespace quavera {
 
@@ -86,24 +87,33 @@ void releaseSongs(SongList& songs) {
     songs.clear();
 }
 
-SongList searchSongs(const SongList& fullArray, std::string_view text) {
+std::vector<std::uint32_t> searchPositions(const SongList& songs, std::string_view text) {
     const SearchText search(text);
-    if (search.empty()) {
-        return fullArray;
-    }
     std::vector<std::uint32_t> found;
-    for (std::size_t i = 0; i < fullArray.size(); ++i) {
-        if (i + 2 * kReadAhead < fullArray.size()) {
-            fullArray[i + 2 * kReadAhead]->properties().searchFoldHeldSoon();
+    if (search.empty()) {
+        found.resize(songs.size());
+        std::iota(found.begin(), found.end(), 0u);
+        return found;
+    }
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        if (i + 2 * kReadAhead < songs.size()) {
+            songs[i + 2 * kReadAhead]->properties().searchFoldHeldSoon();
         }
-        if (i + kReadAhead < fullArray.size()) {
-            fullArray[i + kReadAhead]->properties().searchFoldBytesSoon();
+        if (i + kReadAhead < songs.size()) {
+            songs[i + kReadAhead]->properties().searchFoldBytesSoon();
         }
-        if (search.foundInFolded(fullArray[i]->properties().searchFold())) {
+        if (search.foundInFolded(songs[i]->properties().searchFold())) {
             found.push_back(static_cast<std::uint32_t>(i));
         }
     }
-    return songsAt(fullArray, found);
+    return found;
+}
+
+SongList searchSongs(SongList songs, std::string_view text) {
+    if (SearchText(text).empty()) {
+        return songs;
+    }
+    return songsAt(songs, searchPositions(songs, text));
 }
 
 std::size_t makeSearchForms(const SongList& songs, std::size_t from, std::size_t count) {

@@ -3,7 +3,9 @@
 
 #include "app/library/SongObj.h"
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace quavera {
 
@@ -16,10 +18,12 @@ SongList buildSongList(const SongList& fullArray, const TrackItems& entries);
 // in time (a sorted list names records all over the heap).
 void releaseSongs(SongList& songs);
 
-// The songs of fullArray (in library order) one of whose text values ("name", "artist",
-// "album", "fpath", and any other text stored) contains text, ignoring case and normalisation.
-// Numbers and images never match. An empty text gives the whole library.
-SongList searchSongs(const SongList& fullArray, std::string_view text);
+// The positions in songs, rising, of the songs one of whose text values ("name", "artist",
+// "album", "fpath", and any other text stored) contains text, ignoring case, accents and
+// normalisation. Numbers and images never match. An empty text gives every position.
+std::vector<std::uint32_t> searchPositions(const SongList& songs, std::string_view text);
+// Those songs, in their order in songs.
+SongList searchSongs(SongList songs, std::string_view text);
 
 // Makes the search forms of songs[from] on, up to count songs, and returns where it stopped.
 // A search makes any form still missing itself; making them ahead, a few at a time, keeps the

@@ -50,14 +50,60 @@ bool isAscii(std::string_view text) {
 
 namespace {
 
+// The accents people leave out when they type a name: the combining marks of the Latin, Greek
+// and Cyrillic scripts, Hebrew points and Arabic vowel signs. Marks that make another letter
+// elsewhere (kana's voicing marks, the vowel signs of Indic scripts) are kept.
+bool isAccent(char32_t c) {
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE20 && c <= 0xFE2F) ||
+           (c >= 0x591 && c <= 0x5C7 && c != 0x5BE && c != 0x5C0 && c != 0x5C3 && c != 0x5C6) ||
+           (c >= 0x610 && c <= 0x61A) || (c >= 0x64B && c <= 0x65F) || c == 0x670;
+}
+
+// Latin letters that carry their accent in themselves, not as a mark that decomposition
+// separates, and are typed as the plain letters: "oystein" finds "Øystein", "lodz" "Łódź".
+void appendPlainLetter(QChar c, QString& out) {
+    switch (c.unicode()) {
+    case u'æ':
+        out += QLatin1String("ae");
+        return;
+    case u'œ':
+        out += QLatin1String("oe");
+        return;
+    case u'ø':
+        out += u'o';
+        return;
+    case u'ł':
+        out += u'l';
+        return;
+    case u'đ':
+        out += u'd';
+        return;
+    case u'ħ':
+        out += u'h';
+        return;
+    default:
+        out += c;
+    }
+}
+
 // Upper-casing first applies the one-to-many mappings ("ß" to "SS") that simple case folding
 // lacks.
 std::string foldedByToolkit(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-        .normalized(QString::NormalizationForm_D)
-        .toUpper()
-        .toCaseFolded()
-        .toStdString();
+    const QString folded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                               .normalized(QString::NormalizationForm_D)
+                               .toUpper()
+                               .toCaseFolded();
+    // Every accent lies in the Basic Multilingual Plane: a surrogate is never one.
+    QString plain;
+    plain.reserve(folded.size());
+    for (const QChar c : folded) {
+        if (!isAccent(c.unicode())) {
+            appendPlainLetter(c, plain);
+        }
+    }
+    return plain.toStdString();
 }
 
 // Below U+0250 (the Latin letters of European names) every character folds on its own: none

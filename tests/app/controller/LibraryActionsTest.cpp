@@ -125,9 +125,9 @@ TEST_F(LibraryActions, PlaylistRowsShowTheirSongsAndSongSelectionNeverRebuilds) 
     launch();
     controller->sourceList->selectRow(1, false);
     EXPECT_EQ(shownNames(), (QStringList{"cherry", "cherry", "banana"})); // its own order
-    controller->search(nullptr); // whole library, in the current sort
+    controller->search(nullptr); // no text: the playlist as it was
     controller->mainList->selectRow(1, false);
-    EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"}));
+    EXPECT_EQ(shownNames(), (QStringList{"cherry", "cherry", "banana"}));
 }
 
 TEST_F(LibraryActions, CellsShowStarsFileNamesAndFormattedNumbers) {
@@ -165,13 +165,25 @@ TEST_F(LibraryActions, HeaderClicksOnTheSourceListChangeNothing) {
     EXPECT_EQ(controller->mainList->tableModel()->highlightedTableColumn(), QStringLiteral("name"));
 }
 
-TEST_F(LibraryActions, SearchFieldSearchesTheWholeLibraryIncludingFolders) {
+TEST_F(LibraryActions, SearchFieldFindsSongsByTheirFolders) {
     launch();
-    controller->sourceList->selectRow(1, false);
     controller->searchField->setText(QStringLiteral("folder one"));
     EXPECT_EQ(shownNames(), QStringList{"banana"});
+}
+
+TEST_F(LibraryActions, SearchNarrowsTheShownSourceWhicheverIsChosenUntilCleared) {
+    launch();
+    controller->sourceList->selectRow(1, false); // Mix: cherry, cherry, banana
+    controller->searchField->setText(QStringLiteral("APPLE"));
+    EXPECT_TRUE(shownNames().isEmpty()); // Apple is in the library, not in Mix
+    controller->searchField->setText(QStringLiteral("an"));
+    EXPECT_EQ(shownNames(), QStringList{"banana"});
+    controller->sourceList->selectRow(0, false);
+    EXPECT_EQ(shownNames(), QStringList{"banana"});
+    controller->sourceList->selectRow(1, false);
     controller->searchField->setText(QString());
-    EXPECT_EQ(shownNames(), (QStringList{"Apple", "banana", "cherry"}));
+    EXPECT_EQ(shownNames(), (QStringList{"cherry", "cherry", "banana"}));
+    EXPECT_EQ(controller->mainList->numberOfRows(), 3);
 }
 
 TEST_F(LibraryActions, SearchResultsComeInTheCurrentSortUnderOneIndicator) {

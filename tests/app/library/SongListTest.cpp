@@ -93,21 +93,17 @@ TEST(SearchFolding, LigaturesAndKelvinSignMatchTheirLetters) {
                                                                             "elvin"}));
 }
 
-// Latin letters fold through a table made once; the result must be the toolkit's, for every
-// such letter alone, between others, and next to characters the table does not hold.
-TEST(SearchFolding, LatinLettersFoldAsTheToolkitFoldsThem) {
-    const auto toolkit = [](const std::string& text) {
-        return QString::fromStdString(text)
-            .normalized(QString::NormalizationForm_D)
-            .toUpper()
-            .toCaseFolded()
-            .toStdString();
-    };
+// Latin letters fold through a table made once; the result must be the one the general path
+// gives (which a character outside the table forces), for every such letter alone, between
+// others, and before a combining accent.
+TEST(SearchFolding, LatinLettersFoldAsTheGeneralPathFoldsThem) {
+    const std::string kelvinSign = "\xE2\x84\xAA";
     for (char32_t c = 0x80; c < 0x250; ++c) {
         const std::string letter = QString::fromUcs4(&c, 1).toStdString();
         for (const std::string& text :
-             {letter, "Ab" + letter + "Z" + letter, letter + "\xCC\x81", letter + "\xE2\x84\xAA"}) {
-            EXPECT_EQ(searchFoldOf(text), toolkit(text)) << "U+" << std::hex << unsigned(c);
+             {letter, "Ab" + letter + "Z" + letter, letter + "\xCC\x81"}) {
+            EXPECT_EQ(searchFoldOf(text) + "k", searchFoldOf(text + kelvinSign))
+                << "U+" << std::hex << unsigned(c);
         }
     }
 }
@@ -131,6 +127,56 @@ TEST(ShowList, TheLibrarysOwnListIsShownByNameAPlaylistInItsOwnOrder) {
     EXPECT_FALSE(library.shownInOwnOrder());
     library.showInOwnOrder();
     EXPECT_EQ(names(library.records()), (std::vector<std::string>{"C", "b", "a", "b"}));
+}
+
+// The library (Bee, Ant, Cat, Dog) and a playlist of three of its songs.
+Library libraryWithMix() {
+    Library library;
+    library.fullArray() = {song(1, "Bee", "Folk", "/1"), song(2, "Ant", "Folk", "/2"),
+                           song(3, "Cat", "Rock", "/3"), song(4, "Dog", "Rock", "/4")};
+    PlayList all;
+    all.properties().img = Image{std::string(image::library)};
+    all.properties().entries = ids({1, 2, 3, 4});
+    PlayList mix;
+    mix.properties().entries = ids({3, 1, 2});
+    library.playLists() = {all, mix};
+    return library;
+}
+
+TEST(SearchInSource, NarrowsTheShownSourceOnly) {
+    Library library = libraryWithMix();
+    library.showList(1);
+    library.search("dog");
+    EXPECT_TRUE(library.records().empty()); // in the library, not in the playlist
+    library.showList(0);
+    EXPECT_EQ(names(library.records()), std::vector<std::string>{"Dog"});
+}
+
+TEST(SearchInSource, StaysAcrossSourcesAndClearingShowsTheSourceAsItWas) {
+    Library library = libraryWithMix();
+    library.showList(0);
+    library.sortWithDescriptor({"name", false});
+    library.search("cat");
+    EXPECT_EQ(names(library.records()), std::vector<std::string>{"Cat"});
+    library.search("");
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"Dog", "Cat", "Bee", "Ant"}));
+    library.search("folk");
+    library.showList(1);
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"Bee", "Ant"}));
+    EXPECT_TRUE(library.shownInOwnOrder());
+    library.search("");
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"Cat", "Bee", "Ant"}));
+}
+
+TEST(SearchInSource, MovingFoundSongsMovesThemInThePlaylist) {
+    Library library = libraryWithMix();
+    library.showList(1);
+    library.search("folk");
+    ASSERT_EQ(names(library.records()), (std::vector<std::string>{"Bee", "Ant"}));
+    EXPECT_EQ(library.movePlaylistItems({1}, 0), std::vector<int>{0});
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"Ant", "Bee"}));
+    library.search("");
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"Cat", "Ant", "Bee"}));
 }
 
 TEST(ShowList, RowNamingNoPlaylistShowsNothing) {
@@ -173,6 +219,12 @@ TEST_P(Search, FindsSongsContainingTheText) {
         song(4, "Погода", "ДДТ", "/Music/Rock/pogoda.mp3"),
         song(5, "J\xC3\xB3ga", "Bjo\xCC\x88rk", "/Music/Bjo\xCC\x88rk/Jo\xCC\x81ga.m4a"),
         song(6, "Straße", "Kraftwerk", "/Music/Electronic/track6.mp3", 80),
+        song(7, "\xC3\x89t\xC3\xA9", "Zo\xC3\xAB Keating", "/Music/7.flac"),
+        song(8,
+             "\xC5\x81\xC3\xB3"
+             "d\xC5\xBA",
+             "\xC3\x98ystein Sev\xC3\xA5g", "/Music/8.mp3"),
+        song(9, "\xE3\x81\x8C\xE3\x81\xA3\xE3\x81\x93\xE3\x81\x86", "Band", "/Music/g.mp3"),
     };
     library.search(GetParam().text);
     EXPECT_EQ(names(library.records()), GetParam().expected);
@@ -183,7 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SearchCase{"EmptyTextGivesTheLibraryInTheCurrentSort",
                    "",
-                   {"Blue Train", "J\xC3\xB3ga", "So What", "Straße", "Ελληνικά", "Погода"}},
+                   {"Blue Train", "\xC3\x89t\xC3\xA9", "J\xC3\xB3ga",
+                    "\xC5\x81\xC3\xB3"
+                    "d\xC5\xBA",
+                    "So What", "Straße", "Ελληνικά", "Погода",
+                    "\xE3\x81\x8C\xE3\x81\xA3\xE3\x81\x93\xE3\x81\x86"}},
         SearchCase{"LowerCase", "blue", {"Blue Train"}},
         SearchCase{"UpperCase", "BLUE", {"Blue Train"}},
         SearchCase{"FolderName", "jazz", {"Blue Train", "So What"}},
@@ -196,8 +252,22 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"ComposedTextFindsDecomposedPath", "Bj\xC3\xB6rk", {"J\xC3\xB3ga"}},
         SearchCase{"DecomposedTextFindsComposedName", "Jo\xCC\x81ga", {"J\xC3\xB3ga"}},
         SearchCase{"SharpSFoldsToSs", "STRASSE", {"Straße"}},
-        SearchCase{"AccentedLetterIsNotItsBaseLetter", "jo", {"Blue Train"}},
-        SearchCase{"AccentedTextFindsAccentedLetters", "J\xC3\xB3", {"J\xC3\xB3ga"}},
+        SearchCase{"PlainLettersFindAccentedOnes", "zoe", {"\xC3\x89t\xC3\xA9"}},
+        SearchCase{"PlainLettersFindAccentedCapitals", "ete", {"\xC3\x89t\xC3\xA9"}},
+        SearchCase{"AccentedTextFindsPlainLetters", "J\xC3\xB6hn", {"Blue Train"}},
+        SearchCase{"AccentedTextFindsOtherAccents", "J\xC3\xB2", {"Blue Train", "J\xC3\xB3ga"}},
+        SearchCase{"LetterWithAStrokeByItsPlainLetter",
+                   "oystein",
+                   {"\xC5\x81\xC3\xB3"
+                    "d\xC5\xBA"}},
+        SearchCase{"AccentsAndStrokesIgnoredInCapitals",
+                   "LODZ",
+                   {"\xC5\x81\xC3\xB3"
+                    "d\xC5\xBA"}},
+        SearchCase{"KanaVoicingMakesAnotherLetter", "\xE3\x81\x8B", {}},
+        SearchCase{"KanaFoundWithItsVoicing",
+                   "\xE3\x81\x8C",
+                   {"\xE3\x81\x8C\xE3\x81\xA3\xE3\x81\x93\xE3\x81\x86"}},
         SearchCase{"NoMatch", "xyzzy", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -243,8 +313,8 @@ TEST(SearchFolding, CellEditsKeepTheFoldedTextsCurrent) {
         1);
     library.search("GR\xC3\x9C\xC3\x9F"); // upper-case Ü, then ß
     EXPECT_EQ(names(library.records()), (std::vector<std::string>{"So What"}));
-    library.search("grUSS"); // u without its diaeresis is another letter
-    EXPECT_TRUE(library.records().empty());
+    library.search("grUSS"); // typed without the diaeresis
+    EXPECT_EQ(names(library.records()), (std::vector<std::string>{"So What"}));
     library.search("\xCE\x91\xCE\x98\xCE\x89\xCE\x9D"); // upper-case Greek
     EXPECT_EQ(names(library.records()), (std::vector<std::string>{"So What"}));
 }
