@@ -1,5 +1,7 @@
 #include "app/library/ListSummary.h"
 
+#include "app/library/Prefetch.h"
+
 #include <cstdio>
 
 namespace quavera {
@@ -53,9 +55,13 @@ std::string totalSizeText(double bytes) {
 
 std::string summarizeSongs(const SongList& songs) {
     double ms = 0, bytes = 0;
-    for (const SongRef& song : songs) {
-        ms += song->properties().time.real();
-        bytes += song->properties().size.real();
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        if (i + kReadAhead < songs.size()) {
+            readSoon(&songs[i + kReadAhead]->properties().time);
+            readSoon(&songs[i + kReadAhead]->properties().size);
+        }
+        ms += songs[i]->properties().time.real();
+        bytes += songs[i]->properties().size.real();
     }
     return songCountText(songs.size()) + ", " + totalTimeText(ms) + ", " + totalSizeText(bytes);
 }
