@@ -34,8 +34,9 @@ int addCommand(int count, char** paths) {
 
     const std::vector<std::string> given(paths, paths + count);
     const std::atomic<bool> neverCancelled{false};
-    const importer::ImportResult result = importer::importPaths(
-        given, importer::knownFilesUnder(library.fullArray(), given), {}, neverCancelled);
+    importer::KnownFiles known = importer::knownFilesUnder(library.fullArray(), given);
+    known.removedByUser = opened.store->readRemovedFiles(shown.libraryKey);
+    const importer::ImportResult result = importer::importPaths(given, known, {}, neverCancelled);
     const std::int64_t now = std::time(nullptr);
     try {
         opened.store->inOneTransaction([&](store::LibraryStore& s) {

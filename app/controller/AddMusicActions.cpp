@@ -81,7 +81,10 @@ QString formatted(std::size_t count) {
 void Controller::wireAddMusic() {
     MusicAdder::Handlers handlers;
     handlers.known = [this](const std::vector<std::string>& paths) {
-        return importer::knownFilesUnder(library_.fullArray(), paths);
+        importer::KnownFiles known = importer::knownFilesUnder(library_.fullArray(), paths);
+        if (storeSession_)
+            known.removedByUser = storeSession_->removedFiles();
+        return known;
     };
     handlers.songsRead = [this](std::vector<importer::SongDescription> songs) {
         addReadSongs(std::move(songs));

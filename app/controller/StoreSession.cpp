@@ -41,6 +41,13 @@ store::ScanStamps StoreSession::scanStamps() {
     return store_->readScanStamps(libraryKey_);
 }
 
+std::unordered_set<std::string> StoreSession::removedFiles() {
+    if (!store_ || libraryKey_.empty())
+        return {};
+    flush();
+    return store_->readRemovedFiles(libraryKey_);
+}
+
 void StoreSession::songPlayed(const SongRef& song) {
     if (recorder_ && song)
         recorder_->songPlayed(*song);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace quavera {
 
@@ -44,6 +45,8 @@ public:
     const std::string& libraryKey() const { return libraryKey_; }
     // What the last scan of the watched folders saw in the library shown; empty with no store.
     store::ScanStamps scanStamps();
+    // The files of the songs the user removed from the library shown; empty with no store.
+    std::unordered_set<std::string> removedFiles();
 
     // Waits until every recorded change is committed.
     void flush();

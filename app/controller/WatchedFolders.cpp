@@ -114,8 +114,11 @@ void Controller::rescanWatchedFolders() {
         rescanAgain_ = true;
         return;
     }
-    importer::KnownFiles known =
-        storeSession_ ? knownFilesOf(storeSession_->scanStamps()) : importer::KnownFiles{};
+    importer::KnownFiles known;
+    if (storeSession_) {
+        known = knownFilesOf(storeSession_->scanStamps());
+        known.removedByUser = storeSession_->removedFiles();
+    }
     rescanJob_ = std::make_unique<importer::ImportJob>(
         watchedRoots_, std::move(known), importer::ImportCallbacks{},
         [post = watchPost_.poster(), this](importer::ImportResult result) {

@@ -108,6 +108,8 @@ private:
                 continue; // a dangling link, or gone since the listing
             if (S_ISDIR(childStat.st_mode))
                 visitFolder(child, childStat);
+            else if (known_.removedByUser.count(child))
+                seen_.insert(child); // there, so not reported gone; never added back
             else if (S_ISREG(childStat.st_mode))
                 visitFile(child, childStat);
         }

@@ -38,8 +38,13 @@ void ChangeRecorder::songSkipped(const SongObj& song) {
 }
 
 void ChangeRecorder::songRemoved(const SongObj& song) {
-    post([lib = libraryKey_, id = song.properties().history.persistentID](LibraryStore& store) {
-        store.hideSong(lib, id);
+    post([lib = libraryKey_, id = song.properties().history.persistentID,
+          path = song.properties().fpath](LibraryStore& store) {
+        store.inOneTransaction([&](LibraryStore& s) {
+            s.hideSong(lib, id);
+            if (!path.empty())
+                s.rememberRemovedFile(lib, path);
+        });
     });
 }
 

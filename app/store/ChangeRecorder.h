@@ -33,6 +33,7 @@ public:
     // The song's play count and last played date, as the song now holds them.
     void songPlayed(const SongObj& song);
     void songSkipped(const SongObj& song);
+    // The song leaves the library, and its file is remembered as one the user removed.
     void songRemoved(const SongObj& song) override;
     // A song added to the library by import; it must have its persistent ID.
     void songImported(const SongObj& song);

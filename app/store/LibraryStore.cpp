@@ -168,6 +168,11 @@ void LibraryStore::addImportedSong(std::string_view libraryKey, const SongProper
         s.bind(13, *song.history.dateAdded);
     }
     s.run();
+    // Added again by the user: a removal is undone by adding the file, never by a scan.
+    Statement(*db_, "DELETE FROM removed_files WHERE library_id = ? AND path = ?")
+        .bind(1, lib)
+        .bind(2, song.fpath)
+        .run();
     t.commit();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quavera::store {
@@ -59,7 +60,8 @@ public:
                       const StoredValue& value);
     // The song leaves the library (the file on disk is not touched).
     void hideSong(std::string_view libraryKey, std::uint64_t song);
-    // A song the library file does not hold; it needs its persistent ID (newPersistentID).
+    // A song the library file does not hold; it needs its persistent ID (newPersistentID). Its
+    // file is no longer one the user removed.
     void addImportedSong(std::string_view libraryKey, const SongProperties& song);
     // A playlist made in Quavera, empty, at the end of the list.
     void addPlaylist(std::string_view libraryKey, std::uint64_t playlist, std::string_view name);
@@ -77,6 +79,11 @@ public:
     // Keeps what a scan saw, on top of what was kept; files gone are forgotten.
     void keepScanStamps(std::string_view libraryKey, const ScanStamps& seen,
                         const std::vector<std::string>& gone);
+
+    // The files of the songs the user removed from the library (ScanStamps.cpp): scans of
+    // watched or added folders pass them by, so a removed song stays removed.
+    std::unordered_set<std::string> readRemovedFiles(std::string_view libraryKey);
+    void rememberRemovedFile(std::string_view libraryKey, std::string_view path);
 
     // Runs several writes as one transaction: one user action that changes many things (an
     // import of many songs). All of them are kept, or none.

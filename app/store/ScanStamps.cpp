@@ -49,4 +49,25 @@ void LibraryStore::keepScanStamps(std::string_view libraryKey, const ScanStamps&
     t.commit();
 }
 
+std::unordered_set<std::string> LibraryStore::readRemovedFiles(std::string_view libraryKey) {
+    std::lock_guard lock(mutex_);
+    std::unordered_set<std::string> paths;
+    Statement removed(*db_, "SELECT path FROM removed_files WHERE library_id = "
+                            "(SELECT id FROM libraries WHERE key = ?)");
+    removed.bind(1, libraryKey);
+    while (removed.step()) {
+        paths.insert(removed.text(0));
+    }
+    return paths;
+}
+
+void LibraryStore::rememberRemovedFile(std::string_view libraryKey, std::string_view path) {
+    std::lock_guard lock(mutex_);
+    Transaction t(*db_);
+    Statement s(*db_, "INSERT INTO removed_files(library_id, path) VALUES (?,?) "
+                      "ON CONFLICT DO NOTHING");
+    s.bind(1, libraryId(libraryKey)).bind(2, path).run();
+    t.commit();
+}
+
 } // namespace quavera::store

@@ -75,7 +75,15 @@ CREATE TABLE scanned_folders(
   PRIMARY KEY(library_id, path)) WITHOUT ROWID;
 )sql";
 
-constexpr const char* migrations[] = {version1, version2, version3};
+// Files whose songs the user removed: a scan of a folder that holds one passes it by.
+constexpr const char* version4 = R"sql(
+CREATE TABLE removed_files(
+  library_id INTEGER NOT NULL REFERENCES libraries(id) ON DELETE CASCADE,
+  path TEXT NOT NULL,
+  PRIMARY KEY(library_id, path)) WITHOUT ROWID;
+)sql";
+
+constexpr const char* migrations[] = {version1, version2, version3, version4};
 static_assert(std::size(migrations) == currentSchemaVersion);
 
 } // namespace

@@ -1,6 +1,8 @@
 // A watched music folder: a song file put into it joins the library; taken out again, its song
-// stays, marked missing, with its rating.
+// stays, marked missing, with its rating. A song the user removed stays removed.
 #include "app/library/SongFiles.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/NotificationNames.h"
 #include "app/ui/MyTableView.h"
 #include "tests/app/import/SongFixtures.h"
 #include "tests/support/ControllerFixture.h"
@@ -11,7 +13,9 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QAction>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace quavera::test {
 
@@ -99,6 +103,53 @@ TEST_F(WatchedFolders, UnchangedFileIsNotReadAgainNorAddedTwiceAfterARestart) {
     for (const SongRef& s : controller->library().fullArray())
         copies += s->properties().fpath == path ? 1 : 0;
     EXPECT_EQ(copies, 1u);
+}
+
+TEST_F(WatchedFolders, ASongTheUserRemovedStaysRemovedUntilItsFileIsAddedByItself) {
+    const QString music = dir.filePath(QStringLiteral("Music"));
+    QDir().mkpath(music);
+    const std::string kept = copySong(SongKind::Wav, music.toStdString(), false, "kept.wav");
+    const std::string removed = copySong(SongKind::Wav, music.toStdString(), false, "removed.wav");
+    launchWithLibrary(LibraryXml()
+                          .addTrack(track(1, "Kept", "Ann", "file://localhost" + kept))
+                          .addTrack(track(2, "Removed", "Ann", "file://localhost" + removed))
+                          .addPlaylist(libraryPlaylist({1, 2}))
+                          .str());
+    controller->mainList->selectRow(1, false);
+    NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
+    ASSERT_EQ(songAt(removed), nullptr);
+
+    const auto expectStillRemoved = [&](const char* after) {
+        SCOPED_TRACE(after);
+        runUntil([&] { return !controller->isRescanning(); });
+        EXPECT_EQ(songAt(removed), nullptr);
+        EXPECT_NE(songAt(kept), nullptr);
+    };
+    dialogs.openAnswers.push_back(QStringList{music});
+    controller->addWatchedFolderButton->click();
+    expectStillRemoved("the folder watched");
+    // A file written again is a changed file to a scan.
+    const timespec later[2] = {{0, UTIME_OMIT}, {4'000'000'000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, removed.c_str(), later, 0), 0);
+    controller->rescanWatchedFolders();
+    expectStillRemoved("its file changed");
+    restart();
+    expectStillRemoved("a restart");
+    dialogs.openAnswers.push_back(QStringList{music});
+    controller->menu.addFolderToLibrary->trigger();
+    runUntil([&] { return !controller->isAddingMusic(); });
+    expectStillRemoved("its folder added");
+
+    dialogs.openAnswers.push_back(QStringList{QString::fromStdString(removed)});
+    controller->menu.addFilesToLibrary->trigger();
+    runUntil([&] { return !controller->isAddingMusic(); });
+    ASSERT_NE(songAt(removed), nullptr) << "added by itself, it is back";
+    restart();
+    runUntil([&] { return !controller->isRescanning(); });
+    std::size_t copies = 0;
+    for (const SongRef& song : controller->library().fullArray())
+        copies += song->properties().fpath == removed ? 1 : 0;
+    EXPECT_EQ(copies, 1u) << "back for good, once";
 }
 
 } // namespace quavera::test

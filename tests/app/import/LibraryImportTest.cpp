@@ -118,6 +118,32 @@ TEST(LibraryImport, RescanFindsNewChangedAndRemovedFiles) {
     EXPECT_EQ(rescan.skipped.size(), music.songs.size() - 2);
 }
 
+// A file whose song the user removed is passed by in a folder, held or new, changed or not;
+// given by its own path it is read.
+TEST(LibraryImport, AFileTheUserRemovedComesBackOnlyWhenGivenByItself) {
+    MusicFolder music;
+    const std::string removed = music.songs[1];
+    KnownFiles known = holding(importPaths({music.path()}, {}, {}, kNeverCancelled));
+    known.removedByUser.insert(removed);
+    touchLater(removed);
+
+    const ImportResult rescan = importPaths({music.path()}, known, {}, kNeverCancelled);
+    EXPECT_TRUE(rescan.added.empty());
+    EXPECT_TRUE(rescan.changed.empty());
+    EXPECT_TRUE(rescan.removed.empty()) << "it is on the disk";
+
+    KnownFiles nothingHeld;
+    nothingHeld.removedByUser.insert(removed);
+    const ImportResult fresh = importPaths({music.path()}, nothingHeld, {}, kNeverCancelled);
+    EXPECT_EQ(fresh.added.size(), music.songs.size() - 1);
+    EXPECT_EQ(std::count_if(fresh.added.begin(), fresh.added.end(),
+                            [&](const SongDescription& song) { return song.path == removed; }),
+              0);
+
+    const ImportResult named = importPaths({removed}, nothingHeld, {}, kNeverCancelled);
+    EXPECT_EQ(paths(named.added), std::vector{removed});
+}
+
 // A folder whose time is unchanged is not listed again: a file that appeared in
 // it without changing that time (as no real file system allows) goes unseen,
 // while a changed file inside it is still found.
