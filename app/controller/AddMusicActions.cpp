@@ -1,21 +1,18 @@
 // Adding music to the library, Quavera's own library and the welcome shown while it is empty.
 #include "app/controller/Controller.h"
+#include "app/controller/DemoSongs.h"
 #include "app/controller/MusicAdder.h"
 #include "app/import/AudioFileKind.h"
-#include "app/import/ImportedSong.h"
 #include "app/library/LibraryPlaylist.h"
-#include "app/library/PersistentID.h"
 #include "app/ui/FileDrop.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
 #include "app/ui/NoticeBar.h"
 #include "app/ui/WelcomePanel.h"
-#include "platform/core/AppBundle.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Dialogs.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,18 +20,13 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardPaths>
-#include <QTimer>
 #include <QToolButton>
-#include <ctime>
 #include <utility>
 
 namespace quavera {
 
 namespace {
 Q_LOGGING_CATEGORY(addLog, "quavera.add")
-
-const QString kDemoLibraryName = QStringLiteral("iTunes Music Library.xml");
 
 // What the user is told of the files an adding could not read: the file and why when there is
 // one, the first few by name when there are more (the log lists them all).
@@ -58,14 +50,6 @@ QString unreadableNotice(const std::vector<importer::UnreadableFile>& files) {
     return text + u'.';
 }
 
-// Where the README's run command makes the demo library (beside the application), then a
-// folder of the user's own for an application installed where it cannot write.
-QStringList demoFolders() {
-    return {AppBundle::mainBundle().containerPath() + QStringLiteral("/demo"),
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                QStringLiteral("/quavera/demo")};
-}
-
 std::vector<std::string> stdPaths(const QStringList& paths) {
     std::vector<std::string> result;
     for (const QString& path : paths)
@@ -80,14 +64,9 @@ QString formatted(std::size_t count) {
 
 void Controller::wireAddMusic() {
     MusicAdder::Handlers handlers;
-    handlers.known = [this](const std::vector<std::string>& paths) {
-        importer::KnownFiles known = importer::knownFilesUnder(library_.fullArray(), paths);
-        if (storeSession_)
-            known.removedByUser = storeSession_->removedFiles();
-        return known;
-    };
-    handlers.songsRead = [this](std::vector<importer::SongDescription> songs) {
-        addReadSongs(std::move(songs));
+    handlers.libraryLoading = [this] { return isLoadingLibrary(); };
+    handlers.joined = [this](const SongList& songs, bool madeLibraryPlaylist) {
+        songsJoined(songs, madeLibraryPlaylist);
     };
     handlers.progress = [this](std::size_t done, std::size_t total) {
         showAddingProgress(total == 0
@@ -95,7 +74,8 @@ void Controller::wireAddMusic() {
                                : tr("Adding %1 of %2").arg(formatted(done), formatted(total)));
     };
     handlers.finished = [this](const importer::ImportResult& result) { addingFinished(result); };
-    musicAdder_ = std::make_unique<MusicAdder>(std::move(handlers));
+    musicAdder_ = std::make_unique<MusicAdder>(library_, storeSession_.get(), std::move(handlers));
+    wireDemoSongs();
 
     connect(menu.addFolderToLibrary, &QAction::triggered, this,
             [this] { addFolderToLibrary(menu.addFolderToLibrary); });
@@ -135,11 +115,6 @@ void Controller::addFilesToLibrary(QObject*) {
 void Controller::addMusic(const QStringList& paths) {
     if (paths.isEmpty())
         return;
-    // The songs join the library shown; one still loading would replace them.
-    if (isLoadingLibrary()) {
-        QTimer::singleShot(100, this, [this, paths] { addMusic(paths); });
-        return;
-    }
     if (!recorder())
         qCWarning(addLog, "no library store: the songs added now are not kept");
     showAddingProgress(tr("Looking for music…"));
@@ -152,10 +127,8 @@ bool Controller::isAddingMusic() const {
 }
 
 void Controller::cancelAdding(QObject*) {
-    if (musicAdder_)
-        musicAdder_->cancel();
-    if (demoMaker_)
-        demoMaker_->kill();
+    musicAdder_->cancel();
+    demoSongs_->stop();
 }
 
 bool Controller::showsLibraryPlaylist() const {
@@ -165,27 +138,13 @@ bool Controller::showsLibraryPlaylist() const {
            lists[static_cast<std::size_t>(row)].properties().img.name == image::library;
 }
 
-void Controller::addReadSongs(std::vector<importer::SongDescription> descriptions) {
-    SongList songs;
-    songs.reserve(descriptions.size());
-    const std::int64_t now = std::time(nullptr);
-    for (const importer::SongDescription& description : descriptions) {
-        SongProperties p = importer::songPropertiesOf(description);
-        p.history.persistentID = newPersistentID();
-        p.history.dateAdded = now;
-        songs.push_back(std::make_shared<SongObj>(std::move(p)));
-    }
-    const bool appendToShown = showsLibraryPlaylist();
-    const std::size_t sourceRows = library_.playLists().size();
-    addSongsToLibrary(library_.fullArray(), library_.playLists(), songs);
-    if (auto* changes = recorder())
-        changes->songsImported(songs);
-    if (library_.playLists().size() != sourceRows) {
+void Controller::songsJoined(const SongList& songs, bool madeLibraryPlaylist) {
+    if (madeLibraryPlaylist) {
         // The library had no playlist of its own: the one made for it is the first row.
         sourceList->reloadData();
         sourceList->selectRow(0, false);
         rebuildShownList();
-    } else if (appendToShown) {
+    } else if (showsLibraryPlaylist()) {
         // At the end while the import runs; in the sort order once it is done.
         library_.records().insert(library_.records().end(), songs.begin(), songs.end());
         mainList->reloadData();
@@ -240,61 +199,19 @@ void Controller::openITunesLibrary(QObject*) {
     loadLibrary();
 }
 
-bool Controller::isMakingDemoSongs() const {
-    return demoMaker_ && demoMaker_->state() != QProcess::NotRunning;
+void Controller::wireDemoSongs() {
+    DemoSongs::Handlers handlers;
+    handlers.ready = [this](const QString& file) { loadDemoLibrary(file); };
+    handlers.makingStarted = [this] { showAddingProgress(tr("Making the demo songs…")); };
+    handlers.makingEnded = [this] { displayLine->setCurrentIndex(0); };
+    handlers.failed = [](const QString& title, const QString& detail) {
+        Dialogs::shared().runAlert({AlertStyle::Warning, title, detail, {tr("OK")}});
+    };
+    demoSongs_ = DemoSongs::ofMainBundle(std::move(handlers));
 }
 
 void Controller::playDemoSongs(QObject*) {
-    if (isMakingDemoSongs())
-        return;
-    const QStringList folders = demoFolders();
-    for (const QString& folder : folders)
-        if (QFileInfo::exists(folder + u'/' + kDemoLibraryName))
-            return loadDemoLibrary(folder + u'/' + kDemoLibraryName);
-
-    // Made as the run command makes it, in the first folder that can be written.
-    const AppBundle& bundle = AppBundle::mainBundle();
-    const QString script = bundle.resourcePath() + QStringLiteral("/make_demo_library.py");
-    const QString encoder = bundle.containerPath() + QStringLiteral("/bin/tta-encode");
-    QString target;
-    for (const QString& folder : folders)
-        if (target.isEmpty() && QDir().mkpath(folder) && QFileInfo(folder).isWritable())
-            target = folder;
-    if (!QFileInfo::exists(script) || target.isEmpty()) {
-        Dialogs::shared().runAlert({AlertStyle::Warning,
-                                    QStringLiteral("The demo songs cannot be made here"),
-                                    QStringLiteral("Quavera needs its demo maker (%1) and a "
-                                                   "folder it can write to.")
-                                        .arg(script),
-                                    {QStringLiteral("OK")}});
-        return;
-    }
-    demoMaker_ = std::make_unique<QProcess>();
-    demoMaker_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    connect(demoMaker_.get(), &QProcess::finished, this,
-            [this, target](int exitCode, QProcess::ExitStatus status) {
-                displayLine->setCurrentIndex(0);
-                const QString file = target + u'/' + kDemoLibraryName;
-                if (status == QProcess::NormalExit && exitCode == 0 && QFileInfo::exists(file))
-                    return loadDemoLibrary(file);
-                if (status == QProcess::CrashExit)
-                    return; // stopped by the user
-                Dialogs::shared().runAlert(
-                    {AlertStyle::Warning,
-                     QStringLiteral("The demo songs could not be made"),
-                     QStringLiteral("Making them needs python3, espeak-ng, sox, lame, flac and "
-                                    "ffmpeg; the log names what failed."),
-                     {QStringLiteral("OK")}});
-            });
-    connect(demoMaker_.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart) {
-            displayLine->setCurrentIndex(0);
-            qCWarning(addLog, "cannot start python3 to make the demo songs");
-        }
-    });
-    showAddingProgress(tr("Making the demo songs…"));
-    demoMaker_->start(QStringLiteral("python3"),
-                      {script, target, QStringLiteral("--tta-encoder"), encoder});
+    demoSongs_->findOrMake();
 }
 
 void Controller::loadDemoLibrary(const QString& file) {

@@ -1,7 +1,9 @@
 #include "app/controller/Controller.h"
 
 #include "app/controller/CoverArtViews.h"
+#include "app/controller/DemoSongs.h"
 #include "app/controller/MusicAdder.h"
+#include "app/controller/WatchedFolders.h"
 #include "app/store/StorePath.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"

@@ -10,8 +10,6 @@
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
-#include "app/import/FolderWatcher.h"
-#include "app/import/ImportJob.h"
 #include "app/import/LibraryImport.h"
 #include "app/library/Library.h"
 #include "app/library/SongFiles.h"
@@ -29,7 +27,6 @@
 
 #include <QMenu>
 #include <QObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
@@ -41,8 +38,10 @@ namespace quavera {
 
 class CoverArtViews;
 class Defaults;
+class DemoSongs;
 class MusicAdder;
 class PlayItemKeeper;
+class WatchedFolders;
 
 // On unless turned off in the preferences.
 inline constexpr const char* QuaveraSongNotificationsKey = "QuaveraSongNotifications";
@@ -107,29 +106,13 @@ public:
     // folder, offers it (the music folder, or another folder of the library's paths).
     void findMissingSongs(QObject* sender);
     // The music folders whose songs are kept in the library as they change.
-    std::vector<std::string> watchedFolders() const;
-    void addWatchedFolder(QObject* sender);
-    void removeWatchedFolder(QObject* sender);
-    // Compares the watched folders with what the store saw there last; runs on a worker thread.
-    void rescanWatchedFolders();
-    bool isRescanning() const { return rescanJob_ != nullptr; }
+    WatchedFolders& watchedFolders() { return *watchedFolders_; }
     // The user's changes to the library, kept across starts; null when no store could be used.
     StoreSession* storeSession() { return storeSession_.get(); }
 
     // Adding music (files and folders from the File menu, the welcome panel or dropped onto
-    // the window). Songs join the library as they are read; a file the library holds already
-    // is not added again.
-    void addFolderToLibrary(QObject* sender);
-    void addFilesToLibrary(QObject* sender);
-    void addMusic(const QStringList& paths);
-    void cancelAdding(QObject* sender);
-    bool isAddingMusic() const;
-    // File › Open iTunes Library…: the file becomes the library preference and is loaded; the
-    // songs added in Quavera come in beside its songs.
-    void openITunesLibrary(QObject* sender);
-    // The demo library of the README's run command, made when missing; visited, not stored.
-    void playDemoSongs(QObject* sender);
-    bool isMakingDemoSongs() const;
+    // the window, and files handed over).
+    MusicAdder& musicAdder() { return *musicAdder_; }
 
     // Playlist editing.
     void add_list(QObject* sender);
@@ -246,10 +229,23 @@ private:
     void libraryArrived(PreparedLibrary prepared, SongList openedWhileLoading);
     void showLoadingState(bool loading);
     void wireAddMusic();
+    void addFolderToLibrary(QObject* sender);
+    void addFilesToLibrary(QObject* sender);
+    // Songs join the library as they are read; a file the library holds already is not added
+    // again.
+    void addMusic(const QStringList& paths);
+    void cancelAdding(QObject* sender);
+    bool isAddingMusic() const;
+    // File › Open iTunes Library…: the file becomes the library preference and is loaded; the
+    // songs added in Quavera come in beside its songs.
+    void openITunesLibrary(QObject* sender);
+    // The demo library of the README's run command, made when missing; visited, not stored.
+    void wireDemoSongs();
+    void playDemoSongs(QObject* sender);
     // After each library load: the welcome in the song table's place when the library is empty.
     void libraryShown();
     void showWelcomeWhenEmpty();
-    void addReadSongs(std::vector<importer::SongDescription> descriptions);
+    void songsJoined(const SongList& songs, bool madeLibraryPlaylist);
     void showAddingProgress(const QString& text);
     void addingFinished(const importer::ImportResult& result);
     bool showsLibraryPlaylist() const;
@@ -275,9 +271,8 @@ private:
     bool storeMusicFolder();
     void wireLibraryProblems();
     void wireWatchedFolders();
-    void storeWatchedFolders(const std::vector<std::string>& folders);
-    void watchFolders();
-    void rescanFinished(importer::ImportResult result);
+    void addWatchedFolder(QObject* sender);
+    void removeWatchedFolder(QObject* sender);
     bool libraryFileExpected(const std::string& file) const;
     void reportLoad(const PreparedLibrary& prepared);
     PropertyValue statusImageOf(int row) const;
@@ -286,9 +281,6 @@ private:
     void missingSongsFound(const MissingSongs::Search& found);
     void openStore();
     store::ChangeRecorder* recorder();
-    // The library's records for songs: the one it holds for the same file, else the song,
-    // added to the library, its own playlist and the store.
-    SongList addToLibrary(const SongList& songs);
 
     // Columns the header menu shows or hides, each kept while it is out of the table.
     std::vector<std::shared_ptr<TableColumn>> optionalColumns_;
@@ -337,14 +329,9 @@ private:
     std::optional<ShownView> arrivingView_;
     QString restingLogoText_; // the song display's logo, shown again once the library is in
     MissingSongs missingSongs_{[this] { missingSongsChanged(); }};
-    std::vector<std::string> watchedRoots_; // what folderWatcher_ watches
-    std::unique_ptr<importer::FolderWatcher> folderWatcher_;
-    std::unique_ptr<importer::ImportJob> rescanJob_;
-    bool rescanAgain_ = false; // a change came while a rescan ran
-    // Closed before the job and the watcher end, so nothing they post arrives after.
-    MainThreadPost watchPost_;
+    std::unique_ptr<WatchedFolders> watchedFolders_;
     std::unique_ptr<MusicAdder> musicAdder_;
-    std::unique_ptr<QProcess> demoMaker_;
+    std::unique_ptr<DemoSongs> demoSongs_;
     std::function<void()> afterLibraryShown_; // once, after the next load
 };
 

@@ -1,7 +1,9 @@
 // The controller's library operations: the user-interface steps around the
 // library's own lists and operations.
 #include "app/controller/Controller.h"
+#include "app/controller/MusicAdder.h"
 #include "app/controller/PropertyVariant.h"
+#include "app/controller/WatchedFolders.h"
 #include "app/library/Display.h"
 #include "app/library/LibraryExport.h"
 #include "app/library/SongList.h"
@@ -86,11 +88,9 @@ void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLo
     std::optional<ShownView> view = std::exchange(prepared.view, std::nullopt);
     LibraryContent replaced = library_.takePrepared(std::move(prepared));
     musicFolder->setText(QString::fromStdString(library_.musicFolder()));
-    if (!openedWhileLoading.empty()) {
-        // The view was made without them.
+    // Songs handed over while it loaded join it: the view was made without them.
+    if (musicAdder_->libraryArrived(std::move(openedWhileLoading)))
         view.reset();
-        addToLibrary(openedWhileLoading);
-    }
     // Rebuilt below in every case; what it held is freed with the replaced lists.
     SongList shown = std::exchange(library_.records(), {});
     showLoadingState(false);
@@ -127,7 +127,7 @@ void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLo
     arrivingView_.reset();
     missingSongs_.check(library_.fullArray());
     updateStatusLine();
-    watchFolders();
+    watchedFolders_->watch();
     LibraryLoadJob::freeAway(std::move(replaced), std::move(shown));
     makeSearchFormsWhileIdle(this, library_);
     libraryShown();

@@ -3,6 +3,7 @@
 // other folders and offers where most of them are: the music folder, or another folder of the
 // library's paths mapped to one on this computer.
 #include "app/controller/Controller.h"
+#include "app/controller/WatchedFolders.h"
 #include "app/library/LoadMessage.h"
 #include "app/library/MusicFolder.h"
 #include "app/library/SongFiles.h"
@@ -103,7 +104,7 @@ std::vector<std::string> Controller::missingSongSearchFolders() const {
         add(chosen);
         add(QFileInfo(chosen).path());
     }
-    for (const std::string& folder : watchedFolders())
+    for (const std::string& folder : watchedFolders_->folders())
         add(QString::fromStdString(folder));
     const QString libraryFolder =
         QFileInfo(QString::fromStdString(libraryLoading_.loadedFile())).path();

@@ -1,25 +1,19 @@
-// Watched music folders: kept in the preferences, rescanned after each library load and
-// whenever something in them changes, so that the library follows what is on disk.
-#include "app/controller/Controller.h"
-#include "app/import/WatchedRescan.h"
-#include "app/ui/MyTableView.h"
-#include "platform/core/Defaults.h"
-#include "platform/core/Dialogs.h"
+#include "app/controller/WatchedFolders.h"
 
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
+#include "app/controller/StoreSession.h"
+#include "app/library/Library.h"
+#include "platform/core/Defaults.h"
+
+#include <QStringList>
 #include <algorithm>
-#include <chrono>
 #include <ctime>
+#include <utility>
 
 namespace quavera {
 
 namespace {
 
 const QString kWatchedFoldersKey = QStringLiteral("QuaveraWatchedFolders");
-// A copy of an album is one change, not one per file.
-constexpr std::chrono::seconds kSettle{3};
 
 importer::KnownFiles knownFilesOf(const store::ScanStamps& stamps) {
     importer::KnownFiles known;
@@ -40,49 +34,39 @@ store::ScanStamps stampsSeen(const importer::ImportResult& result) {
 
 } // namespace
 
-std::vector<std::string> Controller::watchedFolders() const {
+WatchedFolders::WatchedFolders(Defaults& defaults, Library& library, StoreSession* session,
+                               Hooks hooks, std::chrono::milliseconds settle)
+    : defaults_(defaults), library_(library), session_(session), hooks_(std::move(hooks)),
+      settle_(settle) {}
+
+WatchedFolders::~WatchedFolders() = default;
+
+std::vector<std::string> WatchedFolders::folders() const {
     std::vector<std::string> folders;
     for (const QString& folder : defaults_.objectForKey(kWatchedFoldersKey).toStringList())
         folders.push_back(folder.toStdString());
     return folders;
 }
 
-void Controller::wireWatchedFolders() {
-    for (const std::string& folder : watchedFolders())
-        watchedFoldersList->addItem(QString::fromStdString(folder));
-    connect(addWatchedFolderButton, &QPushButton::clicked, this,
-            [this] { addWatchedFolder(addWatchedFolderButton); });
-    connect(removeWatchedFolderButton, &QPushButton::clicked, this,
-            [this] { removeWatchedFolder(removeWatchedFolderButton); });
+bool WatchedFolders::add(const std::string& folder) {
+    std::vector<std::string> list = folders();
+    if (std::find(list.begin(), list.end(), folder) != list.end())
+        return false;
+    list.push_back(folder);
+    storeFolders(list);
+    return true;
 }
 
-void Controller::addWatchedFolder(QObject*) {
-    OpenPanelRequest request;
-    request.canChooseDirectories = true;
-    const auto chosen = Dialogs::shared().runOpenPanel(request);
-    if (!chosen || chosen->isEmpty())
-        return;
-    std::vector<std::string> folders = watchedFolders();
-    const std::string folder = chosen->first().toStdString();
-    if (std::find(folders.begin(), folders.end(), folder) != folders.end())
-        return;
-    folders.push_back(folder);
-    watchedFoldersList->addItem(chosen->first());
-    storeWatchedFolders(folders);
+bool WatchedFolders::remove(std::size_t index) {
+    std::vector<std::string> list = folders();
+    if (index >= list.size())
+        return false;
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    storeFolders(list);
+    return true;
 }
 
-void Controller::removeWatchedFolder(QObject*) {
-    const int row = watchedFoldersList->currentRow();
-    std::vector<std::string> folders = watchedFolders();
-    if (row < 0 || row >= static_cast<int>(folders.size()))
-        return;
-    folders.erase(folders.begin() + row);
-    delete watchedFoldersList->takeItem(row);
-    // Its songs stay in the library: only the watching ends.
-    storeWatchedFolders(folders);
-}
-
-void Controller::storeWatchedFolders(const std::vector<std::string>& folders) {
+void WatchedFolders::storeFolders(const std::vector<std::string>& folders) {
     QStringList list;
     for (const std::string& folder : folders)
         list << QString::fromStdString(folder);
@@ -90,71 +74,71 @@ void Controller::storeWatchedFolders(const std::vector<std::string>& folders) {
         defaults_.removeObjectForKey(kWatchedFoldersKey);
     else
         defaults_.setObjectForKey(list, kWatchedFoldersKey);
-    watchFolders();
+    watch();
 }
 
-void Controller::watchFolders() {
-    const std::vector<std::string> folders = watchedFolders();
-    if (folders != watchedRoots_) {
-        folderWatcher_.reset();
-        watchedRoots_ = folders;
-        if (!folders.empty())
-            folderWatcher_ = std::make_unique<importer::FolderWatcher>(
-                folders, kSettle, [post = watchPost_.poster(), this](std::vector<std::string>) {
-                    post([this] { rescanWatchedFolders(); });
+void WatchedFolders::watch() {
+    const std::vector<std::string> list = folders();
+    if (list != watchedRoots_) {
+        watcher_.reset();
+        watchedRoots_ = list;
+        if (!list.empty())
+            watcher_ = std::make_unique<importer::FolderWatcher>(
+                list, settle_, [post = post_.poster(), this](std::vector<std::string>) {
+                    post([this] { rescan(); });
                 });
     }
-    rescanWatchedFolders();
+    rescan();
 }
 
-void Controller::rescanWatchedFolders() {
-    if (watchedRoots_.empty() || isLoadingLibrary())
-        return; // a library on its way rescans when it arrives
-    if (rescanJob_) {
+importer::KnownFiles WatchedFolders::known() const {
+    if (!session_)
+        return {};
+    importer::KnownFiles known = knownFilesOf(session_->scanStamps());
+    known.removedByUser = session_->removedFiles();
+    return known;
+}
+
+void WatchedFolders::rescan() {
+    if (watchedRoots_.empty() || (hooks_.libraryLoading && hooks_.libraryLoading()))
+        return;
+    if (job_) {
         rescanAgain_ = true;
         return;
     }
-    importer::KnownFiles known;
-    if (storeSession_) {
-        known = knownFilesOf(storeSession_->scanStamps());
-        known.removedByUser = storeSession_->removedFiles();
-    }
-    rescanJob_ = std::make_unique<importer::ImportJob>(
-        watchedRoots_, std::move(known), importer::ImportCallbacks{},
-        [post = watchPost_.poster(), this](importer::ImportResult result) {
+    job_ = std::make_unique<importer::ImportJob>(
+        watchedRoots_, known(), importer::ImportCallbacks{},
+        [post = post_.poster(), this](importer::ImportResult result) {
             post([this, result = std::move(result)]() mutable {
                 rescanFinished(std::move(result));
             });
         });
 }
 
-void Controller::rescanFinished(importer::ImportResult result) {
-    rescanJob_.reset();
-    if (!result.cancelled) {
-        const std::size_t sourceRows = library_.playLists().size();
-        const importer::RescanChanges changes = importer::applyRescan(
-            result, library_.fullArray(), library_.playLists(), std::time(nullptr));
-        // A library without a library playlist has one made for the songs found.
-        if (library_.playLists().size() != sourceRows)
-            sourceList->reloadData();
-        if (store::ChangeRecorder* changes_ = recorder()) {
-            if (!changes.added.empty())
-                changes_->songsImported(changes.added);
-            for (const SongRef& song : changes.changed)
-                for (const char* key : {"name", "artist", "album", "size", "time"})
-                    changes_->songValueEdited(*song, key);
-            changes_->scanSeen(stampsSeen(result), result.removed);
-        }
-        if (!changes.added.empty() || !changes.changed.empty() || !changes.missing.empty()) {
-            // The shown list is built again from its playlist, or by the search shown.
-            if (!searchField->text().isEmpty())
-                search(searchField);
-            else
-                rebuildShownList();
-        }
-    }
+void WatchedFolders::rescanFinished(importer::ImportResult result) {
+    job_.reset();
+    if (!result.cancelled)
+        apply(result);
     if (std::exchange(rescanAgain_, false))
-        rescanWatchedFolders();
+        rescan();
+}
+
+void WatchedFolders::apply(const importer::ImportResult& result) {
+    const std::size_t sourceRows = library_.playLists().size();
+    const importer::RescanChanges changes = importer::applyRescan(
+        result, library_.fullArray(), library_.playLists(), std::time(nullptr));
+    if (store::ChangeRecorder* recorder = session_ ? session_->recorder() : nullptr) {
+        if (!changes.added.empty())
+            recorder->songsImported(changes.added);
+        for (const SongRef& song : changes.changed)
+            for (const char* key : {"name", "artist", "album", "size", "time"})
+                recorder->songValueEdited(*song, key);
+        recorder->scanSeen(stampsSeen(result), result.removed);
+    }
+    const bool changed =
+        !changes.added.empty() || !changes.changed.empty() || !changes.missing.empty();
+    if (changed && hooks_.libraryChanged)
+        hooks_.libraryChanged(changes, library_.playLists().size() != sourceRows);
 }
 
 } // namespace quavera

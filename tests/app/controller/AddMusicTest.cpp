@@ -1,5 +1,6 @@
 // Adding music from the File menu and by dropping files, Quavera's own library, the welcome
 // shown while the library is empty, and opening an iTunes library later.
+#include "app/controller/MusicAdder.h"
 #include "app/ui/FileDrop.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
@@ -44,9 +45,9 @@ protected:
 
     void waitForAdding() {
         QDeadlineTimer deadline(60000);
-        while (controller->isAddingMusic() && !deadline.hasExpired())
+        while (controller->musicAdder().isAdding() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        ASSERT_FALSE(controller->isAddingMusic()) << "adding did not finish";
+        ASSERT_FALSE(controller->musicAdder().isAdding()) << "adding did not finish";
     }
 
     void addFolderFromMenu(const std::filesystem::path& folder) {
@@ -177,7 +178,8 @@ TEST_F(AddMusicTest, CancelStopsAdding) {
     constexpr int kFiles = 400;
     for (int i = 0; i < kFiles; ++i)
         copySong(SongKind::Wav, music.path(), false, "song" + std::to_string(i) + ".wav");
-    controller->addMusic({QString::fromStdString(music.path().string())});
+    dialogs.openAnswers.push_back(QStringList{QString::fromStdString(music.path().string())});
+    controller->menu.addFolderToLibrary->trigger();
     EXPECT_EQ(controller->displayLine->currentWidget(), controller->addingView);
     controller->cancelAddingButton->click();
     waitForAdding();

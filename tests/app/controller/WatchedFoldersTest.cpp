@@ -1,155 +1,129 @@
-// A watched music folder: a song file put into it joins the library; taken out again, its song
-// stays, marked missing, with its rating. A song the user removed stays removed.
-#include "app/library/SongFiles.h"
-#include "platform/core/NotificationCenter.h"
-#include "platform/core/NotificationNames.h"
-#include "app/ui/MyTableView.h"
-#include "tests/app/import/SongFixtures.h"
-#include "tests/support/ControllerFixture.h"
-#include "tests/support/LibraryXml.h"
+// The folders the library follows, without a window: kept in the preferences once each, new
+// files joining the library, gone ones marked missing, and a song the user removed staying out
+// of every rescan, also after a restart.
+#include "app/controller/WatchedFolders.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QListWidget>
-#include <QPushButton>
-#include <QAction>
+#include "tests/app/controller/LibrarySide.h"
+
+#include <algorithm>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace quavera::test {
 
 namespace {
 
-// The library's own playlist, which songs added to the library join.
-std::string libraryPlaylist(std::initializer_list<std::int64_t> trackIDs) {
-    return masterPlaylist("Library", trackIDs);
-}
+using namespace std::chrono_literals;
 
-class WatchedFolders : public ControllerFixture {
+class WatchedFoldersTest : public ::testing::Test {
 protected:
-    void runUntil(const std::function<bool()>& done, int ms = 30000) {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        ASSERT_TRUE(done());
+    void SetUp() override {
+        std::filesystem::create_directories(music);
+        start();
     }
-    SongRef songAt(const std::string& path) const {
-        for (const SongRef& song : controller->library().fullArray())
-            if (song->properties().fpath == path)
-                return song;
-        return nullptr;
+
+    void start() {
+        WatchedFolders::Hooks hooks;
+        hooks.libraryLoading = [this] { return loading; };
+        hooks.libraryChanged = [this](const importer::RescanChanges& changes, bool) {
+            added += changes.added.size();
+            missing += changes.missing.size();
+        };
+        watched = std::make_unique<WatchedFolders>(side.defaults, *side.library, side.session.get(),
+                                                   std::move(hooks), 50ms);
     }
-    bool shown(const SongRef& song) const {
-        const SongList& rows = controller->library().records();
-        return std::find(rows.begin(), rows.end(), song) != rows.end();
+
+    void restart() {
+        watched.reset();
+        side.restart();
+        start();
+        watched->watch(); // as after each library load
+        runUntil([&] { return !watched->isRescanning(); });
     }
+
+    void watchMusic() {
+        ASSERT_TRUE(watched->add(music));
+        runUntil([&] { return !watched->isRescanning(); });
+    }
+
+    void rescan() {
+        watched->rescan();
+        runUntil([&] { return !watched->isRescanning(); });
+    }
+
+    LibrarySide side;
+    const std::string music = side.folder / "Music";
+    bool loading = false;
+    std::size_t added = 0;
+    std::size_t missing = 0;
+    std::unique_ptr<WatchedFolders> watched;
 };
 
 } // namespace
 
-TEST_F(WatchedFolders, SongAddedAppearsAndRemovedIsMarkedMissingWithItsRating) {
-    const QString music = dir.filePath(QStringLiteral("Music"));
-    QDir().mkpath(music);
-    launchWithLibrary(
-        LibraryXml().addTrack(track(1, "Old")).addPlaylist(libraryPlaylist({1})).str());
-
-    dialogs.openAnswers.push_back(QStringList{music});
-    controller->addWatchedFolderButton->click();
-    ASSERT_EQ(controller->watchedFoldersList->count(), 1);
-    EXPECT_EQ(Defaults(defaultsPath())
-                  .objectForKey(QStringLiteral("QuaveraWatchedFolders"))
-                  .toStringList(),
-              QStringList{music});
-    runUntil([&] { return !controller->isRescanning(); });
-
-    // Put into the folder while it is watched: the watcher's rescan brings it in.
-    const std::string path = copySong(SongKind::Wav, music.toStdString(), false, "new song.wav");
-    runUntil([&] { return songAt(path) != nullptr; });
-    const SongRef song = songAt(path);
-    EXPECT_TRUE(shown(song));
-    EXPECT_EQ(song->fileState, SongObj::FileState::Present);
-    song->properties().rating = Number(80);
-    const std::size_t songs = controller->library().fullArray().size();
-
-    std::filesystem::remove(path);
-    runUntil([&] { return song->fileState == SongObj::FileState::Missing; });
-    EXPECT_EQ(controller->library().fullArray().size(), songs);
-    EXPECT_EQ(songAt(path), song);
-    EXPECT_EQ(song->properties().rating, Number(80));
-    EXPECT_TRUE(shown(song));
+TEST_F(WatchedFoldersTest, AreKeptInThePreferencesOnceEach) {
+    watchMusic();
+    EXPECT_FALSE(watched->add(music));
+    EXPECT_TRUE(watched->add(side.folder / "More"));
+    EXPECT_EQ(
+        Defaults(QString::fromStdString(side.folder / "defaults.conf"))
+            .objectForKey(QStringLiteral("QuaveraWatchedFolders"))
+            .toStringList(),
+        (QStringList{QString::fromStdString(music), QString::fromStdString(side.folder / "More")}));
+    EXPECT_FALSE(watched->remove(2));
+    EXPECT_TRUE(watched->remove(0));
+    EXPECT_EQ(watched->folders(), std::vector<std::string>{side.folder / "More"});
 }
 
-TEST_F(WatchedFolders, UnchangedFileIsNotReadAgainNorAddedTwiceAfterARestart) {
-    const QString music = dir.filePath(QStringLiteral("Music"));
-    QDir().mkpath(music);
-    const std::string path = copySong(SongKind::Wav, music.toStdString(), false, "a.wav");
-    defaults->setObjectForKey(QStringList{music}, QStringLiteral("QuaveraWatchedFolders"));
-    launchWithLibrary(LibraryXml().addPlaylist(libraryPlaylist({})).str());
-    runUntil([&] { return songAt(path) != nullptr && !controller->isRescanning(); });
-    const SongRef song = songAt(path);
+TEST_F(WatchedFoldersTest, NewFilesJoinTheLibraryAndGoneOnesStayMarkedMissing) {
+    const std::string song = copySong(SongKind::Wav, music, false, "a.wav");
+    watchMusic();
+    ASSERT_NE(side.songAt(song), nullptr);
+    EXPECT_EQ(added, 1u);
+    ASSERT_EQ(side.library->playLists().size(), 1u);
 
-    // Read again only when the file changed: a rename of the song in the table stays.
-    song->properties().name = "Renamed here";
-    controller->rescanWatchedFolders();
-    runUntil([&] { return !controller->isRescanning(); });
-    EXPECT_EQ(song->properties().name, "Renamed here");
-    EXPECT_EQ(controller->library().fullArray().size(), 1u);
+    std::filesystem::remove(song);
+    rescan();
+    EXPECT_EQ(missing, 1u);
+    ASSERT_NE(side.songAt(song), nullptr);
+    EXPECT_EQ(side.songAt(song)->fileState, SongObj::FileState::Missing);
 
-    // The store keeps what was seen: after a restart the song is known, not added twice.
+    // The store kept the song and what the scan saw: nothing is new after a restart.
+    copySong(SongKind::Wav, music, false, "a.wav");
     restart();
-    runUntil([&] { return !controller->isRescanning(); });
-    std::size_t copies = 0;
-    for (const SongRef& s : controller->library().fullArray())
-        copies += s->properties().fpath == path ? 1 : 0;
-    EXPECT_EQ(copies, 1u);
+    EXPECT_EQ(side.library->fullArray().size(), 1u);
+    EXPECT_EQ(side.songAt(song)->fileState, SongObj::FileState::Present);
 }
 
-TEST_F(WatchedFolders, ASongTheUserRemovedStaysRemovedUntilItsFileIsAddedByItself) {
-    const QString music = dir.filePath(QStringLiteral("Music"));
-    QDir().mkpath(music);
-    const std::string kept = copySong(SongKind::Wav, music.toStdString(), false, "kept.wav");
-    const std::string removed = copySong(SongKind::Wav, music.toStdString(), false, "removed.wav");
-    launchWithLibrary(LibraryXml()
-                          .addTrack(track(1, "Kept", "Ann", "file://localhost" + kept))
-                          .addTrack(track(2, "Removed", "Ann", "file://localhost" + removed))
-                          .addPlaylist(libraryPlaylist({1, 2}))
-                          .str());
-    controller->mainList->selectRow(1, false);
-    NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST);
-    ASSERT_EQ(songAt(removed), nullptr);
+TEST_F(WatchedFoldersTest, ASongTheUserRemovedStaysOutOfEveryRescan) {
+    const std::string kept = copySong(SongKind::Wav, music, false, "kept.wav");
+    const std::string removed = copySong(SongKind::Wav, music, false, "removed.wav");
+    watchMusic();
+    const SongRef song = side.songAt(removed);
+    ASSERT_NE(song, nullptr);
+    side.library->showList(0);
+    const auto& rows = side.library->records();
+    const int row = static_cast<int>(std::find(rows.begin(), rows.end(), song) - rows.begin());
+    side.library->removeRecord(row);
+    side.session->recorder()->songRemoved(*song);
+    ASSERT_EQ(side.songAt(removed), nullptr);
 
-    const auto expectStillRemoved = [&](const char* after) {
-        SCOPED_TRACE(after);
-        runUntil([&] { return !controller->isRescanning(); });
-        EXPECT_EQ(songAt(removed), nullptr);
-        EXPECT_NE(songAt(kept), nullptr);
-    };
-    dialogs.openAnswers.push_back(QStringList{music});
-    controller->addWatchedFolderButton->click();
-    expectStillRemoved("the folder watched");
-    // A file written again is a changed file to a scan.
-    const timespec later[2] = {{0, UTIME_OMIT}, {4'000'000'000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, removed.c_str(), later, 0), 0);
-    controller->rescanWatchedFolders();
-    expectStillRemoved("its file changed");
+    std::filesystem::last_write_time(removed, std::filesystem::file_time_type::clock::now() + 1h);
+    rescan();
+    EXPECT_EQ(side.songAt(removed), nullptr) << "changed on the disk";
     restart();
-    expectStillRemoved("a restart");
-    dialogs.openAnswers.push_back(QStringList{music});
-    controller->menu.addFolderToLibrary->trigger();
-    runUntil([&] { return !controller->isAddingMusic(); });
-    expectStillRemoved("its folder added");
+    EXPECT_EQ(side.songAt(removed), nullptr) << "after a restart";
+    EXPECT_NE(side.songAt(kept), nullptr);
+}
 
-    dialogs.openAnswers.push_back(QStringList{QString::fromStdString(removed)});
-    controller->menu.addFilesToLibrary->trigger();
-    runUntil([&] { return !controller->isAddingMusic(); });
-    ASSERT_NE(songAt(removed), nullptr) << "added by itself, it is back";
-    restart();
-    runUntil([&] { return !controller->isRescanning(); });
-    std::size_t copies = 0;
-    for (const SongRef& song : controller->library().fullArray())
-        copies += song->properties().fpath == removed ? 1 : 0;
-    EXPECT_EQ(copies, 1u) << "back for good, once";
+TEST_F(WatchedFoldersTest, ALibraryBeingLoadedIsRescannedWhenItIsWatchedAfterItsArrival) {
+    copySong(SongKind::Wav, music, false, "a.wav");
+    loading = true;
+    ASSERT_TRUE(watched->add(music));
+    EXPECT_FALSE(watched->isRescanning());
+    loading = false;
+    watched->watch();
+    runUntil([&] { return !watched->isRescanning(); });
+    EXPECT_EQ(side.library->fullArray().size(), 1u);
 }
 
 } // namespace quavera::test
