@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
         const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
         const Cost felt = untilPainted(
             painted, [&] { click(header->viewport(), QPoint(x, header->height() / 2)); });
-        const Cost plain = costOf([&] { bare.sortWithDescriptor({c.column, c.ascending}); }).wallMs;
+        const Cost plain = costOf([&] { bare.sortWithDescriptor({c.column, c.ascending}); });
         sorts.push_back(
             {std::string("sort by ") + c.column + (c.ascending ? " up" : " down"), felt, plain});
     }

@@ -110,7 +110,7 @@ TEST_F(MusicAdderTest, ASongTheUserRemovedComesBackOnlyWhenItsFileIsGivenByItsel
     add(music);
     const SongRef song = side.songAt(removed);
     side.library->showList(0);
-    side.library->removeRecord(0);
+    side.library->removeSongs(side.library->songsAt({0}));
     side.session->recorder()->songRemoved(*song);
 
     add(music);

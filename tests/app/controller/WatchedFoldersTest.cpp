@@ -103,7 +103,7 @@ TEST_F(WatchedFoldersTest, ASongTheUserRemovedStaysOutOfEveryRescan) {
     side.library->showList(0);
     const auto& rows = side.library->records();
     const int row = static_cast<int>(std::find(rows.begin(), rows.end(), song) - rows.begin());
-    side.library->removeRecord(row);
+    side.library->removeSongs(side.library->songsAt({row}));
     side.session->recorder()->songRemoved(*song);
     ASSERT_EQ(side.songAt(removed), nullptr);
 
