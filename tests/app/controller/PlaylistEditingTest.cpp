@@ -228,8 +228,8 @@ TEST_F(PlaylistEditing, TheRowUnderTheDragIsMarkedAndOnlyRowsThatTakeSongs) {
 
 TEST_F(PlaylistEditing, TheSameSongAddedTwiceIsHeldTwice) {
     controller->add_list(nullptr); // selected, empty
-    controller->search(nullptr);
-    selectSongs({0}); // Alpha, first by name
+    showSource(0);                 // the library, by name
+    selectSongs({0});              // Alpha, first by name
     dragSelectedSongsToTheSourceList(2);
     dragSelectedSongsToTheSourceList(2);
     EXPECT_EQ(entries(2), ids({2, 2}));

@@ -130,6 +130,9 @@ TEST_F(SongActions, CtrlDigitsAndTheRatingMenuRateTheSelection) {
 }
 
 TEST_F(SongActions, TheStatusLineSumsTheListAndAMultipleSelection) {
+    // The missing songs are counted on a worker after the load; the sums come once it is done.
+    QTest::qWaitFor(
+        [&] { return !controller->statusLine->text().contains(QStringLiteral("checking")); });
     EXPECT_EQ(controller->statusLine->text(), QStringLiteral("4 songs, 4 minutes, 4.0 MB"));
     selectSongs({1});
     EXPECT_EQ(controller->statusLine->text(), QStringLiteral("4 songs, 4 minutes, 4.0 MB"));

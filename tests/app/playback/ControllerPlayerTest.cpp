@@ -49,7 +49,9 @@ protected:
         library.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist "
                                      "version=\"1.0\"><dict><key>Tracks</key><dict>%1</dict>"
                                      "<key>Playlists</key><array><dict><key>Name</key><string>"
-                                     "Library</string><key>Playlist Items</key><array>%2</array>"
+                                     "Library</string><key>Master</key><true/><key>Visible</key>"
+                                     "<false/><key>All Items</key><true/>"
+                                     "<key>Playlist Items</key><array>%2</array>"
                                      "</dict></array></dict></plist>")
                           .arg(tracks, items)
                           .toUtf8());
