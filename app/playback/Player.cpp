@@ -621,7 +621,9 @@ void Player::tick() {
     PlayerMovie* current = audioPlayer_.movie();
     if (current && current->handedOver()) {
         followHandOver();
-    } else if (audioPlayer_.isDone()) {
+    } else if (audioPlayer_.isDone() && !isLookingForASong()) {
+        // While a look for the next playable song runs, no song is loaded to have ended: the
+        // look decides what plays, and ending it here would start a shorter one.
         songEnded();
     } else if (playing_ || paused_) {
         const int32_t upcoming = upcomingPlace();

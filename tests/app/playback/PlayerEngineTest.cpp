@@ -328,8 +328,7 @@ TEST_F(PlayerEngine, ListKeepsPlayingFromWhereItStartedAfterTheShownListChanges)
     EXPECT_EQ(heardSamples().data, joined(files).data);
 }
 
-// Off until mended: passes in one run, then fails at once in every later run of the same binary.
-TEST_F(PlayerEngine, DISABLED_ListOfMissingFilesStopsAfterOnePass) {
+TEST_F(PlayerEngine, ListOfMissingFilesStopsAfterOnePass) {
     show({songAt(path("gone1.wav"), "Gone 1"), songAt(path("gone2.wav"), "Gone 2")});
     makeFilePlayer();
     player->play_pause();
