@@ -227,6 +227,7 @@ private:
     void followingSelection(const std::function<void()>& change);
     void showSortIndicator();
     void libraryArrived(PreparedLibrary prepared, SongList openedWhileLoading);
+    void showLibraryMusicFolder();
     void showLoadingState(bool loading);
     void wireAddMusic();
     void addFolderToLibrary(QObject* sender);

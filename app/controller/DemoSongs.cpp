@@ -23,8 +23,8 @@ DemoSongs::DemoSongs(QStringList folders, Maker maker, Handlers handlers)
 
 std::unique_ptr<DemoSongs> DemoSongs::ofMainBundle(Handlers handlers) {
     const AppBundle& bundle = AppBundle::mainBundle();
-    // Beside the application, as the run command makes it; then the user's own folder, for
-    // an application installed where it cannot write.
+    // Beside the application, as the run command makes it; then the user's own folder, the only
+    // one written: the application's folder is not the user's, even when it can be written.
     QStringList folders{bundle.containerPath() + QStringLiteral("/demo"),
                         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                             QStringLiteral("/quavera/demo")};
@@ -56,10 +56,9 @@ void DemoSongs::stop() {
 }
 
 void DemoSongs::make() {
-    QString target;
-    for (const QString& folder : folders_)
-        if (target.isEmpty() && QDir().mkpath(folder) && QFileInfo(folder).isWritable())
-            target = folder;
+    QString target = folders_.isEmpty() ? QString() : folders_.back();
+    if (!target.isEmpty() && !(QDir().mkpath(target) && QFileInfo(target).isWritable()))
+        target.clear();
     if (!QFileInfo::exists(maker_.script) || target.isEmpty())
         return handlers_.failed(tr("The demo songs cannot be made here"),
                                 tr("Quavera needs its demo maker (%1) and a folder it can "

@@ -1,6 +1,6 @@
 #pragma once
 // The demo library of the README's run command: the one made before, else made by the demo
-// maker (a script run as a child process) in the first of its folders that can be written.
+// maker (a script run as a child process) in the user's own folder.
 
 #include <QProcess>
 #include <QString>
@@ -24,7 +24,8 @@ public:
         QString encoder; // the TTA encoder it is given
     };
 
-    // folders: where the library is looked for, and made, in this order. Every handler is set.
+    // folders: where the library is looked for, in this order; it is made in the last. Every
+    // handler is set.
     DemoSongs(QStringList folders, Maker maker, Handlers handlers);
     DemoSongs(const DemoSongs&) = delete;
     DemoSongs& operator=(const DemoSongs&) = delete;

@@ -99,6 +99,9 @@ void Controller::eqChange(QObject* sender) {
         if (preset) {
             for (int i = 0; i < bands.size(); ++i)
                 showDb(bands[i], preset->bandsDb[size_t(i)]);
+            // Choosing a curve means wanting to hear it.
+            const QSignalBlocker quietOn(eOn);
+            eOn->setChecked(true);
         }
     }
     if (bands.contains(qobject_cast<QSlider*>(sender)) || sender == eCombo)

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -16,6 +17,9 @@ void Controller::wireInterfaceActions() {
     connect(songNotifications, &QCheckBox::clicked, this,
             [this] { writePrefs(songNotifications); });
     connect(prefsOkButton, &QPushButton::clicked, this, [this] { writePrefs(prefsOkButton); });
+    // Return in a text field of the window presses OK, as in a dialog.
+    for (QLineEdit* field : {libPath, musicFolder})
+        connect(field, &QLineEdit::returnPressed, prefsOkButton, &QPushButton::click);
     connect(changeLibraryButton, &QPushButton::clicked, this,
             [this] { changeLabraryPath(changeLibraryButton); });
     connect(resetLibraryButton, &QPushButton::clicked, this,
@@ -29,6 +33,12 @@ void Controller::wireInterfaceActions() {
     // Clicks only: the player's own changes, shown on the buttons, must not come back to it.
     connect(bShuffle, &QPushButton::clicked, this, [this](bool on) { player_.setShuffle(on); });
     connect(bRepeat, &QPushButton::clicked, this, [this](bool on) { player_.setRepeat(on); });
+    // The Controls menu's marks follow the buttons, whoever changed them.
+    connect(bShuffle, &QPushButton::toggled, menu.shuffle, &QAction::setChecked);
+    connect(bRepeat, &QPushButton::toggled, menu.repeat, &QAction::setChecked);
+    connect(menu.shuffle, &QAction::triggered, this, [this](bool on) { player_.setShuffle(on); });
+    connect(menu.repeat, &QAction::triggered, this, [this](bool on) { player_.setRepeat(on); });
+    connect(menu.stop, &QAction::triggered, this, [this] { player_.stopAndStayStopped(); });
 
     connect(menu.quit, &QAction::triggered, qApp, &QApplication::quit);
     connect(menu.exportLibrary, &QAction::triggered, this,

@@ -79,6 +79,16 @@ void Controller::loadLibrary() {
                           firstViewRequest());
 }
 
+// Beside the folder on this computer, the one it stands for: what the library file names.
+void Controller::showLibraryMusicFolder() {
+    const std::optional<std::string>& url = library_.libraryMusicFolderUrl();
+    const std::optional<LibraryMusicFolder> folder =
+        url ? libraryMusicFolder(*url) : std::optional<LibraryMusicFolder>();
+    libraryFolderNote->setText(
+        folder ? tr("The library's own music folder: %1").arg(QString::fromStdString(folder->path))
+               : tr("The library names no music folder of its own."));
+}
+
 void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLoading) {
     const LoadStatus status = prepared.content.status;
     if (status != LoadStatus::Loaded)
@@ -88,6 +98,7 @@ void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLo
     std::optional<ShownView> view = std::exchange(prepared.view, std::nullopt);
     LibraryContent replaced = library_.takePrepared(std::move(prepared));
     musicFolder->setText(QString::fromStdString(library_.musicFolder()));
+    showLibraryMusicFolder();
     // Songs handed over while it loaded join it: the view was made without them.
     if (musicAdder_->libraryArrived(std::move(openedWhileLoading)))
         view.reset();

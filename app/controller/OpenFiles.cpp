@@ -20,8 +20,12 @@ void Controller::openFiles(const QStringList& paths) {
            songs.front()->properties().fpath.c_str());
     // A library without a playlist of its own may have had one made for them.
     sourceList->reloadData();
+    // What is shown now is no source of the list: none stays highlighted.
+    sourceList->deselectAll();
     library_.records() = std::move(songs);
     mainList->reloadData();
+    // A fresh selection, so the artwork pane follows the new first row, not the old one.
+    mainList->deselectAll();
     mainList->selectRow(0, false);
     playSelected(nullptr);
 }

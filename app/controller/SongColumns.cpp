@@ -28,6 +28,12 @@ QString wholeNumber(const QVariant& v) {
     return n == 0 ? QString() : QLocale().toString(static_cast<qlonglong>(n));
 }
 
+// Years and track numbers are names more than amounts: "2009", never "2,009".
+QString ungroupedNumber(const QVariant& v) {
+    const double n = numberIn(v);
+    return n == 0 ? QString() : QString::number(static_cast<qlonglong>(n));
+}
+
 QString withUnit(const QVariant& v, const char* unit) {
     const QString n = wholeNumber(v);
     return n.isEmpty() ? n : n + QLatin1Char(' ') + QLatin1String(unit);
@@ -45,9 +51,9 @@ QString localDate(const QVariant& v) {
 std::vector<OptionalColumn> fileColumns() {
     return {
         {"Genre", "Genre", 100, {}},
-        {"Year", "Year", 50, wholeNumber},
-        {"Track Number", "Track", 50, wholeNumber},
-        {"Disc Number", "Disc", 44, wholeNumber},
+        {"Year", "Year", 50, ungroupedNumber},
+        {"Track Number", "Track", 50, ungroupedNumber},
+        {"Disc Number", "Disc", 44, ungroupedNumber},
         {"Composer", "Composer", 120, {}},
         {"Album Artist", "Album Artist", 120, {}},
         {"Kind", "Kind", 120, {}},

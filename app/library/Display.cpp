@@ -47,7 +47,12 @@ std::string formatTime(const Number& milliseconds) {
 
 std::string formatSize(const Number& bytes) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f MB", bytes.real() / (1024.0 * 1024.0));
+    // A small file in megabytes would read "0.0 MB".
+    const double kb = bytes.real() / 1024.0;
+    if (kb < 1023.95)
+        std::snprintf(buf, sizeof buf, "%.1f KB", kb);
+    else
+        std::snprintf(buf, sizeof buf, "%.1f MB", kb / 1024.0);
     return buf;
 }
 

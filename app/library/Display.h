@@ -19,7 +19,8 @@ std::string lastPathComponent(std::string_view path);
 // A duration in milliseconds as minutes and seconds, "m:ss" ("4:05").
 std::string formatTime(const Number& milliseconds);
 
-// A size in bytes in megabytes (2^20 bytes) with one decimal, "4.2 MB".
+// A size in bytes with one decimal: in megabytes (2^20 bytes), "4.2 MB", or below one in
+// kilobytes, "24.4 KB".
 std::string formatSize(const Number& bytes);
 
 } // namespace quavera

@@ -28,6 +28,10 @@ std::string songCountText(std::size_t count) {
 }
 
 std::string totalTimeText(double ms) {
+    // Under a minute the seconds say more than "0 minutes" would; an empty list stays in minutes.
+    const long seconds = static_cast<long>(ms / 1000.0 + 0.5);
+    if (ms > 0 && seconds < 60)
+        return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
     const double minutes = ms / 60000.0;
     if (minutes < 60.0) {
         const long whole = static_cast<long>(minutes + 0.5);

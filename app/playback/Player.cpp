@@ -427,6 +427,10 @@ void Player::stopAndStayStopped() {
     timer_.reset();
     stop();
     setPlayImages(images::play);
+    // The knobs go back with the time display, which reads 00:00 without a song.
+    o_.slider->setIntValue(0);
+    o_.sliderM->setIntValue(0);
+    refreshTime();
 }
 
 void Player::endOfList() {

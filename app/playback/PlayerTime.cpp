@@ -48,8 +48,11 @@ void Player::refreshTime() {
         o_.songTime->setStringValue("00:00");
         return;
     }
-    const int32_t seconds = isDirection_ == 0 ? t / s : (movieDuration() - t) / s;
-    o_.songTime->setStringValue(makeTime(seconds / 60) + ":" + makeTime(seconds % 60));
+    const bool remaining = isDirection_ != 0;
+    const int32_t seconds = remaining ? (movieDuration() - t) / s : t / s;
+    // A minus sign tells the time still to play from the time played.
+    o_.songTime->setStringValue((remaining ? "\u2212" : "") + makeTime(seconds / 60) + ":" +
+                                makeTime(seconds % 60));
 }
 
 void Player::changeDirection() {

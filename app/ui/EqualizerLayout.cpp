@@ -1,4 +1,5 @@
 #include "app/ui/InterfaceParts.h"
+#include "app/ui/MyWindow.h"
 #include "app/ui/Outlets.h"
 #include "platform/audio/EqualizerSettings.h"
 #include "platform/widgets/Tag.h"
@@ -15,7 +16,8 @@
 namespace quavera {
 
 void buildEqualizer(Outlets& o) {
-    auto* window = new QWidget(nullptr, Qt::Window);
+    // A tool window of the main window: a click on the main window must not bury it.
+    auto* window = new QWidget(o.mainWindow, Qt::Tool);
     window->setObjectName(QStringLiteral("equalizer"));
     window->setWindowTitle(QStringLiteral("Equalizer"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -4,6 +4,7 @@
 #include "platform/widgets/Tag.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenuBar>
 
 namespace quavera {
@@ -56,6 +57,13 @@ void buildMenus(Outlets& o) {
         item(controls, QStringLiteral("Next Song"), QKeySequence(QStringLiteral("Ctrl+Right")));
     m.prevSong =
         item(controls, QStringLiteral("Previous Song"), QKeySequence(QStringLiteral("Ctrl+Left")));
+    m.stop = item(controls, QCoreApplication::translate("Menus", "Stop"),
+                  QKeySequence(QStringLiteral("Ctrl+.")));
+    controls->addSeparator();
+    m.shuffle = item(controls, QCoreApplication::translate("Menus", "Shuffle"));
+    m.shuffle->setCheckable(true);
+    m.repeat = item(controls, QCoreApplication::translate("Menus", "Repeat"));
+    m.repeat->setCheckable(true);
     controls->addSeparator();
     m.muteVolume = item(controls, QStringLiteral("Mute"));
     setTag(m.muteVolume, 0);

@@ -7,12 +7,15 @@
 #include "platform/widgets/ImageLookup.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <algorithm>
 #include <utility>
@@ -20,6 +23,11 @@
 namespace quavera {
 
 namespace {
+
+// Tall enough for the rating stars in the default font.
+constexpr int kRowHeight = 20;
+// The sort indicator drawn beside a column's title.
+constexpr int kIndicatorWidth = 9;
 
 // Shared by every table: a rename is armed by a mouse-down in one table and read by
 // the mouse-up that follows.
@@ -57,7 +65,7 @@ MyTableView::MyTableView(QWidget* parent) : QTableView(parent), model_(new Table
     // Tab leaves the table for the next control instead of walking its cells.
     setTabKeyNavigation(false);
     verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setStretchLastSection(true);
@@ -81,7 +89,20 @@ MyTableView::tableColumnWithIdentifier(const QString& identifier) const {
 void MyTableView::addTableColumn(std::shared_ptr<TableColumn> column) {
     const int width = column->width;
     model_->addTableColumn(std::move(column));
-    setColumnWidth(model_->columnCount() - 1, width);
+    // Wide enough for its title beside a sort indicator, so the arrow never covers a short title.
+    // The title is bold while sorted by it.
+    const int added = model_->columnCount() - 1;
+    QStyleOptionHeader header;
+    header.initFrom(horizontalHeader());
+    header.section = added;
+    header.text = model_->headerData(added, Qt::Horizontal, Qt::DisplayRole).toString();
+    header.icon = QIcon(QPixmap(kIndicatorWidth, kIndicatorWidth));
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    header.fontMetrics = QFontMetrics(bold);
+    const QSize room =
+        style()->sizeFromContents(QStyle::CT_HeaderSection, &header, QSize(), horizontalHeader());
+    setColumnWidth(added, std::max(width, room.width()));
 }
 
 void MyTableView::removeTableColumn(const std::shared_ptr<TableColumn>& column) {
@@ -184,6 +205,8 @@ void MyTableView::setFont(const QFont& font) {
     for (auto column = columns.rbegin(); column != columns.rend(); ++column)
         (*column)->font = font;
     cellFont_ = font;
+    // Rows grow with a larger font so its text is not cut; they never shrink below the stars.
+    verticalHeader()->setDefaultSectionSize(std::max(kRowHeight, QFontMetrics(font).height() + 4));
     model_->reload();
 }
 
@@ -244,7 +267,7 @@ QPixmap MyTableView::indicatorPixmap(const QString& name) const {
     const bool descending = name == QLatin1String("NSDescendingSortIndicator");
     if (!ascending && !descending)
         return imageNamed(name);
-    QPixmap pixmap(9, 8);
+    QPixmap pixmap(kIndicatorWidth, 8);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -40,6 +40,9 @@ struct MenuActions {
     QAction* playPause = nullptr;
     QAction* nextSong = nullptr;
     QAction* prevSong = nullptr;
+    QAction* stop = nullptr;
+    QAction* shuffle = nullptr;    // checked as the Shuffle button is
+    QAction* repeat = nullptr;     // checked as the Repeat button is
     QAction* muteVolume = nullptr; // suVolume: tag 0
     QAction* fullVolume = nullptr; // suVolume: tag 1
     QAction* setTexture = nullptr;
@@ -119,7 +122,8 @@ struct Outlets {
     QPushButton* prefsOkButton = nullptr;
     QPushButton* changeLibraryButton = nullptr;
     QPushButton* resetLibraryButton = nullptr;
-    QLineEdit* musicFolder = nullptr; // "Music folder on this computer"
+    QLineEdit* musicFolder = nullptr;    // "Music folder on this computer"
+    QLabel* libraryFolderNote = nullptr; // the folder the library file itself names
     QPushButton* chooseMusicFolderButton = nullptr;
     QListWidget* watchedFoldersList = nullptr;
     QPushButton* addWatchedFolderButton = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -136,6 +137,13 @@ void buildPrefsWindow(Outlets& o) {
     o.chooseMusicFolderButton = new QPushButton(QStringLiteral("Choose…"));
     o.chooseMusicFolderButton->setObjectName(QStringLiteral("chooseMusicFolderButton"));
     grid->addWidget(o.chooseMusicFolderButton, 2, 2);
+    o.libraryFolderNote = new QLabel;
+    o.libraryFolderNote->setObjectName(QStringLiteral("libraryMusicFolder"));
+    o.libraryFolderNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    o.libraryFolderNote->setWordWrap(true);
+    o.libraryFolderNote->setAccessibleName(
+        QCoreApplication::translate("Preferences", "The library's own music folder"));
+    grid->addWidget(o.libraryFolderNote, 3, 1, 1, 2);
     layout->addWidget(libraryBox);
     alignLabelColumns({grid, buildSoundGroup(o, layout)});
 

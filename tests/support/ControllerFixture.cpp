@@ -65,11 +65,12 @@ void ControllerFixture::TearDown() {
 void ControllerFixture::stop() {
     if (controller) {
         controller->applicationWillTerminate();
-        // The interface description's top-level windows are the controller's to free.
+        // The interface description's top-level windows are the controller's to free; the
+        // equalizer, a tool window of the main window, goes before it.
+        delete controller->equalizer;
         delete controller->mainWindow;
         delete controller->smallWindow;
         delete controller->prefsWindow;
-        delete controller->equalizer;
         delete controller->visWnd;
     }
     controller.reset();

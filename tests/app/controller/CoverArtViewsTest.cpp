@@ -51,6 +51,7 @@ protected:
                               .addPlaylist(masterPlaylist("Library", {1, 2}))
                               .str());
         ASSERT_EQ(controller->library().records().size(), 2u);
+        handed = copySong(SongKind::Flac, music, false, "handed.flac");
     }
 
     int rowOf(const std::string& name) const {
@@ -68,6 +69,8 @@ protected:
         ASSERT_TRUE(controller->player().playing());
         ASSERT_EQ(controller->player().song()->properties().name, name);
     }
+
+    std::string handed; // a file without art, not in the library
 };
 
 } // namespace
@@ -107,6 +110,19 @@ TEST_F(CoverArtViewsTest, ThePaneShowsTheSelectedSongElseThePlayingOne) {
     c.mainList->clearSelection();
     EXPECT_TRUE(eventually([&] { return isTheArt(c.artworkPane->image()); }));
     EXPECT_EQ(c.artworkCaption->text(), QStringLiteral("Now Playing"));
+}
+
+TEST_F(CoverArtViewsTest, AFileHandedOverFromOutsideIsWhatThePaneAndSourceListShow) {
+    Controller& c = *controller;
+    c.sourceList->selectRow(0, false);
+    c.mainList->selectRow(rowOf("Art"), false);
+    ASSERT_EQ(rowOf("Art"), 0); // the handed file lands on the same row
+    ASSERT_TRUE(eventually([&] { return isTheArt(c.artworkPane->image()); }));
+    c.openFiles({QString::fromStdString(handed)});
+    ASSERT_EQ(c.player().song()->properties().fpath, handed);
+    EXPECT_TRUE(eventually(
+        [&] { return c.artworkPane->image() == coverart::coverPlaceholder(kPaneSide); }));
+    EXPECT_EQ(c.sourceList->selectedRow(), -1) << "no source lists just the handed file";
 }
 
 } // namespace quavera::test

@@ -1,9 +1,11 @@
-// The demo songs: a library made before is ready at once; else the maker makes one in the first
-// folder that can be written, and a maker that fails or is missing is reported.
+// The demo songs: a library made before is ready at once; else the maker makes one in the last
+// folder, the user's own, even when the first can be written; a maker that fails or is missing
+// is reported.
 #include "app/controller/DemoSongs.h"
 
 #include "tests/app/controller/LibrarySide.h"
 
+#include <QFileInfo>
 #include <fstream>
 
 namespace quavera::test {
@@ -70,8 +72,8 @@ TEST_P(DemoSongsTest, FindsOrMakesTheLibrary) {
     EXPECT_EQ(outcome.started, c.expectStarted);
     EXPECT_EQ(outcome.ended, c.expectStarted);
     if (c.expectReady) {
-        EXPECT_EQ(outcome.ready,
-                  (c.madeBefore ? second : first) + u'/' + DemoSongs::libraryFileName());
+        EXPECT_EQ(outcome.ready, second + u'/' + DemoSongs::libraryFileName());
+        EXPECT_FALSE(QFileInfo::exists(first)) << "nothing is written beside the application";
         EXPECT_TRUE(outcome.failed.isEmpty()) << outcome.failed.toStdString();
     } else {
         EXPECT_TRUE(outcome.ready.isEmpty());

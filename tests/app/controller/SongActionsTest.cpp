@@ -25,6 +25,7 @@ std::string song(int id, const char* name, std::int64_t ms, std::int64_t bytes,
                  const std::string& location) {
     return track(id, name, "Artist", location) + kv("Total Time", integer(ms)) +
            kv("Size", integer(bytes)) + kv("Genre", str(id % 2 ? "Jazz" : "Rock")) +
+           kv("Year", integer(2009)) + kv("Play Count", integer(1200 + id)) +
            kv("Date Added", "<date>2001-09-09T01:46:40Z</date>");
 }
 
@@ -200,6 +201,23 @@ TEST_F(SongActions, TheHeaderMenuShowsAndHidesColumnsOfTheLibrarysKeys) {
     const int column = model->columnIndex(QStringLiteral("Genre"));
     ASSERT_GE(column, 0);
     EXPECT_EQ(model->index(0, column).data().toString(), QStringLiteral("Rock")); // Alpha, id 2
+    // A year is not an amount; a play count is, in a language that groups digits.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    actionNamed(controller->headerMenu().get(), QStringLiteral("Year"))->trigger();
+    EXPECT_EQ(model->index(0, model->columnIndex(QStringLiteral("Year"))).data().toString(),
+              QStringLiteral("2009"));
+    actionNamed(controller->headerMenu().get(), QStringLiteral("Plays"))->trigger();
+    EXPECT_EQ(model->index(0, model->columnIndex(QStringLiteral("Play Count"))).data().toString(),
+              QStringLiteral("1,202"));
+    // Sorted by it, a short title and its sort arrow both fit.
+    const int plays = model->columnIndex(QStringLiteral("Play Count"));
+    QHeaderView* header = controller->mainList->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(plays) + 5, header->height() / 2));
+    ASSERT_FALSE(model->headerData(plays, Qt::Horizontal, Qt::DecorationRole).isNull());
+    EXPECT_GE(controller->mainList->columnWidth(plays), header->sectionSizeHint(plays));
+    QLocale::setDefault(before);
     actionNamed(controller->headerMenu().get(), QStringLiteral("Date Added"))->trigger();
     const int added = model->columnIndex(QStringLiteral("Date Added"));
     ASSERT_GE(added, 0);

@@ -5,8 +5,10 @@
 #include "tests/support/ControllerFixture.h"
 #include "tests/support/LibraryXml.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <fstream>
 
 namespace quavera::test {
@@ -66,6 +68,27 @@ TEST_F(MusicFolderPreference, UnsetLeavesPathsAsTheLibraryNamesThem) {
     launch();
     EXPECT_TRUE(controller->musicFolder->text().isEmpty());
     EXPECT_EQ(songPath(), kWindowsPath);
+    // What the field stands for is shown beside it.
+    EXPECT_TRUE(controller->libraryFolderNote->text().contains(
+        QStringLiteral("C:/Users/ann/Music/iTunes/iTunes Media")));
+}
+
+TEST_F(MusicFolderPreference, ReturnInATextFieldPressesOk) {
+    launch();
+    controller->prefsWindow->show();
+    controller->musicFolder->setText(QStringLiteral("/srv/music"));
+    QTest::keyClick(controller->musicFolder, Qt::Key_Return);
+    waitForLibrary();
+    EXPECT_EQ(stored(), QStringLiteral("/srv/music"));
+    EXPECT_FALSE(controller->prefsWindow->isVisible());
+
+    controller->prefsWindow->show();
+    controller->libPath->setText(linuxLibrary());
+    QTest::keyClick(controller->libPath, Qt::Key_Return);
+    waitForLibrary();
+    EXPECT_EQ(defaults->objectForKey(QStringLiteral("QuaveraLibraryPath")).toString(),
+              linuxLibrary());
+    EXPECT_EQ(songPath(), "/home/ann/Music/a b.mp3");
 }
 
 TEST_F(MusicFolderPreference, StoredFolderIsShownAndAppliedAtLaunch) {

@@ -30,9 +30,11 @@ TEST(Display, TimeAsMinutesAndSeconds) {
     EXPECT_EQ(formatTime(Number(61500.0)), "1:01");
 }
 
-TEST(Display, SizeInMegabytes) {
+TEST(Display, SizeInKilobytesOrMegabytes) {
     EXPECT_EQ(formatSize(Number(std::int64_t{4404019})), "4.2 MB");
-    EXPECT_EQ(formatSize(Number(1.0)), "0.0 MB");
+    EXPECT_EQ(formatSize(Number(1.0)), "0.0 KB");
+    EXPECT_EQ(formatSize(Number(25.0 * 1024)), "25.0 KB");
+    EXPECT_EQ(formatSize(Number(1048575.0)), "1.0 MB"); // never "1024.0 KB"
 }
 
 } // namespace

@@ -147,6 +147,10 @@ TEST(ListSummary, CountTimeAndSizeAsPeopleReadThem) {
     EXPECT_EQ(songCountText(2091), "2,091 songs");
     EXPECT_EQ(songCountText(1234567), "1,234,567 songs");
     EXPECT_EQ(totalTimeText(0), "0 minutes");
+    EXPECT_EQ(totalTimeText(29000), "29 seconds");
+    EXPECT_EQ(totalTimeText(1000), "1 second");
+    EXPECT_EQ(totalTimeText(59400), "59 seconds");
+    EXPECT_EQ(totalTimeText(59600), "1 minute");
     EXPECT_EQ(totalTimeText(60000), "1 minute");
     EXPECT_EQ(totalTimeText(42 * 60000.0), "42 minutes");
     EXPECT_EQ(totalTimeText(3.25 * 3600000), "3.2 hours");

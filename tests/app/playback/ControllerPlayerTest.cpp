@@ -114,6 +114,33 @@ TEST_F(ControllerPlayer, KeysOfTheTableDriveThePlayer) {
               QStringLiteral("play_blue"));
 }
 
+TEST_F(ControllerPlayer, TheControlsMenuStopsAndTogglesShuffleAndRepeatWithTheButtons) {
+    QTest::keyClick(controller->mainList, Qt::Key_Return);
+    player().seekTo(44100);
+    controller->slider->setValue(44100);
+    controller->menu.stop->trigger();
+    EXPECT_FALSE(player().playing());
+    EXPECT_EQ(controller->slider->value(), 0);
+    EXPECT_EQ(controller->songTime->text(), QStringLiteral("00:00"));
+
+    struct Toggle {
+        QAction* item;
+        QPushButton* button;
+        bool (Player::*on)() const;
+    };
+    for (const Toggle& t :
+         {Toggle{controller->menu.shuffle, controller->bShuffle, &Player::shuffle},
+          Toggle{controller->menu.repeat, controller->bRepeat, &Player::repeat}}) {
+        SCOPED_TRACE(t.item->text().toStdString());
+        t.item->trigger();
+        EXPECT_TRUE((player().*t.on)());
+        EXPECT_TRUE(t.button->isChecked());
+        t.button->click();
+        EXPECT_FALSE((player().*t.on)());
+        EXPECT_FALSE(t.item->isChecked());
+    }
+}
+
 TEST_F(ControllerPlayer, DoubleClickPlaysTheClickedRowAndBelowTheRowsDoesNothing) {
     MyTableView* table = controller->mainList;
     const QPoint below(rowCentre(2).x(), table->viewport()->height() - 2);
@@ -191,7 +218,7 @@ TEST_F(ControllerPlayer, ClickOnTheTimeDisplaySwitchesToRemainingTime) {
     QTest::mouseClick(controller->songTime, Qt::LeftButton);
     EXPECT_TRUE(player().showsRemainingTime());
     player().refreshTime();
-    EXPECT_EQ(controller->songTime->text(), QStringLiteral("00:03"));
+    EXPECT_EQ(controller->songTime->text(), QString::fromUtf8("\u221200:03"));
 }
 
 // Removing the current song, playing or paused, stops the player, and it stays

@@ -191,7 +191,12 @@ TEST_F(PlayerPause, StopAndStayStoppedAlsoEndsTheTick) {
         player.nextSong();
         if (pausedFirst)
             player.play_pause();
+        c.slider.value = c.sliderM.value = 1234; // the knobs somewhere in the song
+        c.songTime.text = "00:03";
         player.stopAndStayStopped();
+        EXPECT_EQ(c.slider.value, 0) << pausedFirst;
+        EXPECT_EQ(c.sliderM.value, 0) << pausedFirst;
+        EXPECT_EQ(c.songTime.text, "00:00") << pausedFirst;
         EXPECT_FALSE(player.playing()) << pausedFirst;
         EXPECT_FALSE(player.paused()) << pausedFirst;
         EXPECT_EQ(movie(), nullptr) << pausedFirst;

@@ -52,10 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{"ElapsedMinutesNotFoldedIntoHours", 7000, 75 * 60 + 3, false,
                                   "75:03"},
                       DisplayCase{"ElapsedDropsTheFraction", 7000, 59.9, false, "00:59"},
-                      DisplayCase{"RemainingAfter10s", 210, 10, true, "03:20"},
-                      DisplayCase{"RemainingAtTheStart", 210, 0, true, "03:30"},
-                      DisplayCase{"RemainingDropsTheFraction", 210.5, 0, true, "03:30"},
-                      DisplayCase{"RemainingAtTheEnd", 210, 210, true, "00:00"}),
+                      DisplayCase{"RemainingAfter10s", 210, 10, true, "\u221203:20"},
+                      DisplayCase{"RemainingAtTheStart", 210, 0, true, "\u221203:30"},
+                      DisplayCase{"RemainingDropsTheFraction", 210.5, 0, true, "\u221203:30"},
+                      DisplayCase{"RemainingAtTheEnd", 210, 210, true, "\u221200:00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using PlayerTime = PlayerFixture;
@@ -92,7 +92,7 @@ TEST_F(PlayerTime, TwoClicksBringBackElapsedAndTakeEffectAtTheNextRefresh) {
     player.changeDirection();
     EXPECT_EQ(c.songTime.text, "00:04");
     player.refreshTime();
-    EXPECT_EQ(c.songTime.text, "00:06");
+    EXPECT_EQ(c.songTime.text, "\u221200:06");
     player.changeDirection();
     player.refreshTime();
     EXPECT_EQ(c.songTime.text, "00:04");

@@ -7,10 +7,13 @@
 #include "tests/app/ui/WindowsFixture.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QScreen>
 #include <QSlider>
+#include <QWindow>
 
 namespace quavera::test {
 
@@ -87,7 +90,12 @@ TEST_F(Appearance, ChangeFontReachesTheSongTableOnly) {
     EXPECT_EQ(songs->cellFont(), font);
 
     EXPECT_EQ(controller->sourceList->cellFont(), sourceFont);
+    // Rows follow the font: taller for 17 points, back to the usual height for 9.
+    EXPECT_EQ(controller->sourceList->verticalHeader()->defaultSectionSize(), rowHeight);
     EXPECT_EQ(songs->verticalHeader()->defaultSectionSize(), rowHeight);
+    controller->changeFont(panelChoice);
+    EXPECT_GE(songs->verticalHeader()->defaultSectionSize(), QFontMetrics(panelChoice).height());
+    EXPECT_GT(songs->verticalHeader()->defaultSectionSize(), rowHeight);
 }
 
 TEST_F(Appearance, SetTextureTogglesTheTiledBackground) {
@@ -127,6 +135,9 @@ TEST_F(Appearance, PreferencesAndEqualizerComeToTheFront) {
     controller->menu.showEqualizer->trigger();
     QWidget* equalizer = controller->equalizer;
     EXPECT_TRUE(equalizer->isVisible());
+    // The window manager keeps a tool window above the window it belongs to.
+    ASSERT_NE(equalizer->windowHandle(), nullptr);
+    EXPECT_EQ(equalizer->windowHandle()->transientParent(), controller->mainWindow->windowHandle());
     EXPECT_LE((equalizer->frameGeometry().center() - screenCentre).manhattanLength(), 8);
 }
 
@@ -155,10 +166,13 @@ TEST_F(Appearance, EqualizerPresetMenuNamesTheCurveShown) {
     start();
     const int acoustic = controller->eCombo->findText(QStringLiteral("Acoustic"));
     ASSERT_GE(acoustic, 0);
+    ASSERT_FALSE(controller->eOn->isChecked());
     controller->eCombo->setCurrentIndex(acoustic);
     Q_EMIT controller->eCombo->activated(acoustic);
     EXPECT_EQ(loadEqualizerSettings(defaults->settings()).bandsDb,
               findEqualizerPreset("Acoustic")->bandsDb);
+    EXPECT_TRUE(controller->eOn->isChecked()); // a chosen curve is heard
+    EXPECT_TRUE(loadEqualizerSettings(defaults->settings()).enabled);
     restart();
     EXPECT_EQ(controller->eCombo->currentText(), QStringLiteral("Acoustic"));
     EXPECT_EQ(controller->e500->value() * kEqualizerStepDb, 1.5);

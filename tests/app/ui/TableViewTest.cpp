@@ -291,7 +291,7 @@ TEST_F(TableView, DragsWithoutTextAreRefusedOnEntering) {
               nullptr);
 }
 
-TEST_F(TableView, SetFontReachesTheColumnsPresentAndKeepsTheRowHeight) {
+TEST_F(TableView, SetFontReachesTheColumnsPresentAndFitsTheRowsToIt) {
     const int rowHeight = table->rowHeight(0);
     const QFont before = table->tableModel()->index(0, 1).data(Qt::FontRole).value<QFont>();
     auto icons = table->tableColumnWithIdentifier(QStringLiteral("img"));
@@ -299,8 +299,11 @@ TEST_F(TableView, SetFontReachesTheColumnsPresentAndKeepsTheRowHeight) {
     QFont big(QStringLiteral("Serif"), 30);
     table->setFont(big);
     EXPECT_EQ(table->tableModel()->index(0, 0).data(Qt::FontRole).value<QFont>(), big);
-    EXPECT_EQ(table->rowHeight(0), rowHeight);
+    EXPECT_GE(table->rowHeight(0), QFontMetrics(big).height()); // not cut
     EXPECT_NE(table->font(), big);
+    table->setFont(QFont(QStringLiteral("Serif"), 6));
+    EXPECT_EQ(table->rowHeight(0), rowHeight); // never below the usual height
+    table->setFont(big);
     table->addTableColumn(icons); // hidden while the font was set: keeps its old one
     EXPECT_EQ(table->tableModel()->index(0, 1).data(Qt::FontRole).value<QFont>(), before);
 }
