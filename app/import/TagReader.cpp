@@ -15,6 +15,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <taglib/aiffproperties.h>
+#include <taglib/asffile.h>
 #include <taglib/audioproperties.h>
 #include <taglib/mp4file.h>
 #include <taglib/mp4properties.h>
@@ -63,6 +64,16 @@ void describeMp4FreeForm(const TagLib::MP4::File& file, SongDescription& song) {
                 *into = values.front().to8Bit(true);
         }
     }
+}
+
+// FFmpeg writes the year of a WMA file as a "date" attribute, which TagLib passes by.
+void describeAsfExtras(const TagLib::ASF::File& file, SongDescription& song) {
+    const auto* tag = file.tag();
+    if (!tag || song.year != 0)
+        return;
+    const auto& attributes = tag->attributeListMap();
+    if (const auto it = attributes.find("date"); it != attributes.end() && !it->second.isEmpty())
+        song.year = leadingNumber(it->second.front().toString().to8Bit(true));
 }
 
 // MP3 length without the encoder's delay and padding, as the audio engine
@@ -139,6 +150,8 @@ bool describeWithTagLib(const TagLibFile& opened, AudioFileKind kind, SongDescri
     describeTags(opened.file->properties(), song);
     if (const auto* mp4 = dynamic_cast<const TagLib::MP4::File*>(opened.file.get()))
         describeMp4FreeForm(*mp4, song);
+    if (const auto* asf = dynamic_cast<const TagLib::ASF::File*>(opened.file.get()))
+        describeAsfExtras(*asf, song);
     const TagLib::AudioProperties* properties = opened.file->audioProperties();
     if (!properties || properties->sampleRate() <= 0)
         return false; // a codec it does not know (MP4 holding FLAC), or no sound stream
@@ -150,7 +163,9 @@ bool describeWithTagLib(const TagLibFile& opened, AudioFileKind kind, SongDescri
         if (const auto gapless = gaplessLengthMs(*mpeg, song.sampleRate))
             song.lengthMs = *gapless;
     }
-    if (!lengthFitsFile(song.lengthMs, song.size, streamShape(kind, *properties))) {
+    // No length at all (an Ogg FLAC stream written as it went), or one the file cannot hold.
+    if (song.lengthMs <= 0 ||
+        !lengthFitsFile(song.lengthMs, song.size, streamShape(kind, *properties))) {
         song.lengthMs = measuredLengthMs(song.path);
         // What the header says of the rate came with its false length.
         song.bitRateKbps = song.lengthMs > 0 ? int(song.size * 8 / uint64_t(song.lengthMs)) : 0;

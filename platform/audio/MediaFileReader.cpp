@@ -203,6 +203,10 @@ int64_t MediaFileReader::statedFrames() const {
         return -1;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         return streamToFrames(stream->duration);
+    // The container's length is its longest stream's: a music video's picture may outlast
+    // its sound.
+    if (hasMovingPicture())
+        return -1;
     if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
         return av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, source_.sampleRate});
     return -1;
