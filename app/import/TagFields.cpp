@@ -26,7 +26,30 @@ void describeLoudness(const TagLookup& text, SongDescription& song) {
     song.r128AlbumGain = text("R128_ALBUM_GAIN");
 }
 
+template <typename T> void fill(const T& from, T& into) {
+    if (into == T{})
+        into = from;
+}
+
 } // namespace
+
+void fillGaps(const SongDescription& from, SongDescription& into) {
+    for (auto field :
+         {&SongDescription::title, &SongDescription::artist, &SongDescription::album,
+          &SongDescription::albumArtist, &SongDescription::composer, &SongDescription::genre,
+          &SongDescription::comments, &SongDescription::grouping})
+        fill(from.*field, into.*field);
+    for (auto field : {&SongDescription::year, &SongDescription::trackNumber,
+                       &SongDescription::discNumber, &SongDescription::bpm})
+        fill(from.*field, into.*field);
+    fill(from.compilation, into.compilation);
+}
+
+std::string trimmedField(std::string text) {
+    const auto last = text.find_last_not_of(std::string(" \0", 2));
+    text.erase(last == std::string::npos ? 0 : last + 1);
+    return text;
+}
 
 int leadingNumber(const std::string& value) {
     const long n = std::strtol(value.c_str(), nullptr, 10);

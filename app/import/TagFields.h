@@ -18,6 +18,12 @@ void describePropertyTags(const TagLookup& text, SongDescription& song);
 // Fills the fields the lookup has, under FFmpeg's metadata keys.
 void describeFfmpegTags(const TagLookup& text, SongDescription& song);
 
+// Gives into each field it lacks (an empty text, a zero) from `from`.
+void fillGaps(const SongDescription& from, SongDescription& into);
+
+// A text as an old fixed-width field holds it: without the spaces and NULs that pad it.
+std::string trimmedField(std::string text);
+
 // "3/12", "2021-05-04", " 7": the leading number; 0 for none.
 int leadingNumber(const std::string& value);
 

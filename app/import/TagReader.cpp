@@ -3,6 +3,7 @@
 #include "app/import/AudioFileKind.h"
 #include "app/import/FfmpegSong.h"
 #include "app/import/KindNames.h"
+#include "app/import/MpegTagGaps.h"
 #include "app/import/TagFields.h"
 #include "app/import/TagLibFile.h"
 #include "app/import/TtaFile.h"
@@ -152,6 +153,8 @@ bool describeWithTagLib(const TagLibFile& opened, AudioFileKind kind, SongDescri
         describeMp4FreeForm(*mp4, song);
     if (const auto* asf = dynamic_cast<const TagLib::ASF::File*>(opened.file.get()))
         describeAsfExtras(*asf, song);
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(opened.file.get()))
+        fillMpegTagGaps(*mpeg, song);
     const TagLib::AudioProperties* properties = opened.file->audioProperties();
     if (!properties || properties->sampleRate() <= 0)
         return false; // a codec it does not know (MP4 holding FLAC), or no sound stream
