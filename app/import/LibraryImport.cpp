@@ -19,6 +19,9 @@ ImportResult importPaths(const std::vector<std::string>& paths, const KnownFiles
 
     const size_t total = plan.added.size() + plan.changed.size();
     size_t done = 0;
+    // "Adding 0 of m" as soon as m is known, before the first file is read.
+    if (callbacks.progress && total > 0)
+        callbacks.progress(0, total);
     const auto readAll = [&](const std::vector<std::string>& files,
                              std::vector<SongDescription>& into) {
         for (const auto& path : files) {

@@ -38,8 +38,9 @@ struct ImportResult {
 // Called on the importing thread; a caller with a user interface hands them on
 // to its own thread.
 struct ImportCallbacks {
-    std::function<void(const SongDescription&)> songRead;    // each added or changed song
-    std::function<void(size_t done, size_t total)> progress; // after each file read
+    std::function<void(const SongDescription&)> songRead; // each added or changed song
+    // Once the files to read are known (done 0), then after each file read.
+    std::function<void(size_t done, size_t total)> progress;
 };
 
 ImportResult importPaths(const std::vector<std::string>& paths, const KnownFiles& known,

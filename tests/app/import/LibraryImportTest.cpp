@@ -214,8 +214,8 @@ TEST(LibraryImport, ReportsProgressOverTheFilesToRead) {
     callbacks.progress = [&](size_t done, size_t total) { steps.emplace_back(done, total); };
     importPaths({music.path()}, {}, callbacks, kNeverCancelled);
     const size_t total = music.songs.size();
-    ASSERT_EQ(steps.size(), total);
-    EXPECT_EQ(steps.front(), std::pair(size_t{1}, total));
+    ASSERT_EQ(steps.size(), total + 1);
+    EXPECT_EQ(steps.front(), std::pair(size_t{0}, total)) << "known before the first file";
     EXPECT_EQ(steps.back(), std::pair(total, total));
 }
 
