@@ -28,6 +28,12 @@ QString wholeNumber(const QVariant& v) {
     return n == 0 ? QString() : QLocale().toString(static_cast<qlonglong>(n));
 }
 
+// Years are written without a thousands separator.
+QString year(const QVariant& v) {
+    const double n = numberIn(v);
+    return n == 0 ? QString() : QString::number(static_cast<qlonglong>(n));
+}
+
 QString withUnit(const QVariant& v, const char* unit) {
     const QString n = wholeNumber(v);
     return n.isEmpty() ? n : n + QLatin1Char(' ') + QLatin1String(unit);
@@ -45,7 +51,7 @@ QString localDate(const QVariant& v) {
 std::vector<OptionalColumn> fileColumns() {
     return {
         {"Genre", "Genre", 100, {}},
-        {"Year", "Year", 50, wholeNumber},
+        {"Year", "Year", 50, year},
         {"Track Number", "Track", 50, wholeNumber},
         {"Disc Number", "Disc", 44, wholeNumber},
         {"Composer", "Composer", 120, {}},

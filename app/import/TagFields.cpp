@@ -67,7 +67,8 @@ void describePropertyTags(const TagLookup& text, SongDescription& song) {
     song.title = text("TITLE");
     song.artist = text("ARTIST");
     song.album = text("ALBUM");
-    song.albumArtist = text("ALBUMARTIST");
+    // FFmpeg writes an APEv2 tag's album artist as "album_artist".
+    song.albumArtist = firstOf(text, {"ALBUMARTIST", "ALBUM_ARTIST", "ALBUM ARTIST"});
     song.composer = text("COMPOSER");
     song.genre = text("GENRE");
     // Where FFmpeg puts a Vorbis comment's, in DESCRIPTION.

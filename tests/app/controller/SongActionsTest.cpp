@@ -25,7 +25,7 @@ std::string song(int id, const char* name, std::int64_t ms, std::int64_t bytes,
                  const std::string& location) {
     return track(id, name, "Artist", location) + kv("Total Time", integer(ms)) +
            kv("Size", integer(bytes)) + kv("Genre", str(id % 2 ? "Jazz" : "Rock")) +
-           kv("Date Added", "<date>2001-09-09T01:46:40Z</date>");
+           kv("Year", integer(1998 + id)) + kv("Date Added", "<date>2001-09-09T01:46:40Z</date>");
 }
 
 QStringList titles(const QMenu* menu) {
@@ -200,6 +200,11 @@ TEST_F(SongActions, TheHeaderMenuShowsAndHidesColumnsOfTheLibrarysKeys) {
     const int column = model->columnIndex(QStringLiteral("Genre"));
     ASSERT_GE(column, 0);
     EXPECT_EQ(model->index(0, column).data().toString(), QStringLiteral("Rock")); // Alpha, id 2
+    // A year is a name, not an amount: never "2,000".
+    actionNamed(controller->headerMenu().get(), QStringLiteral("Year"))->trigger();
+    const int year = model->columnIndex(QStringLiteral("Year"));
+    ASSERT_GE(year, 0);
+    EXPECT_EQ(model->index(0, year).data().toString(), QStringLiteral("2000"));
     actionNamed(controller->headerMenu().get(), QStringLiteral("Date Added"))->trigger();
     const int added = model->columnIndex(QStringLiteral("Date Added"));
     ASSERT_GE(added, 0);

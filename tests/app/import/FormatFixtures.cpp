@@ -19,6 +19,7 @@ std::vector<std::string> ffmpegTags() {
             "-metadata", std::string("artist=") + kArtist,
             "-metadata", std::string("album=") + kAlbum,
             "-metadata", std::string("genre=") + kGenre,
+            "-metadata", std::string("album_artist=") + kAlbumArtist,
             "-metadata", "date=" + std::to_string(kYear),
             "-metadata", "track=" + std::to_string(kTrack) + "/9",
             "-metadata", "disc=" + std::to_string(kDisc)};
@@ -110,11 +111,27 @@ void makeFormat(const FormatCase& format, const std::string& source, const fs::p
     } else if (name == "empty-chunk.wav") {
         writeWavWithEmptyChunk(source, out);
     } else if (name == "song.mpc") {
-        runTool({"mpcenc", "--silent", "--overwrite", "--tag", std::string("Title=") + kTitle,
-                 "--tag", std::string("Artist=") + kArtist, "--tag", std::string("Album=") + kAlbum,
-                 "--tag", std::string("Genre=") + kGenre, "--tag", "Year=" + std::to_string(kYear),
-                 "--tag", "Track=" + std::to_string(kTrack), "--tag",
-                 "Disc=" + std::to_string(kDisc), source, out});
+        runTool({"mpcenc",
+                 "--silent",
+                 "--overwrite",
+                 "--tag",
+                 std::string("Title=") + kTitle,
+                 "--tag",
+                 std::string("Artist=") + kArtist,
+                 "--tag",
+                 std::string("Album=") + kAlbum,
+                 "--tag",
+                 std::string("Genre=") + kGenre,
+                 "--tag",
+                 std::string("Album Artist=") + kAlbumArtist,
+                 "--tag",
+                 "Year=" + std::to_string(kYear),
+                 "--tag",
+                 "Track=" + std::to_string(kTrack),
+                 "--tag",
+                 "Disc=" + std::to_string(kDisc),
+                 source,
+                 out});
     } else if (name == "video.mp4" || name == "video.mkv") {
         std::vector<std::string> argv = {"ffmpeg",   "-v",
                                          "error",    "-y",

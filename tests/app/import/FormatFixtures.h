@@ -29,6 +29,7 @@ inline constexpr const char* kTitle = "Fòrmat Title";
 inline constexpr const char* kArtist = "Format Artist";
 inline constexpr const char* kAlbum = "Format Album";
 inline constexpr const char* kGenre = "Jazz";
+inline constexpr const char* kAlbumArtist = "Format Album Artist";
 inline constexpr int kYear = 1999;
 inline constexpr int kTrack = 3;
 inline constexpr int kDisc = 2;

@@ -51,6 +51,7 @@ TEST_P(FormatTest, ComesInWithItsTagsKindAndPlayedLength) {
         EXPECT_EQ(song.artist, tags::kArtist);
         EXPECT_EQ(song.album, tags::kAlbum);
         EXPECT_EQ(song.genre, tags::kGenre);
+        EXPECT_EQ(song.albumArtist, tags::kAlbumArtist);
         EXPECT_EQ(song.year, tags::kYear);
         EXPECT_EQ(song.trackNumber, tags::kTrack);
         EXPECT_EQ(song.discNumber, tags::kDisc);
