@@ -73,13 +73,15 @@ void describePropertyTags(const TagLookup& text, SongDescription& song) {
     song.genre = text("GENRE");
     // Where FFmpeg puts a Vorbis comment's, in DESCRIPTION.
     song.comments = firstOf(text, {"COMMENT", "DESCRIPTION"});
-    // iTunes writes grouping to GRP1 (GROUPING), older taggers to TIT1 (CONTENTGROUP).
-    song.grouping = firstOf(text, {"GROUPING", "CONTENTGROUP"});
+    // iTunes writes grouping to GRP1 (GROUPING), older taggers to TIT1, which TagLib names
+    // WORK (CONTENTGROUP in the frames read after a damaged one).
+    song.grouping = firstOf(text, {"GROUPING", "CONTENTGROUP", "WORK"});
     song.year = leadingNumber(firstOf(text, {"DATE", "YEAR", "ORIGINALDATE"}));
     song.trackNumber = leadingNumber(text("TRACKNUMBER"));
     song.discNumber = leadingNumber(text("DISCNUMBER"));
     song.bpm = leadingNumber(text("BPM"));
-    song.compilation = isSetFlag(text("COMPILATION"));
+    // ID3v2's iTunes frame TCMP has no property name in TagLib.
+    song.compilation = isSetFlag(firstOf(text, {"COMPILATION", "TCMP"}));
     describeLoudness(text, song);
     // MP4 keeps it in a free-form item, ID3v2 in a comment described "iTunNORM".
     song.iTunNORM = firstOf(text, {"ITUNNORM", "COMMENT:ITUNNORM"});

@@ -108,6 +108,39 @@ TEST(FormatImport, ReasonsSayWhyAFileDidNotComeIn) {
     }
 }
 
+// Grouping, BPM and the compilation flag, where each format keeps them.
+TEST(FormatImport, GroupingBpmAndCompilationAreRead) {
+    TemporaryFolder folder;
+    const std::string source = folder / "source.wav";
+    ASSERT_EQ(runTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", source, "synth", "0.3",
+                       "sine", "440"}),
+              0);
+    const struct {
+        const char* file;
+        std::vector<std::string> tags;
+        bool bpm;
+    } cases[] = {
+        {"id3.mp3", {"grouping=Suite", "TBPM=120", "compilation=1"}, true},
+        {"vorbis.flac", {"grouping=Suite", "BPM=120", "compilation=1"}, true},
+        {"itunes.m4a", {"grouping=Suite", "compilation=1"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-i", source};
+        for (const auto& tag : c.tags) {
+            argv.push_back("-metadata");
+            argv.push_back(tag);
+        }
+        argv.push_back(folder / c.file);
+        ASSERT_EQ(runTool(argv), 0) << c.file;
+        const SongReading reading = readSongDescription(folder / c.file);
+        ASSERT_TRUE(reading.song) << c.file << ": " << reading.error;
+        EXPECT_EQ(reading.song->grouping, "Suite") << c.file;
+        EXPECT_TRUE(reading.song->compilation) << c.file;
+        if (c.bpm)
+            EXPECT_EQ(reading.song->bpm, 120) << c.file;
+    }
+}
+
 // For the files whose title mutagen reads, Quavera reads the same title, artist and album.
 TEST(FormatImport, TagsAgreeWithMutagen) {
     TemporaryFolder out;
