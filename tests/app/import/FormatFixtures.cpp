@@ -91,6 +91,37 @@ void writeDsf(const std::string& out, int seconds) {
     f.write(idle.data(), static_cast<std::streamsize>(idle.size()));
 }
 
+void putBig(std::string& out, uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A DSDIFF chunk: its ID, its 64-bit big-endian size, its body padded to an even length.
+std::string dffChunk(const std::string& id, const std::string& body) {
+    std::string chunk = id;
+    putBig(chunk, body.size(), 8);
+    return chunk + body + (body.size() % 2 ? std::string(1, '\0') : std::string());
+}
+
+// DSDIFF (Philips' DSD interchange file): version, properties (rate, channels, no
+// compression), then the 1-bit samples interleaved byte by byte, here idle (silence).
+void writeDff(const std::string& out, int seconds) {
+    constexpr uint32_t rate = 2822400;
+    std::string version, fs, channels, compression;
+    putBig(version, 0x01050000, 4);
+    putBig(fs, rate, 4);
+    putBig(channels, 2, 2);
+    const std::string name = "not compressed";
+    compression = "DSD " + std::string(1, char(name.size())) + name;
+    const std::string properties = "SND " + dffChunk("FS  ", fs) +
+                                   dffChunk("CHNL", channels + "SLFTSRGT") +
+                                   dffChunk("CMPR", compression);
+    const std::string samples(size_t{rate} / 8 * 2 * size_t(seconds), '\x69');
+    const std::string body = "DSD " + dffChunk("FVER", version) + dffChunk("PROP", properties) +
+                             dffChunk("DSD ", samples);
+    std::ofstream(out, std::ios::binary) << dffChunk("FRM8", body);
+}
+
 // A WAV with an empty chunk between "fmt " and "data", as some editors write.
 void writeWavWithEmptyChunk(const std::string& source, const std::string& out) {
     std::ifstream in(source, std::ios::binary);
@@ -108,6 +139,8 @@ void makeFormat(const FormatCase& format, const std::string& source, const fs::p
     const std::string name = format.fileName;
     if (name == "song.dsf") {
         writeDsf(out, kFormatLengthMs / 1000);
+    } else if (name == "song.dff") {
+        writeDff(out, kFormatLengthMs / 1000);
     } else if (name == "empty-chunk.wav") {
         writeWavWithEmptyChunk(source, out);
     } else if (name == "song.mpc") {
@@ -184,6 +217,7 @@ const std::vector<FormatCase>& allFormatCases() {
         {"Rf64", "rf64.wav", "WAV audio file", false},
         {"WavEmptyChunk", "empty-chunk.wav", "WAV audio file", false},
         {"Dsf", "song.dsf", "DSD audio file", false},
+        {"Dff", "song.dff", "DSD audio file", false},
         {"Mp4Video", "video.mp4", "MPEG-4 video file", true},
         {"MatroskaVideo", "video.mkv", "Matroska video file", true},
     };

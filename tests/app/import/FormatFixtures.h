@@ -1,7 +1,7 @@
 #pragma once
 // One small tagged file of every format FFmpeg decodes that Debian can make here: by FFmpeg's
-// encoders and muxers, by mpcenc (Musepack), and by hand where no encoder exists (DSF, a WAV
-// with a zero-size chunk). Made once per build tree.
+// encoders and muxers, by mpcenc (Musepack), and by hand where no encoder exists (DSF, DSDIFF,
+// a WAV with a zero-size chunk). Made once per build tree.
 
 #include <filesystem>
 #include <ostream>
