@@ -20,7 +20,7 @@ shift
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUAVERA_FUZZ_DIR:-$root/build-fuzz}
 use_seeds=${QUAVERA_FUZZ_SEEDS:-1}
-for tool in clang clang++ sox lame; do
+for tool in clang clang++ sox lame ffmpeg; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -70,12 +70,41 @@ gain_seeds() { # folder
   printf 'nan dB' >"$d/nan"
   printf '1e400' >"$d/overflow"
 }
+# Song files of many formats, and tags damaged as real files damage them, each behind the
+# byte that picks its name's extension in song_file_fuzz (the order of its kExtensions).
+song_seeds() { # folder
+  local d=$1 work
+  work=$(mktemp -d)
+  audio_seeds "$work"
+  local f=(-v error -y -i "$work/mono.wav" -metadata title=Seed -metadata artist=Quavera)
+  ffmpeg "${f[@]}" -c:a wavpack "$work/song.wv"
+  ffmpeg "${f[@]}" -c:a wmav2 "$work/song.wma"
+  ffmpeg "${f[@]}" -c:a libspeex "$work/song.spx"
+  ffmpeg "${f[@]}" -c:a flac "$work/song.mka"
+  ffmpeg "${f[@]}" -c:a flac -f ogg "$work/oggflac.ogg"
+  ffmpeg "${f[@]}" -c:a aac -f adts -write_id3v2 1 "$work/adts.bin"
+  ffmpeg "${f[@]}" -c:a ac3 -f ac3 "$work/song-ac3.bin"
+  ffmpeg "${f[@]}" -c:a flac -strict -2 -f mp4 "$work/flac.m4a"
+  # ID3v2.3 frames: an empty POPM and a TYER of size zero before the good ones.
+  local frames='POPM\0\0\0\0\0\0TYER\0\0\0\0\0\0TIT2\0\0\0\5\0\0\3Seed'
+  { printf 'ID3\3\0\0\0\0\0\55'; printf "$frames"; printf '\0%.0s' {1..10}; } >"$work/tag"
+  cat "$work/tag" "$work/tagged.mp3" >"$work/damaged-id3.mp3"
+  local extensions=(mp3 m4a flac ogg opus wav aiff tta wv ape mpc wma spx mka dsf bin) i
+  for file in "$work"/*.*; do
+    for i in "${!extensions[@]}"; do
+      [[ ${file##*.} == "${extensions[$i]}" ]] || continue
+      { printf "\\$(printf %03o "$i")"; cat "$file"; } >"$d/$(basename "$file")"
+    done
+  done
+  rm -rf "$work"
+}
 make_seeds() { # target folder
   local target=$1 d=$2 tools=$build/bin
   case $target in
     fuzz_ardelio | fuzz_ardelio_stream) "${exe[ardelio_fuzz_seeds]}" "$d" ;;
     gain_tag_fuzz) gain_seeds "$d" ;;
     media_file_reader_fuzz) audio_seeds "$d" ;;
+    song_file_fuzz) song_seeds "$d" ;;
     lame_tag_fuzz)
       audio_seeds "$d"
       find "$d" -type f ! -name '*.mp3' -delete ;;

@@ -131,6 +131,9 @@ void appendDescription(std::string& out, const importer::SongDescription& s) {
     appendField(out, "year", s.year);
     appendField(out, "trackNumber", s.trackNumber);
     appendField(out, "discNumber", s.discNumber);
+    appendField(out, "grouping", s.grouping);
+    appendField(out, "bpm", s.bpm);
+    appendField(out, "compilation", s.compilation ? 1 : 0);
     appendField(out, "lengthMs", s.lengthMs);
     appendField(out, "bitRateKbps", s.bitRateKbps);
     appendField(out, "sampleRate", s.sampleRate);

@@ -2,11 +2,13 @@
 #include "app/controller/Controller.h"
 #include "app/controller/DemoSongs.h"
 #include "app/controller/MusicAdder.h"
+#include "app/controller/NotAddedFiles.h"
 #include "app/import/AudioFileKind.h"
 #include "app/library/LibraryPlaylist.h"
 #include "app/ui/FileDrop.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
+#include "app/ui/NotAddedWindow.h"
 #include "app/ui/NoticeBar.h"
 #include "app/ui/WelcomePanel.h"
 #include "platform/core/Defaults.h"
@@ -27,28 +29,6 @@ namespace quavera {
 
 namespace {
 Q_LOGGING_CATEGORY(addLog, "quavera.add")
-
-// What the user is told of the files an adding could not read: the file and why when there is
-// one, the first few by name when there are more (the log lists them all).
-QString unreadableNotice(const std::vector<importer::UnreadableFile>& files) {
-    const auto nameOf = [](const importer::UnreadableFile& file) {
-        return QStringLiteral("“%1”").arg(QFileInfo(QString::fromStdString(file.path)).fileName());
-    };
-    if (files.size() == 1)
-        return Controller::tr("Could not add %1: %2.")
-            .arg(nameOf(files.front()), QString::fromStdString(files.front().reason));
-    constexpr std::size_t named = 3;
-    QStringList names;
-    for (std::size_t i = 0; i < std::min(named, files.size()); ++i)
-        names << nameOf(files[i]);
-    QString text = Controller::tr("Could not add %1 files: %2")
-                       .arg(QLocale().toString(static_cast<qulonglong>(files.size())),
-                            names.join(QStringLiteral(", ")));
-    if (files.size() > named)
-        text += Controller::tr(" and %1 more")
-                    .arg(QLocale().toString(static_cast<qulonglong>(files.size() - named)));
-    return text + u'.';
-}
 
 std::vector<std::string> stdPaths(const QStringList& paths) {
     std::vector<std::string> result;
@@ -172,8 +152,13 @@ void Controller::addingFinished(const importer::ImportResult& result) {
            result.cancelled ? " (stopped)" : "");
     for (const importer::UnreadableFile& file : result.unreadable)
         qCWarning(addLog, "could not add %s: %s", file.path.c_str(), file.reason.c_str());
-    if (!result.unreadable.empty())
-        noticeBar->showNotice(unreadableNotice(result.unreadable));
+    if (const QString notice = notAddedNotice(result); !notice.isEmpty()) {
+        noticeBar->showNotice(notice, tr("Show List…"), [this, list = notAddedList(result)] {
+            if (!notAddedWindow_)
+                notAddedWindow_ = new NotAddedWindow(mainWindow);
+            notAddedWindow_->showList(list);
+        });
+    }
     showWelcomeWhenEmpty();
 }
 

@@ -40,6 +40,7 @@ class CoverArtViews;
 class Defaults;
 class DemoSongs;
 class MusicAdder;
+class NotAddedWindow;
 class PlayItemKeeper;
 class WatchedFolders;
 
@@ -332,6 +333,7 @@ private:
     MissingSongs missingSongs_{[this] { missingSongsChanged(); }};
     std::unique_ptr<WatchedFolders> watchedFolders_;
     std::unique_ptr<MusicAdder> musicAdder_;
+    NotAddedWindow* notAddedWindow_ = nullptr; // made at its first showing, the window's child
     std::unique_ptr<DemoSongs> demoSongs_;
     std::function<void()> afterLibraryShown_; // once, after the next load
 };

@@ -22,7 +22,7 @@
 namespace quavera::coverart {
 
 using importer::AudioFileKind;
-using importer::audioFileKindForPath;
+using importer::audioFileKindOfFile;
 using importer::openTagLibFile;
 using importer::TtaFile;
 
@@ -151,7 +151,7 @@ std::optional<CoverImage> readImageFile(const std::string& path) {
 } // namespace
 
 std::optional<CoverImage> embeddedCover(const std::string& songPath) {
-    const auto kind = audioFileKindForPath(songPath);
+    const auto kind = audioFileKindOfFile(songPath);
     if (!kind)
         return std::nullopt;
     if (*kind == AudioFileKind::Tta)

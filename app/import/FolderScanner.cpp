@@ -68,8 +68,8 @@ public:
         if (S_ISDIR(st.st_mode)) {
             roots_.push_back(path);
             visitFolder(path, st);
-        } else if (S_ISREG(st.st_mode) && !visitFile(path, st)) {
-            plan_.notSoundFiles.push_back(path);
+        } else if (S_ISREG(st.st_mode)) {
+            visitFile(path, st);
         }
     }
 
@@ -115,12 +115,15 @@ private:
         }
     }
 
-    // False for a file of no kind the player plays.
-    bool visitFile(const std::string& path, const struct stat& st) {
-        if (!audioFileKindForPath(path))
-            return false;
+    // Any file may hold sound, whatever its name, so every one is read but those plainly
+    // not music (images, texts, playlists), which are only counted.
+    void visitFile(const std::string& path, const struct stat& st) {
         if (!seen_.insert(path).second)
-            return true;
+            return;
+        if (isPlainlyNotMusic(path)) {
+            plan_.notSoundFiles.push_back(path);
+            return;
+        }
         const FileStamp stamp{modificationTimeNs(st), static_cast<uint64_t>(st.st_size)};
         const auto held = known_.files.find(path);
         if (held == known_.files.end())
@@ -129,7 +132,6 @@ private:
             plan_.changed.push_back(path);
         else
             plan_.unchanged.push_back(path);
-        return true;
     }
 
     std::vector<std::string> listedEntries(const std::string& folder) {

@@ -1,5 +1,5 @@
 #pragma once
-// Finds the sound files under the folders and files given and sorts them
+// Finds the files under the folders and files given and sorts them
 // against what the library holds, from directory entries and file stamps
 // alone: no song file is opened. A folder whose modification time is the one
 // the library holds has the entries it had, so it is not even listed again.
@@ -13,11 +13,11 @@
 namespace quavera::importer {
 
 struct ScanPlan {
-    std::vector<std::string> added;   // sound files the library does not hold
+    std::vector<std::string> added;   // files the library does not hold, to be judged by content
     std::vector<std::string> changed; // held, with another modification time or size
     std::vector<std::string> removed; // held under a scanned folder, gone from the disk
     std::vector<std::string> unchanged;
-    std::vector<std::string> notSoundFiles; // given by name, of no kind the player plays
+    std::vector<std::string> notSoundFiles; // plainly not music by their names: counted, not read
     std::vector<std::string> missingPaths;  // given, but not there (and not held)
     // Every folder scanned with its modification time, for the next scan.
     std::unordered_map<std::string, int64_t> folders;

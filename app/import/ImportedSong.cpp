@@ -29,6 +29,24 @@ SongProperties songPropertiesOf(const SongDescription& description) {
     p.fpath = description.path;
     p.size = Number(static_cast<std::int64_t>(description.size));
     p.time = Number(description.lengthMs);
+    p.genre = description.genre;
+    p.composer = description.composer;
+    p.albumArtist = description.albumArtist;
+    p.kind = description.kind;
+    p.comments = description.comments;
+    p.year = Number(description.year);
+    p.trackNumber = Number(description.trackNumber);
+    p.discNumber = Number(description.discNumber);
+    p.bitRate = Number(description.bitRateKbps);
+    p.sampleRate = Number(description.sampleRate);
+    // Under the library file's own keys, as iTunes writes them.
+    if (!description.grouping.empty())
+        p.setValue("Grouping", description.grouping);
+    if (description.bpm > 0)
+        p.setValue("BPM", Number(description.bpm));
+    if (description.compilation)
+        p.setValue("Compilation", Number(1));
+    p.textsChanged();
     return p;
 }
 

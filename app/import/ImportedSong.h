@@ -12,7 +12,9 @@
 namespace quavera::importer {
 
 // The song's record: title (else the file's name), artist, album, path, size, length in
-// milliseconds. Its Track ID and persistent ID are the adding library's to give.
+// milliseconds, and every column the file fills (genre, year, track and disc numbers, album
+// artist, composer, comments, kind, bit rate, sample rate; grouping, BPM, compilation). Its Track
+// ID and persistent ID are the adding library's to give.
 SongProperties songPropertiesOf(const SongDescription& description);
 
 // The songs among songs whose files are at or under one of roots, with their stamps as the disk

@@ -13,11 +13,15 @@ ImportResult importPaths(const std::vector<std::string>& paths, const KnownFiles
     result.notSoundFiles = std::move(plan.notSoundFiles);
     result.folders = std::move(plan.folders);
     for (auto& path : plan.missingPaths)
-        result.unreadable.push_back({std::move(path), "no such file or folder"});
+        result.unreadable.push_back(
+            {std::move(path), "unreadable: no such file or folder", ReadFailure::Unreadable});
     result.cancelled = plan.cancelled;
 
     const size_t total = plan.added.size() + plan.changed.size();
     size_t done = 0;
+    // "Adding 0 of m" as soon as m is known, before the first file is read.
+    if (callbacks.progress && total > 0)
+        callbacks.progress(0, total);
     const auto readAll = [&](const std::vector<std::string>& files,
                              std::vector<SongDescription>& into) {
         for (const auto& path : files) {
@@ -31,7 +35,7 @@ ImportResult importPaths(const std::vector<std::string>& paths, const KnownFiles
                     callbacks.songRead(*reading.song);
                 into.push_back(std::move(*reading.song));
             } else {
-                result.unreadable.push_back({path, std::move(reading.error)});
+                result.unreadable.push_back({path, std::move(reading.error), reading.failure});
             }
             if (callbacks.progress)
                 callbacks.progress(++done, total);

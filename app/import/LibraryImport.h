@@ -5,6 +5,7 @@
 
 #include "app/import/FolderScanner.h"
 #include "app/import/SongDescription.h"
+#include "app/import/TagReader.h"
 
 #include <atomic>
 #include <functional>
@@ -15,7 +16,8 @@ namespace quavera::importer {
 
 struct UnreadableFile {
     std::string path;
-    std::string reason;
+    std::string reason; // "not a sound file", "damaged: ...", "unreadable: ..."
+    ReadFailure failure = ReadFailure::Unreadable;
 };
 
 struct ImportResult {
@@ -26,7 +28,7 @@ struct ImportResult {
     std::vector<std::string> removed;
     // Already held and unchanged: present, so a song marked missing is found again.
     std::vector<std::string> skipped;
-    std::vector<std::string> notSoundFiles;
+    std::vector<std::string> notSoundFiles; // plainly not music: counted, never opened
     std::vector<UnreadableFile> unreadable; // includes given paths that do not exist
     // Merged into the held folder times for the next scan.
     std::unordered_map<std::string, int64_t> folders;
@@ -36,8 +38,9 @@ struct ImportResult {
 // Called on the importing thread; a caller with a user interface hands them on
 // to its own thread.
 struct ImportCallbacks {
-    std::function<void(const SongDescription&)> songRead;    // each added or changed song
-    std::function<void(size_t done, size_t total)> progress; // after each file read
+    std::function<void(const SongDescription&)> songRead; // each added or changed song
+    // Once the files to read are known (done 0), then after each file read.
+    std::function<void(size_t done, size_t total)> progress;
 };
 
 ImportResult importPaths(const std::vector<std::string>& paths, const KnownFiles& known,

@@ -17,15 +17,18 @@ struct SongDescription {
     std::string composer;
     std::string genre;
     std::string comments;
+    std::string grouping;
     int year = 0;
     int trackNumber = 0;
     int discNumber = 0;
+    int bpm = 0;
+    bool compilation = false;
 
     int64_t lengthMs = 0;
     int bitRateKbps = 0;
     int sampleRate = 0;
     int channels = 0;
-    std::string kind; // "MPEG audio file", "Apple Lossless audio file", ...
+    std::string kind; // "MPEG audio file", "Apple Lossless audio file", "MPEG-4 video file", ...
 
     uint64_t size = 0;
     int64_t modificationTimeNs = 0; // since the epoch

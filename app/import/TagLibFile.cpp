@@ -1,13 +1,19 @@
 #include "app/import/TagLibFile.h"
 
 #include <taglib/aifffile.h>
+#include <taglib/apefile.h>
+#include <taglib/asffile.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2framefactory.h>
 #include <taglib/mp4file.h>
+#include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
+#include <taglib/oggflacfile.h>
 #include <taglib/opusfile.h>
+#include <taglib/speexfile.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
+#include <taglib/wavpackfile.h>
 
 namespace quavera::importer {
 
@@ -29,11 +35,24 @@ std::unique_ptr<TagLib::File> construct(TagLib::IOStream* s, AudioFileKind kind,
         return std::make_unique<TagLib::Ogg::Vorbis::File>(s, properties, style);
     case AudioFileKind::Opus:
         return std::make_unique<TagLib::Ogg::Opus::File>(s, properties, style);
+    case AudioFileKind::OggFlac:
+        return std::make_unique<TagLib::Ogg::FLAC::File>(s, properties, style);
+    case AudioFileKind::Speex:
+        return std::make_unique<TagLib::Ogg::Speex::File>(s, properties, style);
     case AudioFileKind::Wav:
         return std::make_unique<TagLib::RIFF::WAV::File>(s, properties, style);
     case AudioFileKind::Aiff:
         return std::make_unique<TagLib::RIFF::AIFF::File>(s, properties, style);
+    case AudioFileKind::WavPack:
+        return std::make_unique<TagLib::WavPack::File>(s, properties, style);
+    case AudioFileKind::Ape:
+        return std::make_unique<TagLib::APE::File>(s, properties, style);
+    case AudioFileKind::Musepack:
+        return std::make_unique<TagLib::MPC::File>(s, properties, style);
+    case AudioFileKind::Asf:
+        return std::make_unique<TagLib::ASF::File>(s, properties, style);
     case AudioFileKind::Tta:
+    case AudioFileKind::Other:
         return nullptr;
     }
     return nullptr;
@@ -43,7 +62,7 @@ std::unique_ptr<TagLib::File> construct(TagLib::IOStream* s, AudioFileKind kind,
 
 std::optional<TagLibFile> openTagLibFile(const std::string& path, AudioFileKind kind,
                                          bool readAudioProperties) {
-    if (kind == AudioFileKind::Tta)
+    if (kind == AudioFileKind::Tta || kind == AudioFileKind::Other)
         return std::nullopt;
     TagLibFile opened;
     opened.stream = std::make_unique<ReadOnlyFileStream>(path);

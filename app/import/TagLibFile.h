@@ -19,7 +19,7 @@ struct TagLibFile {
     std::unique_ptr<TagLib::File> file;
 };
 
-// Empty for TTA and for a file TagLib cannot open or finds invalid.
+// Empty for TTA, for Other and for a file TagLib cannot open or finds invalid.
 std::optional<TagLibFile> openTagLibFile(const std::string& path, AudioFileKind kind,
                                          bool readAudioProperties);
 

@@ -1,15 +1,22 @@
 #include "app/import/TagReader.h"
 
 #include "app/import/AudioFileKind.h"
+#include "app/import/FfmpegSong.h"
+#include "app/import/KindNames.h"
+#include "app/import/MpegTagGaps.h"
+#include "app/import/TagFields.h"
 #include "app/import/TagLibFile.h"
 #include "app/import/TtaFile.h"
 #include "platform/audio/LameTag.h"
 #include "platform/audio/MediaFileReader.h"
 #include "platform/audio/StatedLength.h"
 
-#include <cstdlib>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <taglib/aiffproperties.h>
+#include <taglib/asffile.h>
 #include <taglib/audioproperties.h>
 #include <taglib/mp4file.h>
 #include <taglib/mp4properties.h>
@@ -23,66 +30,15 @@ namespace {
 
 constexpr int kWavePcm = 1; // the WAVE format tag of plain PCM
 
-std::string text(const TagLib::PropertyMap& map, const char* key) {
-    const auto it = map.find(key);
-    if (it == map.end() || it->second.isEmpty())
-        return {};
-    return it->second.front().to8Bit(true);
-}
-
-// "3/12", "2021-05-04": the leading number.
-int leadingNumber(const std::string& value) {
-    return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
-}
-
 void describeTags(const TagLib::PropertyMap& map, SongDescription& song) {
-    song.title = text(map, "TITLE");
-    song.artist = text(map, "ARTIST");
-    song.album = text(map, "ALBUM");
-    song.albumArtist = text(map, "ALBUMARTIST");
-    song.composer = text(map, "COMPOSER");
-    song.genre = text(map, "GENRE");
-    song.comments = text(map, "COMMENT");
-    if (song.comments.empty())
-        song.comments = text(map, "DESCRIPTION"); // where FFmpeg puts a Vorbis comment's
-    song.year = leadingNumber(text(map, "DATE"));
-    song.trackNumber = leadingNumber(text(map, "TRACKNUMBER"));
-    song.discNumber = leadingNumber(text(map, "DISCNUMBER"));
-    song.replayGainTrackGain = text(map, "REPLAYGAIN_TRACK_GAIN");
-    song.replayGainTrackPeak = text(map, "REPLAYGAIN_TRACK_PEAK");
-    song.replayGainAlbumGain = text(map, "REPLAYGAIN_ALBUM_GAIN");
-    song.replayGainAlbumPeak = text(map, "REPLAYGAIN_ALBUM_PEAK");
-    // MP4 keeps it in a free-form item, ID3v2 in a comment described "iTunNORM".
-    song.iTunNORM = text(map, "ITUNNORM");
-    if (song.iTunNORM.empty())
-        song.iTunNORM = text(map, "COMMENT:ITUNNORM");
-    song.r128TrackGain = text(map, "R128_TRACK_GAIN");
-    song.r128AlbumGain = text(map, "R128_ALBUM_GAIN");
-}
-
-const char* kindName(AudioFileKind kind, const TagLib::AudioProperties* properties) {
-    switch (kind) {
-    case AudioFileKind::Mpeg:
-        return "MPEG audio file";
-    case AudioFileKind::Mp4: {
-        const auto* mp4 = dynamic_cast<const TagLib::MP4::Properties*>(properties);
-        return mp4 && mp4->codec() == TagLib::MP4::Properties::ALAC ? "Apple Lossless audio file"
-                                                                    : "AAC audio file";
-    }
-    case AudioFileKind::Flac:
-        return "FLAC audio file";
-    case AudioFileKind::OggVorbis:
-        return "Ogg Vorbis audio file";
-    case AudioFileKind::Opus:
-        return "Opus audio file";
-    case AudioFileKind::Wav:
-        return "WAV audio file";
-    case AudioFileKind::Aiff:
-        return "AIFF audio file";
-    case AudioFileKind::Tta:
-        return "TTA audio file";
-    }
-    return "";
+    describePropertyTags(
+        [&map](const char* key) -> std::string {
+            const auto it = map.find(key);
+            if (it == map.end() || it->second.isEmpty())
+                return {};
+            return it->second.front().to8Bit(true);
+        },
+        song);
 }
 
 // iTunes and ReplayGain scanners keep these in free-form MP4 items, which
@@ -109,6 +65,16 @@ void describeMp4FreeForm(const TagLib::MP4::File& file, SongDescription& song) {
                 *into = values.front().to8Bit(true);
         }
     }
+}
+
+// FFmpeg writes the year of a WMA file as a "date" attribute, which TagLib passes by.
+void describeAsfExtras(const TagLib::ASF::File& file, SongDescription& song) {
+    const auto* tag = file.tag();
+    if (!tag || song.year != 0)
+        return;
+    const auto& attributes = tag->attributeListMap();
+    if (const auto it = attributes.find("date"); it != attributes.end() && !it->second.isEmpty())
+        song.year = leadingNumber(it->second.front().toString().to8Bit(true));
 }
 
 // MP3 length without the encoder's delay and padding, as the audio engine
@@ -165,8 +131,8 @@ StreamShape streamShape(AudioFileKind kind, const TagLib::AudioProperties& prope
             shape.bitsPerSample = aiff->bitsPerSample();
         }
         break;
-    case AudioFileKind::Tta:
-        break;
+    default:
+        break; // no least rate known: any stated length is believed
     }
     return shape;
 }
@@ -180,30 +146,34 @@ int64_t measuredLengthMs(const std::string& path) {
     return reader->totalFrames() * 1000 / reader->sourceFormat().sampleRate;
 }
 
-bool describeWithTagLib(const std::string& path, AudioFileKind kind, SongDescription& song) {
-    const auto opened = openTagLibFile(path, kind, true);
-    if (!opened)
-        return false;
-    const TagLib::AudioProperties* properties = opened->file->audioProperties();
+// True when TagLib described the stream; the tags it read are kept either way.
+bool describeWithTagLib(const TagLibFile& opened, AudioFileKind kind, SongDescription& song) {
+    describeTags(opened.file->properties(), song);
+    if (const auto* mp4 = dynamic_cast<const TagLib::MP4::File*>(opened.file.get()))
+        describeMp4FreeForm(*mp4, song);
+    if (const auto* asf = dynamic_cast<const TagLib::ASF::File*>(opened.file.get()))
+        describeAsfExtras(*asf, song);
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(opened.file.get()))
+        fillMpegTagGaps(*mpeg, song);
+    const TagLib::AudioProperties* properties = opened.file->audioProperties();
     if (!properties || properties->sampleRate() <= 0)
-        return false; // no sound stream in it
-    describeTags(opened->file->properties(), song);
+        return false; // a codec it does not know (MP4 holding FLAC), or no sound stream
     song.lengthMs = properties->lengthInMilliseconds();
     song.bitRateKbps = properties->bitrate();
     song.sampleRate = properties->sampleRate();
     song.channels = properties->channels();
-    if (const auto* mp4 = dynamic_cast<const TagLib::MP4::File*>(opened->file.get()))
-        describeMp4FreeForm(*mp4, song);
-    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(opened->file.get())) {
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(opened.file.get())) {
         if (const auto gapless = gaplessLengthMs(*mpeg, song.sampleRate))
             song.lengthMs = *gapless;
     }
-    if (!lengthFitsFile(song.lengthMs, song.size, streamShape(kind, *properties))) {
-        song.lengthMs = measuredLengthMs(path);
+    // No length at all (an Ogg FLAC stream written as it went), or one the file cannot hold.
+    if (song.lengthMs <= 0 ||
+        !lengthFitsFile(song.lengthMs, song.size, streamShape(kind, *properties))) {
+        song.lengthMs = measuredLengthMs(song.path);
         // What the header says of the rate came with its false length.
         song.bitRateKbps = song.lengthMs > 0 ? int(song.size * 8 / uint64_t(song.lengthMs)) : 0;
     }
-    song.kind = kindName(kind, properties);
+    song.kind = kindOfTagLibFile(kind, *opened.file, song.path);
     return true;
 }
 
@@ -221,28 +191,60 @@ bool describeTta(const std::string& path, SongDescription& song) {
         song.bitRateKbps =
             static_cast<int>(file->fileSize() * 8 / static_cast<uint64_t>(song.lengthMs));
     }
-    song.kind = kindName(AudioFileKind::Tta, nullptr);
+    song.kind = "TTA audio file";
     return true;
+}
+
+SongReading failed(ReadFailure failure, const std::string& detail = {}) {
+    switch (failure) {
+    case ReadFailure::NotSound:
+        return {std::nullopt, "not a sound file", failure};
+    case ReadFailure::Damaged:
+        return {std::nullopt, "damaged: " + detail, failure};
+    case ReadFailure::Unreadable:
+        return {std::nullopt, "unreadable: " + detail, failure};
+    }
+    return {};
+}
+
+std::string lowerStrerror(int error) {
+    std::string text = std::strerror(error);
+    if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
 }
 
 } // namespace
 
 SongReading readSongDescription(const std::string& path) {
-    const auto kind = audioFileKindForPath(path);
-    if (!kind)
-        return {std::nullopt, "not a kind of sound file Quavera plays"};
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {std::nullopt, "cannot read the file"};
+    if (::stat(path.c_str(), &st) != 0)
+        return failed(ReadFailure::Unreadable, lowerStrerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return failed(ReadFailure::NotSound);
+    const auto kind = audioFileKindOfFile(path);
+    if (!kind)
+        return failed(ReadFailure::Unreadable, lowerStrerror(errno));
     SongDescription song;
     song.path = path;
     song.size = static_cast<uint64_t>(st.st_size);
     song.modificationTimeNs = int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
-    const bool read = *kind == AudioFileKind::Tta ? describeTta(path, song)
-                                                  : describeWithTagLib(path, *kind, song);
-    if (!read)
-        return {std::nullopt, "not a readable sound file of its kind"};
-    return {std::move(song), {}};
+    if (*kind == AudioFileKind::Tta) {
+        if (!describeTta(path, song))
+            return failed(ReadFailure::Damaged, "no TTA stream the decoder reads");
+        return {std::move(song), {}};
+    }
+    const auto opened = openTagLibFile(path, *kind, true);
+    if (opened && describeWithTagLib(*opened, *kind, song))
+        return {std::move(song), {}};
+    // FFmpeg plays it, so FFmpeg judges it; TagLib's tags, when it read any, stay.
+    std::string why;
+    const FfmpegPart part = opened ? FfmpegPart::StreamOnly : FfmpegPart::StreamAndTags;
+    if (describeWithFfmpeg(path, part, song, why))
+        return {std::move(song), {}};
+    if (*kind == AudioFileKind::Other && !audioFileKindForPath(path))
+        return failed(ReadFailure::NotSound);
+    return failed(ReadFailure::Damaged, why);
 }
 
 } // namespace quavera::importer

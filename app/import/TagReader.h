@@ -8,13 +8,18 @@
 
 namespace quavera::importer {
 
+// Why a file gave no song: it holds no sound FFmpeg decodes, its sound is damaged, or it cannot
+// be read at all (permissions, gone).
+enum class ReadFailure { NotSound, Damaged, Unreadable };
+
 struct SongReading {
     std::optional<SongDescription> song;
-    std::string error; // why there is no song: a sentence for the user
+    std::string error; // why there is no song: "not a sound file", "damaged: ...", ...
+    ReadFailure failure = ReadFailure::NotSound;
 };
 
-// path must be absolute. Files the player does not play are refused by their
-// extension, before anything is read.
+// path must be absolute. A file is judged by its content; its extension only settles what
+// the content leaves open.
 SongReading readSongDescription(const std::string& path);
 
 } // namespace quavera::importer

@@ -273,6 +273,21 @@ std::uint32_t rankSongs(std::size_t field, std::initializer_list<const SongList*
     return ranking;
 }
 
+// An album's songs run by disc, then by track, whichever way the albums run: the album's rank
+// keeps the high half of each key, the disc and track numbers fill the low half.
+void addTrackOrder(const SongList& records, std::vector<Keyed>& keys, bool ascending) {
+    const auto clamp = [](const Number& n) {
+        return static_cast<std::uint64_t>(std::clamp<std::int64_t>(n.intValue(), 0, 0xFFFF));
+    };
+    for (Keyed& k : keys) {
+        const SongProperties& p = records[k.index]->properties();
+        std::uint64_t place = clamp(p.discNumber) << 16 | clamp(p.trackNumber);
+        if (!ascending) // the whole key is turned over for a descending sort
+            place = ~place & 0xFFFFFFFF;
+        k.key = k.key << 32 | place;
+    }
+}
+
 // records in the order of the keyed lists: numbers before texts (ascending) or after them,
 // songs without a value last.
 void placeInOrder(SongList& records, std::vector<Keyed> texts, std::vector<Keyed> numbers,
@@ -311,6 +326,10 @@ void sortSongs(SongList& records, const SortDescriptor& sort) {
 
 void SongSorter::sort(SongList& records, const SortDescriptor& sort, const SongList& library) {
     if (const auto field = rankedField(sort.key)) {
+        // Within an artist its albums run in order, each in its own order (the sort below
+        // keeps the order of equal keys).
+        if (sort.key == key::artist)
+            this->sort(records, {std::string(key::album), true}, library);
         std::uint32_t& ranking = rankings_[*field];
         std::vector<Keyed> keys;
         if (!rankKeys(records, *field, ranking, keys)) {
@@ -318,6 +337,8 @@ void SongSorter::sort(SongList& records, const SortDescriptor& sort, const SongL
                                            : rankSongs(*field, {&library, &records});
             rankKeys(records, *field, ranking, keys);
         }
+        if (sort.key == key::album)
+            addTrackOrder(records, keys, sort.ascending);
         placeInOrder(records, std::move(keys), {}, {}, sort.ascending);
         return;
     }

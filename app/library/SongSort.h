@@ -21,7 +21,8 @@ struct SortDescriptor {
 // "Track ID", and 100 minus the stored "rating", so that the best-rated come first) by value;
 // texts by the user's locale, ignoring case, with digits by value ("2 Songs" before
 // "10 Songs"). Songs that compare equal keep their order, in either direction; songs with
-// no value under the key come last.
+// no value under the key come last. An album's songs run by disc and track number, and an
+// artist's albums in order, each by disc and track, whichever way the albums or artists run.
 void sortSongs(SongList& records, const SortDescriptor& sort);
 
 // The same sort, keeping the collation of each text column between sorts: a sort by "name",

@@ -1,26 +1,22 @@
 #include "app/playback/EngineMovies.h"
 
+#include "app/import/AudioFileKind.h"
 #include "app/playback/SongDecoder.h"
 #include "platform/audio/AudioOutputFactory.h"
 #include "platform/audio/Movie.h"
 #include "platform/audio/PcmStreamReader.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace quavera {
 
 namespace {
 
-// TTA never goes to FFmpeg: the decoder plug-in reads it.
+// TTA never goes to FFmpeg: the decoder plug-in reads it, whatever the file is named.
 bool isTtaPath(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
-        return false;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == "tta";
+    const auto named = importer::audioFileKindForPath(path);
+    if (named == importer::AudioFileKind::Tta)
+        return true;
+    // A name that says another kind is believed; a file named as no kind is looked into.
+    return !named && importer::audioFileKindOfFile(path) == importer::AudioFileKind::Tta;
 }
 
 class EngineMovie final : public PlayerMovie {

@@ -168,6 +168,23 @@ void LibraryStore::addImportedSong(std::string_view libraryKey, const SongProper
         s.bind(13, *song.history.dateAdded);
     }
     s.run();
+    // The columns the file filled (genre, track number ...) and its other keys (grouping,
+    // BPM), kept as the user's edits of a library file's song are.
+    Statement value(*db_, "INSERT OR REPLACE INTO song_values(library_id, song, field, value) "
+                          "VALUES (?, ?, ?, ?)");
+    std::vector<std::string> keys;
+    song.otherValues().appendKeys(keys);
+    for (const std::string_view key : SongProperties::columnKeys()) {
+        if (SongProperties::columnField(key))
+            keys.emplace_back(key);
+    }
+    for (const std::string& key : keys) {
+        if (const auto stored = storedValueOf(song.value(key))) {
+            value.bind(1, lib).bind(2, sqlId(song.history.persistentID)).bind(3, key);
+            bindValue(value, 4, *stored);
+            value.run();
+        }
+    }
     // Added again by the user: a removal is undone by adding the file, never by a scan.
     Statement(*db_, "DELETE FROM removed_files WHERE library_id = ? AND path = ?")
         .bind(1, lib)

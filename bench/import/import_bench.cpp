@@ -1,9 +1,11 @@
 // Adding a folder of songs to the library; run_import_bench.sh runs it next to
 // a Python script reading the same files' tags with mutagen.
 //   spread BASE OUT N   N copies of the songs in BASE, 100 to a folder, in OUT
-//   add DIR             adding DIR to an empty library, then rescanning it
+//   add DIR             adding DIR to an empty library (each song made the library's record,
+//                       every column filled), then rescanning it
 //                       unchanged; best of 3 runs each, wall and CPU time
 
+#include "app/import/ImportedSong.h"
 #include "app/import/LibraryImport.h"
 
 #include <algorithm>
@@ -67,8 +69,19 @@ int spread(const fs::path& base, const fs::path& out, int count) {
 int add(const std::string& folder) {
     const std::atomic<bool> neverCancelled{false};
     ImportResult first;
-    const Timing adding =
-        bestOfThree([&] { first = importPaths({folder}, {}, {}, neverCancelled); });
+    // Each song as the library holds it: every column its file fills.
+    std::vector<quavera::SongProperties> records;
+    const Timing adding = bestOfThree([&] {
+        first = importPaths({folder}, {}, {}, neverCancelled);
+        records.clear();
+        for (const auto& song : first.added)
+            records.push_back(songPropertiesOf(song));
+    });
+    size_t filled = 0;
+    for (const auto& p : records)
+        filled += !p.genre.empty() && !p.albumArtist.empty() && p.year.intValue() > 0 &&
+                  p.trackNumber.intValue() > 0 && p.discNumber.intValue() > 0 && !p.kind.empty() &&
+                  p.sampleRate.intValue() > 0;
     KnownFiles known;
     for (const auto& song : first.added)
         known.files[song.path] = {song.modificationTimeNs, song.size};
@@ -76,9 +89,9 @@ int add(const std::string& folder) {
     ImportResult second;
     const Timing rescanning =
         bestOfThree([&] { second = importPaths({folder}, known, {}, neverCancelled); });
-    std::printf("songs=%zu unreadable=%zu add_ms=%.1f add_cpu_ms=%.1f rescan_ms=%.1f "
-                "rescan_cpu_ms=%.1f rescan_read=%zu\n",
-                first.added.size(), first.unreadable.size(), adding.wall, adding.cpu,
+    std::printf("songs=%zu unreadable=%zu columns_filled=%zu add_ms=%.1f add_cpu_ms=%.1f "
+                "rescan_ms=%.1f rescan_cpu_ms=%.1f rescan_read=%zu\n",
+                first.added.size(), first.unreadable.size(), filled, adding.wall, adding.cpu,
                 rescanning.wall, rescanning.cpu, second.added.size() + second.changed.size());
     return 0;
 }

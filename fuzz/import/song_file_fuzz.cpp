@@ -1,5 +1,6 @@
-// Any bytes as a song file: the first byte chooses the kind (by extension),
-// the rest is the file. Reads its description and its cover art.
+// Any bytes as a song file: the first byte chooses the name's extension (the content decides
+// the kind; the extension only where the content says too little), the rest is the file.
+// Reads its description and its cover art.
 #include "app/coverart/CoverArt.h"
 #include "app/import/TagReader.h"
 
@@ -10,8 +11,9 @@
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static constexpr std::array<const char*, 8> kExtensions = {"mp3",  "m4a", "flac", "ogg",
-                                                               "opus", "wav", "aiff", "tta"};
+    static constexpr std::array<const char*, 16> kExtensions = {
+        "mp3", "m4a", "flac", "ogg", "opus", "wav", "aiff", "tta",
+        "wv",  "ape", "mpc",  "wma", "spx",  "mka", "dsf",  "bin"};
     if (size == 0)
         return 0;
     static const std::string stem = "/tmp/song_file_fuzz-" + std::to_string(getpid()) + '.';

@@ -21,8 +21,8 @@ namespace {
 
 // Sound files only: demuxers that follow playlists or read other files (hls, concat, image
 // sequences) could make a song file reach beyond itself. TTA is absent on purpose.
-constexpr const char* kDemuxers = "aac,ac3,aiff,amr,ape,asf,au,caf,dts,eac3,flac,matroska,mov,"
-                                  "mp3,mpc,mpc8,ogg,tak,voc,w64,wav,wv";
+constexpr const char* kDemuxers = "aac,ac3,aiff,amr,ape,asf,au,avi,caf,dsf,dts,eac3,flac,iff,"
+                                  "matroska,mov,mp3,mpc,mpc8,ogg,shn,tak,voc,w64,wav,wv";
 
 // Enough decoded history before a seek target for any decoder's state to match a straight
 // decode: MP3 reaches back through its bit reservoir, AAC and Vorbis overlap frames.
@@ -203,6 +203,10 @@ int64_t MediaFileReader::statedFrames() const {
         return -1;
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         return streamToFrames(stream->duration);
+    // The container's length is its longest stream's: a music video's picture may outlast
+    // its sound.
+    if (hasMovingPicture())
+        return -1;
     if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
         return av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, source_.sampleRate});
     return -1;
@@ -278,6 +282,24 @@ std::string MediaFileReader::metadata(const std::string& key) const {
             return value;
     }
     return {};
+}
+
+std::string MediaFileReader::containerName() const {
+    return format_->iformat->name;
+}
+
+int64_t MediaFileReader::bitRate() const {
+    return std::max<int64_t>(0, format_->bit_rate);
+}
+
+bool MediaFileReader::hasMovingPicture() const {
+    for (unsigned i = 0; i < format_->nb_streams; ++i) {
+        const AVStream* stream = format_->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return true;
+    }
+    return false;
 }
 
 bool MediaFileReader::setOutputFormat(AudioFormat output) {

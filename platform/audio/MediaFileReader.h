@@ -45,6 +45,14 @@ public:
     // any thread may ask.
     std::string metadata(const std::string& key) const override;
 
+    // What the file holds beside its sound, for naming it: FFmpeg's name of the container
+    // ("mov,mp4,m4a,3gp,3g2,mj2", "matroska,webm", "asf" ...), its overall bit rate in bits per
+    // second (0 when unknown), and whether a moving picture comes with the sound (a cover is a
+    // still picture and does not count).
+    std::string containerName() const;
+    int64_t bitRate() const;
+    bool hasMovingPicture() const;
+
 private:
     MediaFileReader() = default;
     bool openFile(const std::string& path, std::string& error);

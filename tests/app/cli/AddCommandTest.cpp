@@ -1,10 +1,12 @@
 // quavera-library add: what it prints and its exit status.
+#include "tests/app/import/FormatFixtures.h"
 #include "tests/app/import/SongFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -72,6 +74,23 @@ TEST(AddCommand, SucceedsWhenEverythingIsRead) {
     const ToolRun run = addPaths({q(music.path().string())});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.json["added"].toArray().size(), 1);
+}
+
+// The tool adds what the application adds: every format, judged by content, with its Kind.
+TEST(AddCommand, AddsEveryFormatTheApplicationAdds) {
+    const ToolRun run = addPaths({q(formatFixtureFolder().string())});
+    EXPECT_EQ(run.exitCode, 0);
+    const QJsonArray added = run.json["added"].toArray();
+    EXPECT_EQ(added.size(), static_cast<qsizetype>(allFormatCases().size()));
+    for (const FormatCase& format : allFormatCases()) {
+        const QString path = q((formatFixtureFolder() / format.fileName).string());
+        const auto song = std::find_if(added.begin(), added.end(), [&](const QJsonValue& v) {
+            return v.toObject()["path"].toString() == path;
+        });
+        ASSERT_NE(song, added.end()) << format.name;
+        EXPECT_EQ(song->toObject()["kind"].toString(), QString::fromUtf8(format.kindText))
+            << format.name;
+    }
 }
 
 TEST(AddCommand, KeepsTheSongsInTheUsersLibraryWhichDumpShows) {

@@ -4,6 +4,7 @@
 #include "app/ui/FileDrop.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
+#include "app/ui/NotAddedWindow.h"
 #include "app/ui/NoticeBar.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/WelcomePanel.h"
@@ -12,12 +13,15 @@
 #include "tests/support/LibraryXml.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -148,6 +152,40 @@ TEST_F(AddMusicTest, FilesThatCouldNotBeReadAreNamedInTheWindow) {
     EXPECT_TRUE(five.startsWith(QStringLiteral("Could not add 5 files: “bad")))
         << five.toStdString();
     EXPECT_TRUE(five.endsWith(QStringLiteral(" and 2 more."))) << five.toStdString();
+}
+
+TEST_F(AddMusicTest, TheNoticeOpensTheListOfEveryFileNotAddedWithItsReason) {
+    launchWithoutLibraryFile();
+    copySong(SongKind::Flac, music.path());
+    std::ofstream(music.path() / "broken.mp3") << "not audio";
+    std::ofstream(music.path() / "data") << std::string(3000, '\x11');
+    std::ofstream(music.path() / "cover.jpg") << "\xFF\xD8\xFF";
+    std::ofstream(music.path() / "album.cue") << "FILE \"song.flac\" WAVE";
+    addFolderFromMenu(music.path());
+    EXPECT_EQ(controller->library().fullArray().size(), 1u);
+    const QString notice = controller->noticeBar->text();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Could not add 2 files: ")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.endsWith(QStringLiteral(" 2 other files are not music.")))
+        << notice.toStdString();
+
+    auto* show = controller->noticeBar->findChild<QPushButton*>(QStringLiteral("noticeAction"));
+    ASSERT_NE(show, nullptr);
+    ASSERT_FALSE(show->isHidden());
+    show->click();
+    auto* window = controller->mainWindow->findChild<NotAddedWindow*>();
+    ASSERT_NE(window, nullptr);
+    const QStringList lines = window->list().split(u'\n');
+    const QString folder = QString::fromStdString(music.path().string());
+    EXPECT_TRUE(lines.contains(folder + QStringLiteral("/data: not a sound file")))
+        << window->list().toStdString();
+    const QStringList broken = lines.filter(QStringLiteral("broken.mp3"));
+    ASSERT_EQ(broken.size(), 1) << window->list().toStdString();
+    EXPECT_TRUE(broken[0].startsWith(folder + QStringLiteral("/broken.mp3: damaged: ")))
+        << broken[0].toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("cover.jpg")).size(), 0) << "counted, not listed";
+    window->copyList();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), window->list());
 }
 
 TEST_F(AddMusicTest, FilesDroppedOntoTheWindowAreAdded) {

@@ -3,6 +3,7 @@
 #include "app/import/LibraryImport.h"
 
 #include "app/import/ImportJob.h"
+#include "app/import/ImportedSong.h"
 #include "tests/app/import/SongFixtures.h"
 
 #include <algorithm>
@@ -73,6 +74,27 @@ TEST(LibraryImport, AddsEverySongOfAFolderTreeWithItsTags) {
     for (const auto& song : result.added) {
         EXPECT_EQ(song.artist, kArtist) << song.path;
         EXPECT_NEAR(song.lengthMs, kSongLengthMs, 50) << song.path;
+    }
+}
+
+// What the file said reaches the song's columns, so an album added from a folder sorts.
+TEST(LibraryImport, TheSongRecordCarriesEveryColumnTheFileFills) {
+    MusicFolder music;
+    const ImportResult result = importPaths({music.path()}, {}, {}, kNeverCancelled);
+    ASSERT_FALSE(result.added.empty());
+    for (const auto& song : result.added) {
+        const quavera::SongProperties p = songPropertiesOf(song);
+        EXPECT_EQ(p.genre, kGenre) << song.path;
+        EXPECT_EQ(p.composer, kComposer) << song.path;
+        EXPECT_EQ(p.albumArtist, kAlbumArtist) << song.path;
+        EXPECT_EQ(p.comments, kComment) << song.path;
+        EXPECT_EQ(p.kind, song.kind) << song.path;
+        EXPECT_EQ(p.year, quavera::Number(kYear)) << song.path;
+        EXPECT_EQ(p.trackNumber, quavera::Number(kTrack)) << song.path;
+        EXPECT_EQ(p.discNumber, quavera::Number(kDisc)) << song.path;
+        EXPECT_EQ(p.bitRate, quavera::Number(song.bitRateKbps)) << song.path;
+        EXPECT_EQ(p.sampleRate, quavera::Number(song.sampleRate)) << song.path;
+        EXPECT_GT(p.sampleRate.intValue(), 0) << song.path;
     }
 }
 
@@ -192,8 +214,8 @@ TEST(LibraryImport, ReportsProgressOverTheFilesToRead) {
     callbacks.progress = [&](size_t done, size_t total) { steps.emplace_back(done, total); };
     importPaths({music.path()}, {}, callbacks, kNeverCancelled);
     const size_t total = music.songs.size();
-    ASSERT_EQ(steps.size(), total);
-    EXPECT_EQ(steps.front(), std::pair(size_t{1}, total));
+    ASSERT_EQ(steps.size(), total + 1);
+    EXPECT_EQ(steps.front(), std::pair(size_t{0}, total)) << "known before the first file";
     EXPECT_EQ(steps.back(), std::pair(total, total));
 }
 

@@ -382,6 +382,43 @@ INSTANTIATE_TEST_SUITE_P(
                  {"beta", "Alpha", "alpha", "Beta", "\xC3\x89t\xC3\xA9", "E\xCC\x81te"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- an album in its running order
+
+SongRef onAlbum(std::string name, std::string artist, std::string album, int disc, int track) {
+    auto s = song(0, std::move(name), std::move(artist));
+    s->properties().album = std::move(album);
+    s->properties().discNumber = Number(disc);
+    s->properties().trackNumber = Number(track);
+    return s;
+}
+
+class SortByAlbum : public testing::TestWithParam<SortCase> {};
+
+TEST_P(SortByAlbum, RunsEachAlbumByDiscAndTrack) {
+    SongList records = {
+        onAlbum("B2-1", "Zed", "Beta", 2, 1),   onAlbum("A1-2", "Zed", "Alpha", 1, 2),
+        onAlbum("B1-10", "Zed", "Beta", 1, 10), onAlbum("A1-1", "Zed", "Alpha", 1, 1),
+        onAlbum("B1-2", "Zed", "Beta", 1, 2),   onAlbum("G1", "Abba", "Gamma", 0, 1),
+    };
+    sortSongs(records, GetParam().sort);
+    EXPECT_EQ(names(records), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, SortByAlbum,
+                         testing::Values(SortCase{"Album",
+                                                  {"album", true},
+                                                  {"A1-1", "A1-2", "B1-2", "B1-10", "B2-1", "G1"}},
+                                         SortCase{"AlbumDescendingTracksStillRunForward",
+                                                  {"album", false},
+                                                  {"G1", "B1-2", "B1-10", "B2-1", "A1-1", "A1-2"}},
+                                         SortCase{"ArtistThenAlbums",
+                                                  {"artist", true},
+                                                  {"G1", "A1-1", "A1-2", "B1-2", "B1-10", "B2-1"}},
+                                         SortCase{"ArtistDescendingAlbumsStillRunForward",
+                                                  {"artist", false},
+                                                  {"A1-1", "A1-2", "B1-2", "B1-10", "B2-1", "G1"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- sorting as people read: numbers by value, digits in texts by value
 
 SongRef measured(std::string name, std::int64_t time, Number size, std::int64_t id) {

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -328,13 +329,16 @@ TEST_F(PlayerWithPlugIns, WithoutThePlugInATtaSongIsNamedAfterTheAlert) {
     EXPECT_EQ(c.notice.why, Unplayable::SoundUnreadable);
 }
 
-TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
+// Named in capitals, or not named as a sound file at all: its content makes it TTA.
+class TtaNamed : public PlayerWithPlugIns, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TtaNamed, PlaysThroughThePlugInSampleForSample) {
     const std::string wav = makeSong("song", "1.0", 440);
-    fs::rename(file("song.tta"), file("song.TTA"));
+    fs::rename(file("song.tta"), file(GetParam()));
     const std::string heard = file("heard.wav");
     {
         auto song = std::make_shared<SongObj>();
-        song->properties().fpath = file("song.TTA");
+        song->properties().fpath = file(GetParam());
         SongList shown{song};
         c.mainList.rows = 1;
         EngineMovieOpener engine(std::make_unique<FileOutput>(heard, Pacing::AsFastAsAsked));
@@ -351,6 +355,13 @@ TEST_F(PlayerWithPlugIns, UppercaseTtaPlaysThroughThePlugInSampleForSample) {
     }
     EXPECT_EQ(readWav(heard).samples.data, readWav(wav).samples.data);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, TtaNamed, ::testing::Values("song.TTA", "song", "song.dat"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 // A streamed TTA song is opened ahead like any other, so it joins the song before it: every
 // buffer across the join comes back full.

@@ -24,6 +24,8 @@ bool encode(const std::string& wav, const std::string& kind, const std::string& 
         return runTool({"sox", wav, out}) == 0;
     if (kind == "flac")
         return runTool({"flac", "-s", "-f", wav, "-o", out}) == 0;
+    if (kind == "wv")
+        return runTool({"wavpack", "-q", "-y", wav, "-o", out}) == 0;
     if (kind == "mp3")
         return runTool({"lame", "--quiet", wav, out}) == 0;
     if (kind == "mp3-bare")

@@ -16,8 +16,8 @@ class Movie;
 namespace quavera::test {
 
 // One generated signal (a stereo sweep at 44.1 kHz) cut into songs at the given frames and
-// each song encoded as its kind ("wav", "aiff", "flac", "mp3", "mp3-bare" without LAME's info
-// frame): an album meant to be heard without a break.
+// each song encoded as its kind ("wav", "aiff", "flac", "wv", "mp3", "mp3-bare" without LAME's
+// info frame): an album meant to be heard without a break.
 struct CutAlbum {
     std::string source; // the whole signal, 16-bit WAV
     std::vector<std::string> songs;

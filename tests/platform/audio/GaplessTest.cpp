@@ -28,11 +28,15 @@ template <class Ready> bool waitFor(Ready ready) {
     return true;
 }
 
-TEST(Gapless, LosslessSongsCutFromOneSignalJoinSampleExact) {
-    const CutAlbum album =
-        makeCutAlbum("lossless-album", kAlbumFrames, kCuts, {"wav", "flac", "aiff"});
+// Lossless kinds side by side, and a WavPack album (WavPack and APE albums are common among
+// people who also keep TTA).
+class LosslessAlbum : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(LosslessAlbum, SongsCutFromOneSignalJoinSampleExact) {
+    const std::string name = "lossless-album-" + GetParam().front();
+    const CutAlbum album = makeCutAlbum(name, kAlbumFrames, kCuts, GetParam());
     ASSERT_TRUE(album.valid);
-    const std::string played = AudioFixtures::shared().dir() + "/lossless-album/played.wav";
+    const std::string played = AudioFixtures::shared().dir() + "/" + name + "/played.wav";
     std::vector<ChainStep> steps;
     {
         FileOutput output(played, Pacing::AsFastAsAsked);
@@ -50,6 +54,14 @@ TEST(Gapless, LosslessSongsCutFromOneSignalJoinSampleExact) {
     ASSERT_EQ(wav.samples.frames(), signal.frames());
     EXPECT_EQ(maxDifference(wav.samples, 0, signal, 0, signal.frames()), 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gapless, LosslessAlbum,
+                         testing::Values(std::vector<std::string>{"wav", "flac", "aiff"},
+                                         std::vector<std::string>{"wv", "wv", "wv"}),
+                         [](const auto& info) {
+                             return info.param.front() == "wv" ? std::string("WavPack")
+                                                               : std::string("Mixed");
+                         });
 
 // Each song of a LAME album starts with the encoder's delay and ends with its padding; both
 // are trimmed, so the joins fall where the signal was cut: the sweep after each join lines up
