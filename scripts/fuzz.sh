@@ -111,6 +111,7 @@ make_seeds() { # target folder
     plist_reader_fuzz | library_loader_fuzz)
       "${exe[plist_fuzz_seeds]}" "$d"
       "$tools/quavera-librarygen" --tracks 12 --playlists 3 --seed 7 "$d/generated.xml" ;;
+    smart_blob_fuzz) "${exe[smart_fuzz_seeds]}" "$d" ;;
     mount_info_fuzz)
       head -c 4096 /proc/self/mountinfo >"$d/this-machine"
       printf '%s\n' \
