@@ -160,6 +160,34 @@ void appendPathAndReason(std::string& out, std::string_view path, std::string_vi
 
 } // namespace
 
+std::string smartJson(const SongList& songs, const std::vector<PlayList>& playLists,
+                      std::int64_t nowUnix) {
+    smart::SmartEvaluator evaluator(songs, playLists, nowUnix);
+    std::string out = "{\"playlists\":[";
+    bool first = true;
+    for (std::size_t i = 0; i < playLists.size(); ++i) {
+        if (!playLists[i].properties().smart) {
+            continue;
+        }
+        const smart::SmartOutcome& outcome = evaluator.outcome(i);
+        out += first ? "{\"pname\":" : ",{\"pname\":";
+        first = false;
+        appendString(out, playLists[i].properties().pname);
+        if (!outcome.understood) {
+            out += ",\"understood\":false";
+        }
+        out += ",\"tracks\":[";
+        for (std::size_t k = 0; k < outcome.songs.size(); ++k) {
+            if (k) {
+                out.push_back(',');
+            }
+            appendNumber(out, songs[outcome.songs[k]]->properties().trackID);
+        }
+        out += "]}";
+    }
+    return out + "]}\n";
+}
+
 std::string importJson(const importer::ImportResult& result) {
     std::string out = "{\"added\":[";
     for (std::size_t i = 0; i < result.added.size(); ++i) {

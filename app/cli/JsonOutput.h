@@ -4,6 +4,7 @@
 #include "app/import/LibraryImport.h"
 #include "app/library/PlayList.h"
 #include "app/library/SongObj.h"
+#include "app/smart/SmartEvaluator.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@ namespace quavera::cli {
 std::string songsJson(const SongList& songs);
 // {"songs":[...],"playlists":[{"pname":..,"img":..,"entries":[Track IDs]}, ...]}
 std::string libraryJson(const SongList& songs, const std::vector<PlayList>& playLists);
+
+// {"playlists":[{"pname":..,"tracks":[Track IDs]}, ...]}: every smart playlist with the songs
+// its rules select at nowUnix; one whose rules are not understood gives its snapshot and
+// "understood":false.
+std::string smartJson(const SongList& songs, const std::vector<PlayList>& playLists,
+                      std::int64_t nowUnix);
 
 // {"added":[{path, title, artist, ...}], "skipped":[{"path":..,"reason":..}],
 //  "unreadable":[{"path":..,"reason":..}]}

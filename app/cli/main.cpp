@@ -6,6 +6,8 @@
 //   sort FILE KEY asc|desc  the library sorted by KEY, as the song table sorts
 //   add PATH...             adds the files and folders given to this user's library
 //   export FILE OUT.xml     the library as an iTunes library property list
+//   smart FILE [--at TIME]  every smart playlist with the songs its rules select at TIME
+//                           (ISO 8601, local time unless it names a zone; default now)
 // The library shown is the file with this user's stored changes for it (the store under
 // $XDG_DATA_HOME/quavera); the option --file-only shows the file alone. The option
 // --music-folder DIR maps the library's own music folder to DIR, as the application does with
@@ -22,6 +24,8 @@
 #include "app/store/StorePath.h"
 #include "app/store/StoredLibrary.h"
 
+#include <QDateTime>
+#include <QString>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -40,6 +44,7 @@ int usage() {
                "       quavera-library sort [--music-folder DIR] FILE KEY asc|desc\n"
                "       quavera-library add PATH...\n"
                "       quavera-library export [--music-folder DIR] FILE OUT.xml\n"
+               "       quavera-library smart [--music-folder DIR] FILE [--at TIME]\n"
                "  --file-only: the file alone, without this user's stored changes\n",
                stderr);
     return 2;
@@ -108,6 +113,26 @@ std::unique_ptr<quavera::store::LibraryStore> openExistingStore() {
     return std::move(outcome.store);
 }
 
+// Takes "--at TIME" out of the arguments; false when TIME is no ISO 8601 moment.
+bool takeMomentOption(int& argc, char** argv, std::int64_t& moment) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) != "--at") {
+            continue;
+        }
+        const auto at = i + 1 < argc
+                            ? QDateTime::fromString(QString::fromUtf8(argv[i + 1]), Qt::ISODate)
+                            : QDateTime();
+        if (!at.isValid()) {
+            return false;
+        }
+        moment = at.toSecsSinceEpoch();
+        std::copy(argv + i + 2, argv + argc + 1, argv + i);
+        argc -= 2;
+        --i;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +141,8 @@ int main(int argc, char** argv) {
     }
     std::string_view musicFolder;
     const bool fileOnly = takeFlag(argc, argv, "--file-only");
-    if (!takeMusicFolderOption(argc, argv, musicFolder)) {
+    std::int64_t moment = QDateTime::currentSecsSinceEpoch();
+    if (!takeMusicFolderOption(argc, argv, musicFolder) || !takeMomentOption(argc, argv, moment)) {
         return usage();
     }
     // dump without FILE: the library the preferences name, with their music folder.
@@ -130,9 +156,11 @@ int main(int argc, char** argv) {
         return usage();
     }
     const std::string_view command = argv[1];
-    const int expectedArgs = command == "dump" ? 3 : command == "sort" ? 5 : 4;
+    const int expectedArgs = command == "dump" || command == "smart" ? 3
+                             : command == "sort"                     ? 5
+                                                                     : 4;
     if ((command != "dump" && command != "show" && command != "search" && command != "sort" &&
-         command != "export") ||
+         command != "export" && command != "smart") ||
         (argc != expectedArgs && !preferred)) {
         return usage();
     }
@@ -179,7 +207,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (command == "dump") {
+    if (command == "smart") {
+        print(quavera::cli::smartJson(library.fullArray(), library.playLists(), moment));
+    } else if (command == "dump") {
         print(quavera::cli::libraryJson(library.fullArray(), library.playLists()));
     } else if (command == "show") {
         if (row < 0 || static_cast<std::size_t>(row) >= library.playLists().size()) {

@@ -194,6 +194,59 @@ void readColumnValue(Reader& r, std::string_view k, SongProperties& p) {
     }
 }
 
+// A flag of the file; any other type counts as false.
+bool readFlag(Reader& r) {
+    bool flag = false;
+    if (r.peek() == Kind::True || r.peek() == Kind::False) {
+        r.readBool(flag);
+    } else {
+        r.skipValue();
+    }
+    return flag;
+}
+
+// The keys smart playlists' rules ask about; false when k is none of them.
+bool readTrait(Reader& r, std::string_view k, SongTraits& t) {
+    static constexpr std::pair<std::string_view, std::uint8_t> kinds[] = {
+        {"Movie", 0x02}, {"Podcast", 0x04}, {"Music Video", 0x20}, {"TV Show", 0x40}};
+    std::optional<std::int64_t> date;
+    if (k == "Disabled" || k == "Compilation" || k == "Purchased") {
+        const bool flag = readFlag(r);
+        (k == "Disabled" ? t.disabled : k == "Compilation" ? t.compilation : t.purchased) = flag;
+        return true;
+    }
+    for (const auto& [key, bit] : kinds) {
+        if (k == key) {
+            if (readFlag(r)) {
+                t.mediaKind = bit;
+                t.podcast = t.podcast || bit == 0x04;
+            }
+            return true;
+        }
+    }
+    if (k == "Date Modified" || k == "Skip Date") {
+        readDate(r, date);
+        (k == "Date Modified" ? t.dateModified : t.lastSkipped) = date.value_or(0);
+        return true;
+    }
+    if (k == "BPM") {
+        std::int64_t bpm = 0;
+        readCount(r, bpm);
+        t.bpm = static_cast<std::uint16_t>(std::clamp<std::int64_t>(bpm, 0, 65535));
+        return true;
+    }
+    return false;
+}
+
+// An audiobook has no flag of its own in the file: its kind says it ("AAC audiobook",
+// "Audible file").
+void noteAudiobook(SongProperties& p) {
+    if (p.traits.mediaKind == SongTraits::music &&
+        (p.kind.find("audiobook") != std::string::npos || p.kind.starts_with("Audible"))) {
+        p.traits.mediaKind = 0x08;
+    }
+}
+
 // Texts a track's reading needs for a moment, kept from track to track so that reading one
 // allocates only what the song keeps.
 struct TrackScratch {
@@ -253,10 +306,13 @@ SongProperties readTrack(Reader& r, TrackScratch& scratch) {
             readDate(r, p.history.dateAdded);
             break;
         case TrackKey::Other:
-            readColumnValue(r, k, p);
+            if (!readTrait(r, k, p.traits)) {
+                readColumnValue(r, k, p);
+            }
             break;
         }
     }
+    noteAudiobook(p);
     p.fpath = fpathForLocation(hasLocation ? std::optional<std::string_view>(scratch.location)
                                            : std::nullopt);
     return p;

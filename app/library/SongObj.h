@@ -29,6 +29,24 @@ struct SongHistory {
     bool operator==(const SongHistory&) const = default;
 };
 
+// What the file says of a song that only smart playlists' rules ask about. Kept packed beside
+// the dictionary, not as keys of it.
+struct SongTraits {
+    // The media kind bits of a smart playlist's "Media Kind" rule (1 music, 2 movie, 4 podcast,
+    // 8 audiobook, 0x20 music video, 0x40 TV show), from the file's "Podcast", "Movie",
+    // "TV Show" and "Music Video" flags and an audiobook's "Kind".
+    static constexpr std::uint8_t music = 0x01;
+    std::int64_t dateModified = 0; // "Date Modified", seconds since 1970; 0: none
+    std::int64_t lastSkipped = 0;  // "Skip Date", seconds since 1970; 0: none
+    std::uint16_t bpm = 0;         // "BPM"
+    std::uint8_t mediaKind = music;
+    bool disabled = false; // "Disabled": the song is unchecked
+    bool compilation = false;
+    bool purchased = false;
+    bool podcast = false;
+    bool operator==(const SongTraits&) const = default;
+};
+
 // The dictionary of a song. A value stored under one of the nine keys takes that key's type
 // ("name", "artist", "album", "fpath": text; "size", "time", "Track ID", "rating": number;
 // "i": image); other keys keep the value as given.
@@ -69,8 +87,9 @@ public:
     Number size = Number(1.0);
     Number rating = Number(0);
     SongHistory history;
+    SongTraits traits;
 
-    // Compares the dictionaries; history is not part of them.
+    // Compares the dictionaries; history and traits are not part of them.
     bool operator==(const SongProperties& other) const;
 
     // The library file's own keys shown by the optional columns, kept typed and under the

@@ -18,7 +18,7 @@ std::string integer(std::int64_t n) {
     return "<integer>" + std::to_string(n) + "</integer>";
 }
 
-std::string items(std::initializer_list<std::int64_t> trackIDs) {
+std::string items(const std::vector<std::int64_t>& trackIDs) {
     std::string out = "<array>";
     for (const auto id : trackIDs) {
         out += "<dict>" + kv("Track ID", integer(id)) + "</dict>";
@@ -30,7 +30,7 @@ std::string playlist(std::string_view name, std::initializer_list<std::int64_t> 
     return kv("Name", str(name)) + kv("Playlist Items", items(trackIDs));
 }
 
-std::string masterPlaylist(std::string_view name, std::initializer_list<std::int64_t> trackIDs,
+std::string masterPlaylist(std::string_view name, const std::vector<std::int64_t>& trackIDs,
                            std::uint64_t persistentID) {
     char id[17];
     std::snprintf(id, sizeof id, "%016llX", static_cast<unsigned long long>(persistentID));

@@ -14,14 +14,14 @@ std::string kv(std::string_view k, std::string_view valueXml);
 std::string str(std::string_view text);
 std::string integer(std::int64_t n);
 // A "Playlist Items" array of items holding these Track IDs.
-std::string items(std::initializer_list<std::int64_t> trackIDs);
+std::string items(const std::vector<std::int64_t>& trackIDs);
 
 // A playlist named name whose items hold these Track IDs.
 std::string playlist(std::string_view name, std::initializer_list<std::int64_t> trackIDs);
 
 // The library's own playlist as iTunes writes it: "Master", hidden from its playlists
 // ("Visible" false), "All Items", with a persistent ID.
-std::string masterPlaylist(std::string_view name, std::initializer_list<std::int64_t> trackIDs,
+std::string masterPlaylist(std::string_view name, const std::vector<std::int64_t>& trackIDs,
                            std::uint64_t persistentID = 0x4C49425241525931);
 
 // A track holding the common keys; Location is a file URL of path.

@@ -1,0 +1,132 @@
+#include "app/smart/SmartEvaluator.h"
+
+#include "app/smart/SmartBlobs.h"
+#include "app/smart/SmartLimit.h"
+
+#include <algorithm>
+
+namespace quavera::smart {
+
+SmartEvaluator::SmartEvaluator(const SongList& songs, const std::vector<PlayList>& playLists,
+                               std::int64_t nowUnix)
+    : songs_(songs), playLists_(playLists), now_(nowUnix), states_(playLists.size()),
+      outcomes_(playLists.size()), members_(playLists.size()), membersMade_(playLists.size(), 0),
+      onCycle_(playLists.size(), 0) {
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        songByTrackID_.emplace(songs[i]->properties().trackID.intValue(), i);
+    }
+    for (std::size_t i = 0; i < playLists.size(); ++i) {
+        if (const auto id = playLists[i].properties().persistentID) {
+            playlistByID_.emplace(id, i);
+        }
+    }
+}
+
+const SmartOutcome& SmartEvaluator::outcome(std::size_t playlist) {
+    if (states_[playlist] == State::Waiting) {
+        evaluate(playlist);
+    }
+    return outcomes_[playlist];
+}
+
+std::vector<std::size_t> SmartEvaluator::snapshot(const PlayList& list) const {
+    std::vector<std::size_t> places;
+    for (const TrackItem& item : list.properties().entries) {
+        if (const auto found = songByTrackID_.find(item.intValue());
+            found != songByTrackID_.end()) {
+            places.push_back(found->second);
+        }
+    }
+    return places;
+}
+
+void SmartEvaluator::evaluate(std::size_t playlist) {
+    const PlayListProperties& p = playLists_[playlist].properties();
+    states_[playlist] = State::Working;
+    working_.push_back(playlist);
+    SmartOutcome& out = outcomes_[playlist];
+    const auto rules = p.smartInfo && p.smartCriteria
+                           ? readSmartRules(*p.smartInfo, *p.smartCriteria)
+                           : std::nullopt;
+    const auto snapshotSongs = snapshot(playLists_[playlist]);
+    std::optional<RuleMatcher> matcher;
+    if (rules) {
+        matcher = RuleMatcher::compile(rules->criteria, now_,
+                                       [this](std::uint64_t id) { return membersOf(id); });
+    }
+    working_.pop_back();
+    if (!matcher || onCycle_[playlist]) {
+        out = {false, snapshotSongs};
+        states_[playlist] = State::Done;
+        return;
+    }
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 0; i < songs_.size(); ++i) {
+        const SongProperties& song = songs_[i]->properties();
+        if (rules->info.matchOnlyChecked && song.traits.disabled) {
+            continue;
+        }
+        if (!rules->info.rulesEnabled || matcher->matches(song, i)) {
+            chosen.push_back(i);
+        }
+    }
+    out = {true, applyLimit(std::move(chosen), rules->info, songs_, snapshotSongs, p.persistentID)};
+    states_[playlist] = State::Done;
+}
+
+const Members* SmartEvaluator::membersOf(std::uint64_t persistentID) {
+    static const Members none;
+    const auto found = playlistByID_.find(persistentID);
+    if (found == playlistByID_.end()) {
+        return &none;
+    }
+    const std::size_t target = found->second;
+    if (states_[target] == State::Working) {
+        const auto from = std::find(working_.begin(), working_.end(), target);
+        for (auto it = from; it != working_.end(); ++it) {
+            onCycle_[*it] = 1;
+        }
+        return nullptr;
+    }
+    const Members& made = members(target);
+    return onCycle_[target] ? nullptr : &made;
+}
+
+// A smart playlist holds what it selects; a folder what the playlists in it hold; any other
+// playlist its items.
+const Members& SmartEvaluator::members(std::size_t playlist) {
+    Members& made = members_[playlist];
+    if (membersMade_[playlist]) {
+        return made;
+    }
+    const PlayListProperties& p = playLists_[playlist].properties();
+    made.assign(songs_.size(), 0);
+    if (p.smart) {
+        for (std::size_t i : outcome(playlist).songs) {
+            made[i] = 1;
+        }
+    } else if (p.folder) {
+        states_[playlist] = State::Working;
+        working_.push_back(playlist);
+        for (std::size_t child = 0; child < playLists_.size(); ++child) {
+            if (playLists_[child].properties().parentPersistentID == p.persistentID &&
+                p.persistentID != 0) {
+                if (const Members* inner = membersOf(playLists_[child].properties().persistentID)) {
+                    for (std::size_t i = 0; i < inner->size(); ++i) {
+                        made[i] = made[i] || (*inner)[i];
+                    }
+                }
+            }
+        }
+        working_.pop_back();
+        states_[playlist] = State::Done;
+    } else {
+        for (std::size_t i : snapshot(playLists_[playlist])) {
+            made[i] = 1;
+        }
+    }
+    membersMade_[playlist] = 1;
+    return made;
+}
+
+} // namespace quavera::smart
