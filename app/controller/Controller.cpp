@@ -93,8 +93,16 @@ void Controller::awakeFromNib() {
 
 void Controller::openStore() {
     storeSession_ = std::make_shared<StoreSession>(store::defaultStorePath());
-    player_.setPlayStatsListener(storeSession_.get());
-    library_.setListener(storeSession_->libraryListener());
+    smartRefresh_ = std::make_unique<SmartRefresh>(
+        library_,
+        [this](const std::function<void()>& refresh) {
+            followingSelection(refresh);
+            updateStatusLine();
+        },
+        this);
+    smartRefresh_->setNext(storeSession_->libraryListener(), storeSession_.get());
+    player_.setPlayStatsListener(smartRefresh_.get());
+    library_.setListener(&smartRefresh_->listener());
     // Every change is committed before the process ends, whatever ends the event loop.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
     if (storeSession_->message().empty())

@@ -5,6 +5,7 @@
 #include "app/controller/MissingSongs.h"
 #include "app/controller/MusicFolders.h"
 #include "app/controller/PlayerOutletsQt.h"
+#include "app/controller/SmartRefresh.h"
 #include "app/controller/StoreSession.h"
 #include "app/controller/ViewState.h"
 #include "app/extensions/Extra.h"
@@ -325,6 +326,8 @@ private:
     std::unique_ptr<MountWatcher> mountWatcher_;
     // Shared with a load still running on its thread, which reads through it.
     std::shared_ptr<StoreSession> storeSession_;
+    // Between the library and the store: smart playlists follow each change on its way.
+    std::unique_ptr<SmartRefresh> smartRefresh_;
     // The first library to arrive shows the source and sort the user left.
     bool restoreLibraryView_ = false;
     // The arriving load's first view, until selecting its source row shows it.

@@ -97,6 +97,7 @@ void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLo
     reportLoad(prepared);
     std::optional<ShownView> view = std::exchange(prepared.view, std::nullopt);
     LibraryContent replaced = library_.takePrepared(std::move(prepared));
+    smartRefresh_->refreshNow();
     musicFolder->setText(QString::fromStdString(library_.musicFolder()));
     showLibraryMusicFolder();
     // Songs handed over while it loaded join it: the view was made without them.

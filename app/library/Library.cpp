@@ -235,6 +235,20 @@ void Library::refreshIfShown(int sourceRow) {
         showInOwnOrder();
 }
 
+void Library::setSmartPlaylistItems(int sourceRow, TrackItems items) {
+    if (!inRange(_playLists, sourceRow) ||
+        !_playLists[static_cast<std::size_t>(sourceRow)].properties().smart) {
+        return;
+    }
+    _playLists[static_cast<std::size_t>(sourceRow)].properties().entries = std::move(items);
+    const bool folderShown = inRange(_playLists, shownSource_) &&
+                             _playLists[static_cast<std::size_t>(shownSource_)].properties().folder;
+    if (sourceRow == shownSource_ || folderShown) {
+        const std::string text = searchText_;
+        search(text);
+    }
+}
+
 void Library::search(std::string_view text) {
     searchText_ = text;
     if (ownOrder_) {

@@ -196,6 +196,10 @@ public:
     // Takes songs out of the library, out of every playlist (no entry is left naming them)
     // and out of the shown list.
     void removeSongs(const SongList& songs);
+    // The songs a smart playlist's rules select now become its items; the shown list follows
+    // when it shows that playlist or a folder. Not told to the listener: they follow from the
+    // rules. Nothing happens when sourceRow names no smart playlist.
+    void setSmartPlaylistItems(int sourceRow, TrackItems items);
 
 private:
     void refreshIfShown(int sourceRow);

@@ -112,6 +112,11 @@ GenPlaylist smartPlaylist(std::string name, std::uint64_t persistentID, const Sm
     return list;
 }
 
+std::string smartKeys(const SmartRules& rules) {
+    return kv("Smart Info", data(writeSmartInfo(rules.info))) +
+           kv("Smart Criteria", data(writeSmartCriteria(rules.criteria)));
+}
+
 std::string trackXml(const GenSong& s) {
     std::string x = kv("Track ID", integer(s.id)) + kv("Name", str(s.name)) +
                     kv("Artist", str(s.artist)) + kv("Kind", str("MPEG audio file")) +

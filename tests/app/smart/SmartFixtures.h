@@ -53,6 +53,9 @@ struct GenPlaylist {
 GenPlaylist smartPlaylist(std::string name, std::uint64_t persistentID, const SmartRules& rules,
                           std::vector<std::int64_t> snapshot);
 
+// The "Smart Info" and "Smart Criteria" keys of a playlist holding rules, as XML.
+std::string smartKeys(const SmartRules& rules);
+
 // The library file: tracks, the library's own playlist as iTunes writes it, then playlists.
 std::string libraryXml(const std::vector<GenSong>& songs, const std::vector<GenPlaylist>& lists);
 

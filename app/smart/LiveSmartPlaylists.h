@@ -1,0 +1,52 @@
+#pragma once
+// Keeps every smart playlist of a library showing what its rules select now. It hears each
+// change the user makes to the library (passing it on to the next listener, the store), and
+// asks to be refreshed; whoever owns it refreshes it then, and as time passes.
+
+#include "app/library/Library.h"
+#include "app/library/LibraryListener.h"
+
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace quavera::smart {
+
+class LiveSmartPlaylists : public LibraryListener {
+public:
+    // stale is called after each change that may move songs in or out of a smart playlist.
+    explicit LiveSmartPlaylists(std::function<void()> stale) : stale_(std::move(stale)) {}
+
+    // The listener every change is passed on to first; null: none.
+    void setNext(LibraryListener* next) { next_ = next; }
+
+    // The songs each live-updating smart playlist whose rules are understood selects at
+    // nowUnix, for those whose songs changed; by source row.
+    using Changes = std::vector<std::pair<int, TrackItems>>;
+    Changes changes(const Library& library, std::int64_t nowUnix);
+    static void apply(Library& library, Changes changes);
+    // Both; true when any playlist's songs changed.
+    bool refresh(Library& library, std::int64_t nowUnix);
+    // Whether the smart playlist with this persistent ID was evaluated at the last refresh;
+    // false for one kept as its snapshot.
+    bool understood(std::uint64_t persistentID) const { return understood_.contains(persistentID); }
+
+    // Songs played, skipped or added: not edits the listener hears of.
+    void songsChanged() { stale_(); }
+
+    void songValueEdited(const SongObj& song, std::string_view key) override;
+    void songRemoved(const SongObj& song) override;
+    void playlistAdded(const PlayList& playlist, const SongList& library) override;
+    void playlistRenamed(const PlayList& playlist) override;
+    void playlistItemsChanged(const PlayList& playlist, const SongList& library) override;
+    void playlistDeleted(const PlayList& playlist) override;
+
+private:
+    std::function<void()> stale_;
+    LibraryListener* next_ = nullptr;
+    std::unordered_set<std::uint64_t> understood_;
+};
+
+} // namespace quavera::smart

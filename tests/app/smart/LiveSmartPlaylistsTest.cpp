@@ -1,0 +1,149 @@
+// Smart playlists kept current in a running library: a rating, a removal or time passing moves
+// songs in and out, and the shown list follows; every edit still reaches the next listener.
+#include "app/smart/LiveSmartPlaylists.h"
+
+#include "SmartFixtures.h"
+#include "app/library/Library.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace quavera;
+using namespace quavera::smart;
+using namespace quavera::smart::test;
+using Ids = std::vector<std::int64_t>;
+
+constexpr std::int64_t now = 1717243200;
+
+class NextListener : public LibraryListener {
+public:
+    void songValueEdited(const SongObj&, std::string_view key) override {
+        told.push_back("edited " + std::string(key));
+    }
+    void songRemoved(const SongObj&) override { told.push_back("removed"); }
+    void playlistAdded(const PlayList&, const SongList&) override { told.push_back("added"); }
+    void playlistRenamed(const PlayList&) override { told.push_back("renamed"); }
+    void playlistItemsChanged(const PlayList&, const SongList&) override {
+        told.push_back("items");
+    }
+    void playlistDeleted(const PlayList&) override { told.push_back("deleted"); }
+    std::vector<std::string> told;
+};
+
+SmartRules rulesOf(RuleList list) {
+    SmartRules rules;
+    rules.criteria = std::move(list);
+    return rules;
+}
+
+Ids shownIds(const Library& library) {
+    Ids ids;
+    for (const SongRef& song : library.records()) {
+        ids.push_back(song->properties().trackID.intValue());
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+class LiveSmart : public testing::Test {
+protected:
+    void SetUp() override {
+        songs_ = generateSongs(30, 8, now);
+        for (GenSong& s : songs_) {
+            s.rating = s.id == 100 || s.id == 101 ? 100 : 40;
+        }
+        const SmartRules top = rulesOf(listOf({numberRule(field::rating, action::is, {100})}));
+        SmartRules frozen = top;
+        frozen.info.liveUpdating = false;
+        const SmartRules recent = rulesOf(listOf(
+            {numberRule(field::lastPlayed, action::inTheLast, {Operand::now, -2, units::week})}));
+        // Snapshots as the file last had them: not what the rules select now.
+        const std::vector<GenPlaylist> lists{
+            smartPlaylist("Top", 1, top, {105}),
+            smartPlaylist("Frozen", 2, frozen, {105}),
+            smartPlaylist("Recent", 3, recent, {}),
+            smartPlaylist("Not understood", 4,
+                          rulesOf(listOf({numberRule(0x85, action::bitAnd, {1})})), {106}),
+        };
+        ASSERT_EQ(library_.loadLibraryFromData(libraryXml(songs_, lists)), LoadStatus::Loaded);
+        live_.setNext(&next_);
+        library_.setListener(&live_);
+    }
+    int row(std::string_view name) const {
+        const auto& lists = library_.playLists();
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            if (lists[i].properties().pname == name) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    Ids items(std::string_view name) const {
+        Ids ids;
+        for (const TrackItem& item : library_.playLists()[row(name)].properties().entries) {
+            ids.push_back(item.intValue());
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    std::vector<GenSong> songs_;
+    Library library_;
+    NextListener next_;
+    int stale_ = 0;
+    LiveSmartPlaylists live_{[this] { ++stale_; }};
+};
+
+TEST_F(LiveSmart, ARefreshReplacesSnapshotsWithWhatTheRulesSelect) {
+    EXPECT_TRUE(live_.refresh(library_, now));
+    EXPECT_EQ(items("Top"), (Ids{100, 101}));
+    // Not live, or not understood: left as the file has them.
+    EXPECT_EQ(items("Frozen"), (Ids{105}));
+    EXPECT_EQ(items("Not understood"), (Ids{106}));
+    EXPECT_TRUE(live_.understood(1));
+    EXPECT_FALSE(live_.understood(4));
+    EXPECT_FALSE(live_.refresh(library_, now)); // nothing moved since
+}
+
+TEST_F(LiveSmart, ARatingGivenMovesTheSongInAndTheShownListFollows) {
+    live_.refresh(library_, now);
+    library_.showList(row("Top"));
+    library_.sortWithDescriptor({"name", true});
+    EXPECT_EQ(shownIds(library_), (Ids{100, 101}));
+
+    library_.showList(0);
+    library_.sortWithDescriptor({"Track ID", true});
+    library_.setRating({7}, 5); // the song with Track ID 107
+    EXPECT_EQ(stale_, 1);
+    EXPECT_EQ(next_.told, (std::vector<std::string>{"edited rating"}));
+    library_.showList(row("Top"));
+    library_.sortWithDescriptor({"name", true});
+    EXPECT_TRUE(live_.refresh(library_, now));
+    EXPECT_EQ(shownIds(library_), (Ids{100, 101, 107}));
+}
+
+TEST_F(LiveSmart, ARemovedSongLeaves) {
+    live_.refresh(library_, now);
+    library_.removeSongs({library_.fullArray()[0]});
+    EXPECT_EQ(stale_, 1);
+    EXPECT_EQ(next_.told, (std::vector<std::string>{"removed"}));
+    live_.refresh(library_, now);
+    EXPECT_EQ(items("Top"), (Ids{101}));
+}
+
+TEST_F(LiveSmart, TimePassingMovesSongsOut) {
+    live_.refresh(library_, now);
+    const Ids before = items("Recent");
+    ASSERT_FALSE(before.empty());
+    const std::int64_t later = now + 15 * 86400;
+    live_.refresh(library_, later);
+    Ids expected = idsWhere(songs_, [later](const GenSong& s) {
+        return s.lastPlayed && *s.lastPlayed >= later - 14 * 86400;
+    });
+    EXPECT_EQ(items("Recent"), expected);
+    EXPECT_LT(expected.size(), before.size());
+}
+
+} // namespace
