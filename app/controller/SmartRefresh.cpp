@@ -13,7 +13,11 @@ SmartRefresh::SmartRefresh(Library& library,
     soon_.setInterval(50);
     connect(&soon_, &QTimer::timeout, this, [this] { refreshShown(); });
     everyMinute_.setInterval(60'000);
-    connect(&everyMinute_, &QTimer::timeout, this, [this] { refreshShown(); });
+    // Only rules that count back from now move with the clock; others wait for a change.
+    connect(&everyMinute_, &QTimer::timeout, this, [this] {
+        if (live_.followsTime())
+            refreshShown();
+    });
     everyMinute_.start();
 }
 

@@ -9,6 +9,20 @@
 namespace quavera::smart {
 namespace {
 
+bool countsFromNow(const RuleList& list) {
+    for (const Rule& rule : list.rules) {
+        if (rule.from.value == Operand::now || rule.to.value == Operand::now) {
+            return true;
+        }
+        for (const RuleList& nested : rule.group) {
+            if (countsFromNow(nested)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // A playlist whose live updating is off keeps what it holds, as in iTunes.
 bool liveUpdating(const PlayListProperties& p) {
     const auto info = p.smartInfo ? readSmartInfo(*p.smartInfo) : std::nullopt;
@@ -26,6 +40,7 @@ LiveSmartPlaylists::Changes LiveSmartPlaylists::changes(const Library& library,
     // others as the same moment has them.
     Changes changed;
     understood_.clear();
+    followsTime_ = false;
     for (std::size_t i = 0; i < lists.size(); ++i) {
         const PlayListProperties& p = lists[i].properties();
         if (!p.smart || !liveUpdating(p)) {
@@ -36,6 +51,8 @@ LiveSmartPlaylists::Changes LiveSmartPlaylists::changes(const Library& library,
             continue;
         }
         understood_.insert(p.persistentID);
+        const auto criteria = readSmartCriteria(*p.smartCriteria);
+        followsTime_ = followsTime_ || (criteria && countsFromNow(*criteria));
         TrackItems items;
         items.reserve(outcome.songs.size());
         for (std::size_t song : outcome.songs) {

@@ -33,6 +33,10 @@ public:
     // false for one kept as its snapshot.
     bool understood(std::uint64_t persistentID) const { return understood_.contains(persistentID); }
 
+    // Whether a playlist evaluated at the last refresh counts back from now ("in the last 2
+    // weeks"), so that time passing alone moves its songs.
+    bool followsTime() const { return followsTime_; }
+
     // Songs played, skipped or added: not edits the listener hears of.
     void songsChanged() { stale_(); }
 
@@ -47,6 +51,7 @@ private:
     std::function<void()> stale_;
     LibraryListener* next_ = nullptr;
     std::unordered_set<std::uint64_t> understood_;
+    bool followsTime_ = false;
 };
 
 } // namespace quavera::smart

@@ -86,6 +86,34 @@ bool compareNumber(std::uint32_t op, ValueKind kind, std::int64_t v, std::int64_
 
 } // namespace
 
+const std::string& SongColumns::text(std::uint32_t field, std::size_t index) {
+    for (auto& [f, column] : texts_) {
+        if (f == field) {
+            return column[index];
+        }
+    }
+    std::vector<std::string> column(songs_.size());
+    for (std::size_t i = 0; i < songs_.size(); ++i) {
+        column[i] = searchFoldOf(*songText(songs_[i]->properties(), field));
+    }
+    texts_.emplace_back(field, std::move(column));
+    return texts_.back().second[index];
+}
+
+std::int64_t SongColumns::number(std::uint32_t field, std::size_t index) {
+    for (auto& [f, column] : numbers_) {
+        if (f == field) {
+            return column[index];
+        }
+    }
+    std::vector<std::int64_t> column(songs_.size());
+    for (std::size_t i = 0; i < songs_.size(); ++i) {
+        column[i] = songNumber(songs_[i]->properties(), field).value_or(missing);
+    }
+    numbers_.emplace_back(field, std::move(column));
+    return numbers_.back().second[index];
+}
+
 bool RuleMatcher::understood(const Rule& rule) {
     const FieldInfo* info = fieldInfo(rule.field);
     return info && songKeeps(rule.field) &&
@@ -120,7 +148,37 @@ std::optional<RuleMatcher::Node> RuleMatcher::compileList(const RuleList& list,
         }
         node.children.push_back(std::move(*child));
     }
+    if (node.conjunction == Conjunction::Any) {
+        joinPlaylistRules(node);
+    }
     return node;
+}
+
+// "Any of: Playlist is A, Playlist is B, ..." (real libraries name hundreds) becomes one rule
+// on the songs of all of them, so that each song is looked up once.
+void RuleMatcher::joinPlaylistRules(Node& anyOf) {
+    const auto isPlaylistRule = [](const Node& n) {
+        return !n.group && n.kind == ValueKind::Playlist && !n.negated;
+    };
+    if (std::count_if(anyOf.children.begin(), anyOf.children.end(), isPlaylistRule) < 2) {
+        return;
+    }
+    auto joined = std::make_shared<Members>();
+    for (const Node& child : anyOf.children) {
+        if (!isPlaylistRule(child)) {
+            continue;
+        }
+        const Members& members = *child.members;
+        joined->resize(std::max(joined->size(), members.size()), 0);
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            (*joined)[i] = (*joined)[i] || members[i];
+        }
+    }
+    Node one = *std::find_if(anyOf.children.begin(), anyOf.children.end(), isPlaylistRule);
+    one.members = joined.get();
+    one.unionOfMembers = std::move(joined);
+    std::erase_if(anyOf.children, isPlaylistRule);
+    anyOf.children.push_back(std::move(one));
 }
 
 std::optional<RuleMatcher::Node> RuleMatcher::compileRule(const Rule& rule, std::int64_t nowUnix,
@@ -153,17 +211,17 @@ std::optional<RuleMatcher::Node> RuleMatcher::compileRule(const Rule& rule, std:
     return node;
 }
 
-bool RuleMatcher::matches(const SongProperties& song, std::size_t index) const {
-    return test(root_, song, index);
+bool RuleMatcher::matches(std::size_t index, SongColumns& columns) const {
+    return test(root_, index, columns);
 }
 
-bool RuleMatcher::test(const Node& node, const SongProperties& song, std::size_t index) {
+bool RuleMatcher::test(const Node& node, std::size_t index, SongColumns& columns) {
     if (!node.group) {
-        return testPlain(node, song, index) != node.negated;
+        return testPlain(node, index, columns) != node.negated;
     }
     const bool all = node.conjunction == Conjunction::All;
     for (const Node& child : node.children) {
-        if (test(child, song, index) != all) {
+        if (test(child, index, columns) != all) {
             return !all;
         }
     }
@@ -171,20 +229,21 @@ bool RuleMatcher::test(const Node& node, const SongProperties& song, std::size_t
 }
 
 // The rule without its negation.
-bool RuleMatcher::testPlain(const Node& node, const SongProperties& song, std::size_t index) {
+bool RuleMatcher::testPlain(const Node& node, std::size_t index, SongColumns& columns) {
     switch (node.kind) {
     case ValueKind::Text:
-        return compareText(node.op, searchFoldOf(*songText(song, node.field)), node.text);
+        return compareText(node.op, columns.text(node.field, index), node.text);
     case ValueKind::Playlist:
         return index < node.members->size() && (*node.members)[index];
     case ValueKind::Boolean:
-        return (*songNumber(song, node.field) != 0) == (node.from != 0);
+        return (columns.number(node.field, index) != 0) == (node.from != 0);
     default:
         break;
     }
     // A date the song does not have (never played) matches no comparison.
-    const auto value = songNumber(song, node.field);
-    return value && compareNumber(node.op, node.kind, *value, node.from, node.to);
+    const std::int64_t value = columns.number(node.field, index);
+    return value != SongColumns::missing &&
+           compareNumber(node.op, node.kind, value, node.from, node.to);
 }
 
 } // namespace quavera::smart

@@ -9,9 +9,9 @@ namespace quavera::smart {
 
 SmartEvaluator::SmartEvaluator(const SongList& songs, const std::vector<PlayList>& playLists,
                                std::int64_t nowUnix)
-    : songs_(songs), playLists_(playLists), now_(nowUnix), states_(playLists.size()),
-      outcomes_(playLists.size()), members_(playLists.size()), membersMade_(playLists.size(), 0),
-      onCycle_(playLists.size(), 0) {
+    : songs_(songs), playLists_(playLists), now_(nowUnix), columns_(songs),
+      states_(playLists.size()), outcomes_(playLists.size()), members_(playLists.size()),
+      membersMade_(playLists.size(), 0), onCycle_(playLists.size(), 0) {
     for (std::size_t i = 0; i < songs.size(); ++i) {
         songByTrackID_.emplace(songs[i]->properties().trackID.intValue(), i);
     }
@@ -62,11 +62,10 @@ void SmartEvaluator::evaluate(std::size_t playlist) {
     }
     std::vector<std::size_t> chosen;
     for (std::size_t i = 0; i < songs_.size(); ++i) {
-        const SongProperties& song = songs_[i]->properties();
-        if (rules->info.matchOnlyChecked && song.traits.disabled) {
+        if (rules->info.matchOnlyChecked && columns_.number(field::checked, i) == 0) {
             continue;
         }
-        if (!rules->info.rulesEnabled || matcher->matches(song, i)) {
+        if (!rules->info.rulesEnabled || matcher->matches(i, columns_)) {
             chosen.push_back(i);
         }
     }

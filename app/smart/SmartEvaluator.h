@@ -41,6 +41,7 @@ private:
     const SongList& songs_;
     const std::vector<PlayList>& playLists_;
     std::int64_t now_;
+    SongColumns columns_;
     std::unordered_map<std::int64_t, std::size_t> songByTrackID_;
     std::unordered_map<std::uint64_t, std::size_t> playlistByID_;
     std::vector<State> states_;

@@ -105,6 +105,7 @@ TEST_F(LiveSmart, ARefreshReplacesSnapshotsWithWhatTheRulesSelect) {
     EXPECT_TRUE(live_.understood(1));
     EXPECT_FALSE(live_.understood(4));
     EXPECT_FALSE(live_.refresh(library_, now)); // nothing moved since
+    EXPECT_TRUE(live_.followsTime());           // "Recent" counts back from now
 }
 
 TEST_F(LiveSmart, ARatingGivenMovesTheSongInAndTheShownListFollows) {

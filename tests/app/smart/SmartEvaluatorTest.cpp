@@ -281,6 +281,15 @@ TEST(PlaylistRules, FollowTheOtherPlaylistSmartPlainOrFolder) {
         smartPlaylist("In the folder", 0x3005, rulesOf(listOf({playlistIs(folderID)})),
                       sorted(inFolder)),
         smartPlaylist("A gone playlist", 0x3006, rulesOf(listOf({playlistIs(0xDEAD)})), {}),
+        smartPlaylist("Mix or jazz or unrated", 0x3007,
+                      rulesOf(listOf({playlistIs(mixID), numberRule(field::rating, action::is, {0}),
+                                      playlistIs(0x3001)},
+                                     Conjunction::Any)),
+                      idsWhere(songs,
+                               [&](const GenSong& s) {
+                                   return std::count(mix.begin(), mix.end(), s.id) ||
+                                          s.genre == "Jazz" || s.rating == 0;
+                               })),
     };
     const Loaded loaded = load(songs, lists);
     SmartEvaluator evaluator(loaded.content.fullArray, loaded.content.playLists, now);
