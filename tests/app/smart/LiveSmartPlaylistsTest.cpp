@@ -4,6 +4,9 @@
 
 #include "SmartFixtures.h"
 #include "app/library/Library.h"
+#include "app/library/LibraryExport.h"
+#include "app/smart/SmartBlobs.h"
+#include "app/smart/SmartEvaluator.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -145,6 +148,40 @@ TEST_F(LiveSmart, TimePassingMovesSongsOut) {
     });
     EXPECT_EQ(items("Recent"), expected);
     EXPECT_LT(expected.size(), before.size());
+}
+
+// The library as shown, exported: each smart playlist keeps its rules, and its current songs
+// are its snapshot, the very songs its rules select when read back.
+TEST_F(LiveSmart, AnExportKeepsTheRulesWithTheCurrentSongsAsTheSnapshot) {
+    library_.showList(0);
+    library_.sortWithDescriptor({"Track ID", true});
+    library_.setRating({7}, 5);
+    live_.refresh(library_, now);
+    const std::string path = testing::TempDir() + "smart-export.xml";
+    ASSERT_EQ(exportLibrary({library_.fullArray(), library_.playLists(), std::nullopt}, path), "");
+    const LibraryContent back = readLibraryFile(path);
+    ASSERT_EQ(back.status, LoadStatus::Loaded);
+    SmartEvaluator evaluator(back.fullArray, back.playLists, now);
+    for (std::size_t i = 0; i < back.playLists.size(); ++i) {
+        const PlayListProperties& p = back.playLists[i].properties();
+        if (!p.smart) {
+            continue;
+        }
+        SCOPED_TRACE(p.pname);
+        const PlayListProperties& before = library_.playLists()[row(p.pname)].properties();
+        EXPECT_EQ(readSmartRules(*p.smartInfo, *p.smartCriteria),
+                  readSmartRules(*before.smartInfo, *before.smartCriteria));
+        EXPECT_EQ(p.entries, before.entries);
+        if (live_.understood(p.persistentID)) {
+            TrackItems selected;
+            for (std::size_t song : evaluator.outcome(i).songs) {
+                selected.push_back({back.fullArray[song]->properties().trackID});
+            }
+            EXPECT_EQ(selected, p.entries);
+        }
+    }
+    EXPECT_EQ(items("Top"), (Ids{100, 101, 107}));
+    std::remove(path.c_str());
 }
 
 } // namespace
