@@ -53,6 +53,34 @@ std::string fileUrl(std::string_view path) {
     return url;
 }
 
+// What smart playlists' rules ask of a song, under the keys the loader reads it from; a value
+// at its default is left out, as iTunes leaves it out.
+void appendTraits(Dict& d, const SongTraits& t) {
+    static constexpr std::pair<std::uint8_t, const char*> kinds[] = {
+        {0x02, "Movie"}, {0x04, "Podcast"}, {0x20, "Music Video"}, {0x40, "TV Show"}};
+    for (const auto& [bit, key] : kinds) {
+        if (t.mediaKind == bit) {
+            d.push_back({key, true});
+        }
+    }
+    const std::pair<bool, const char*> flags[] = {
+        {t.disabled, "Disabled"}, {t.compilation, "Compilation"}, {t.purchased, "Purchased"}};
+    for (const auto& [set, key] : flags) {
+        if (set) {
+            d.push_back({key, true});
+        }
+    }
+    if (t.bpm) {
+        d.push_back({"BPM", std::int64_t{t.bpm}});
+    }
+    if (t.dateModified) {
+        d.push_back({"Date Modified", plist::Date{t.dateModified}});
+    }
+    if (t.lastSkipped) {
+        d.push_back({"Skip Date", plist::Date{t.lastSkipped}});
+    }
+}
+
 Value trackValue(const SongProperties& p) {
     Dict d;
     d.push_back({"Track ID", integerValue(p.trackID)});
@@ -73,6 +101,7 @@ Value trackValue(const SongProperties& p) {
     if (p.history.persistentID) {
         d.push_back({"Persistent ID", formatPersistentID(p.history.persistentID)});
     }
+    appendTraits(d, p.traits);
     // A song read without a location has the path "/"; it is written without one again.
     if (p.fpath != "/") {
         d.push_back({"Location", fileUrl(p.fpath)});

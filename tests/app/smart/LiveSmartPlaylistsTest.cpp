@@ -161,6 +161,12 @@ TEST_F(LiveSmart, AnExportKeepsTheRulesWithTheCurrentSongsAsTheSnapshot) {
     ASSERT_EQ(exportLibrary({library_.fullArray(), library_.playLists(), std::nullopt}, path), "");
     const LibraryContent back = readLibraryFile(path);
     ASSERT_EQ(back.status, LoadStatus::Loaded);
+    // What the rules ask of the songs comes back too: checked, compilation, media kind.
+    ASSERT_EQ(back.fullArray.size(), library_.fullArray().size());
+    for (std::size_t i = 0; i < back.fullArray.size(); ++i) {
+        EXPECT_EQ(back.fullArray[i]->properties().traits,
+                  library_.fullArray()[i]->properties().traits);
+    }
     SmartEvaluator evaluator(back.fullArray, back.playLists, now);
     for (std::size_t i = 0; i < back.playLists.size(); ++i) {
         const PlayListProperties& p = back.playLists[i].properties();
