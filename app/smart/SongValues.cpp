@@ -88,7 +88,7 @@ std::optional<std::int64_t> songNumber(const SongProperties& p, std::uint32_t f)
 }
 
 bool songKeeps(std::uint32_t f) {
-    static const SongProperties probe;
+    static const SongProperties probe{};
     return songText(probe, f) || f == field::playlist || f == field::dateAdded ||
            f == field::lastPlayed || f == field::dateModified || f == field::lastSkipped ||
            songNumber(probe, f).has_value();
