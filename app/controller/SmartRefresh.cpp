@@ -15,8 +15,10 @@ SmartRefresh::SmartRefresh(Library& library,
     everyMinute_.setInterval(60'000);
     // Only rules that count back from now move with the clock; others wait for a change.
     connect(&everyMinute_, &QTimer::timeout, this, [this] {
-        if (live_.followsTime())
+        if (live_.followsTime()) {
+            live_.allChanged();
             refreshShown();
+        }
     });
     everyMinute_.start();
 }
@@ -28,6 +30,7 @@ void SmartRefresh::setNext(LibraryListener* next, PlayStatsListener* nextPlaySta
 
 void SmartRefresh::refreshNow() {
     soon_.stop();
+    live_.allChanged();
     live_.refresh(library_, QDateTime::currentSecsSinceEpoch());
 }
 
@@ -43,14 +46,14 @@ void SmartRefresh::songPlayed(const SongRef& song) {
     if (nextPlayStats_) {
         nextPlayStats_->songPlayed(song);
     }
-    soon_.start();
+    live_.songsPlayed();
 }
 
 void SmartRefresh::songSkipped(const SongRef& song) {
     if (nextPlayStats_) {
         nextPlayStats_->songSkipped(song);
     }
-    soon_.start();
+    live_.songsPlayed();
 }
 
 } // namespace quavera

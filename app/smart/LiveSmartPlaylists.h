@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -37,8 +38,12 @@ public:
     // weeks"), so that time passing alone moves its songs.
     bool followsTime() const { return followsTime_; }
 
-    // Songs played, skipped or added: not edits the listener hears of.
-    void songsChanged() { stale_(); }
+    // Songs added: not edits the listener hears of.
+    void songsChanged() { changeAll(); }
+    // A song played or skipped: its counts and dates moved.
+    void songsPlayed();
+    // Anything may have moved: the clock (rules that count back from now), a new library.
+    void allChanged() { fields_.reset(); }
 
     void songValueEdited(const SongObj& song, std::string_view key) override;
     void songRemoved(const SongObj& song) override;
@@ -48,7 +53,18 @@ public:
     void playlistDeleted(const PlayList& playlist) override;
 
 private:
+    void changeAll() {
+        fields_.reset();
+        stale_();
+    }
+    // Whether the playlist at row selects by a field that changed, itself or through the
+    // playlists it names; memo holds the answers so far (0 unknown, 1 yes, 2 no, 3 asking).
+    bool affected(const std::vector<PlayList>& lists, std::size_t row,
+                  std::vector<std::uint8_t>& memo) const;
+
     std::function<void()> stale_;
+    // The song fields changed since the last refresh; none held: anything may have changed.
+    std::optional<std::unordered_set<std::uint32_t>> fields_;
     LibraryListener* next_ = nullptr;
     std::unordered_set<std::uint64_t> understood_;
     bool followsTime_ = false;

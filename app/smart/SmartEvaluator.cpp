@@ -12,9 +12,6 @@ SmartEvaluator::SmartEvaluator(const SongList& songs, const std::vector<PlayList
     : songs_(songs), playLists_(playLists), now_(nowUnix), columns_(songs),
       states_(playLists.size()), outcomes_(playLists.size()), members_(playLists.size()),
       membersMade_(playLists.size(), 0), onCycle_(playLists.size(), 0) {
-    for (std::size_t i = 0; i < songs.size(); ++i) {
-        songByTrackID_.emplace(songs[i]->properties().trackID.intValue(), i);
-    }
     for (std::size_t i = 0; i < playLists.size(); ++i) {
         if (const auto id = playLists[i].properties().persistentID) {
             playlistByID_.emplace(id, i);
@@ -29,7 +26,12 @@ const SmartOutcome& SmartEvaluator::outcome(std::size_t playlist) {
     return outcomes_[playlist];
 }
 
-std::vector<std::size_t> SmartEvaluator::snapshot(const PlayList& list) const {
+std::vector<std::size_t> SmartEvaluator::snapshot(const PlayList& list) {
+    if (songByTrackID_.empty()) {
+        for (std::size_t i = 0; i < songs_.size(); ++i) {
+            songByTrackID_.emplace(songs_[i]->properties().trackID.intValue(), i);
+        }
+    }
     std::vector<std::size_t> places;
     for (const TrackItem& item : list.properties().entries) {
         if (const auto found = songByTrackID_.find(item.intValue());
@@ -48,7 +50,6 @@ void SmartEvaluator::evaluate(std::size_t playlist) {
     const auto rules = p.smartInfo && p.smartCriteria
                            ? readSmartRules(*p.smartInfo, *p.smartCriteria)
                            : std::nullopt;
-    const auto snapshotSongs = snapshot(playLists_[playlist]);
     std::optional<RuleMatcher> matcher;
     if (rules) {
         matcher = RuleMatcher::compile(rules->criteria, now_,
@@ -56,7 +57,7 @@ void SmartEvaluator::evaluate(std::size_t playlist) {
     }
     working_.pop_back();
     if (!matcher || onCycle_[playlist]) {
-        out = {false, snapshotSongs};
+        out = {false, snapshot(playLists_[playlist])};
         states_[playlist] = State::Done;
         return;
     }
@@ -69,7 +70,10 @@ void SmartEvaluator::evaluate(std::size_t playlist) {
             chosen.push_back(i);
         }
     }
-    out = {true, applyLimit(std::move(chosen), rules->info, songs_, snapshotSongs, p.persistentID)};
+    // Only a limit's random draw keeps to the snapshot.
+    const auto held =
+        rules->info.limitEnabled ? snapshot(playLists_[playlist]) : std::vector<std::size_t>{};
+    out = {true, applyLimit(std::move(chosen), rules->info, songs_, held, p.persistentID)};
     states_[playlist] = State::Done;
 }
 
@@ -100,7 +104,7 @@ const Members& SmartEvaluator::members(std::size_t playlist) {
     }
     const PlayListProperties& p = playLists_[playlist].properties();
     made.assign(songs_.size(), 0);
-    if (p.smart) {
+    if (p.smart && !(held_ && held_(playlist))) {
         for (std::size_t i : outcome(playlist).songs) {
             made[i] = 1;
         }

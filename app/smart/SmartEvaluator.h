@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -30,18 +31,24 @@ public:
     // The smart playlist at index in the playlists given.
     const SmartOutcome& outcome(std::size_t playlist);
 
+    // Smart playlists for which held answers true are not evaluated: "Playlist is" rules take
+    // the items they hold, already current.
+    void keepAsHeld(std::function<bool(std::size_t)> held) { held_ = std::move(held); }
+
 private:
     enum class State : std::uint8_t { Waiting, Working, Done };
 
     const Members* membersOf(std::uint64_t persistentID);
     const Members& members(std::size_t playlist);
     void evaluate(std::size_t playlist);
-    std::vector<std::size_t> snapshot(const PlayList& list) const;
+    std::vector<std::size_t> snapshot(const PlayList& list);
 
     const SongList& songs_;
     const std::vector<PlayList>& playLists_;
     std::int64_t now_;
     SongColumns columns_;
+    std::function<bool(std::size_t)> held_;
+    // Made at the first snapshot asked for: an evaluation of rules alone needs none.
     std::unordered_map<std::int64_t, std::size_t> songByTrackID_;
     std::unordered_map<std::uint64_t, std::size_t> playlistByID_;
     std::vector<State> states_;

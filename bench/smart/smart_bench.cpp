@@ -6,6 +6,8 @@
 // Figures are CPU milliseconds, best of 3.
 
 #include "SqlRules.h"
+#include "app/library/Library.h"
+#include "app/smart/LiveSmartPlaylists.h"
 #include "app/smart/RulePrinter.h"
 #include "app/smart/SmartBlobs.h"
 #include "app/smart/SmartEvaluator.h"
@@ -169,6 +171,7 @@ public:
         return bench::run(db_, bench::sqlFor(*rules, now)).size();
     }
     std::size_t named() const { return done_.size(); }
+    const std::set<std::uint64_t>& namedIDs() const { return done_; }
     void forget() {
         db_.exec("DELETE FROM members");
         done_.clear();
@@ -226,13 +229,23 @@ int main() {
     }
     const SongList songs = makeSongs(texts);
 
-    // The first 50 smart playlists whose rules are understood; what they name comes along.
+    // 50 smart playlists whose rules are understood, those that select by rating first, then
+    // the first others; what they name comes along.
     std::vector<std::size_t> chosen;
     {
         SmartEvaluator probe(songs, lists, now);
-        for (std::size_t i = 0; i < lists.size() && chosen.size() < playlistCount; ++i) {
-            if (lists[i].properties().smart && probe.outcome(i).understood) {
-                chosen.push_back(i);
+        for (const bool rating : {true, false}) {
+            for (std::size_t i = 0; i < lists.size() && chosen.size() < playlistCount; ++i) {
+                const PlayListProperties& p = lists[i].properties();
+                if (!p.smart || !probe.outcome(i).understood ||
+                    std::find(chosen.begin(), chosen.end(), i) != chosen.end()) {
+                    continue;
+                }
+                const std::string printed =
+                    printRules(*readSmartRules(*p.smartInfo, *p.smartCriteria));
+                if (!rating || printed.find("Rating ") != std::string::npos) {
+                    chosen.push_back(i);
+                }
             }
         }
     }
@@ -258,15 +271,37 @@ int main() {
         }
     });
 
-    // One rating given, then every playlist current again.
-    SongProperties& rated = songs[4242]->properties();
+    // One rating given in the running library, then its smart playlists current again: the
+    // library tells the change, and only the playlists that select by rating are evaluated.
+    Library library;
+    LibraryContent content;
+    content.fullArray = songs;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        const bool kept = lists[i].properties().folder || !lists[i].properties().smart ||
+                          std::find(chosen.begin(), chosen.end(), i) != chosen.end() ||
+                          peer.namedIDs().contains(lists[i].properties().persistentID);
+        if (kept) {
+            content.playLists.push_back(lists[i]);
+        }
+    }
+    std::size_t byRating = 0;
+    for (const PlayList& list : content.playLists) {
+        const PlayListProperties& p = list.properties();
+        const auto rules = p.smart ? readSmartRules(*p.smartInfo, *p.smartCriteria) : std::nullopt;
+        const std::string printed = rules ? printRules(*rules) : std::string();
+        byRating += printed.find("Rating ") != std::string::npos ||
+                    printed.find(" rating\n") != std::string::npos;
+    }
+    library.loadLibraryContent(std::move(content));
+    LiveSmartPlaylists live([] {});
+    library.setListener(&live);
+    live.refresh(library, now);
+    library.showList(-1);
+    library.search("");
     int stars = 0;
     const double oursRating = best(3, [&] {
-        rated.rating = Number(std::int64_t{20 * (++stars % 6)});
-        SmartEvaluator evaluator(songs, lists, now);
-        for (std::size_t i : chosen) {
-            evaluator.outcome(i);
-        }
+        library.setSongValue(Number(std::int64_t{20 * (++stars % 6)}), "rating", 4242);
+        live.refresh(library, now);
     });
     store::Statement rate(db, "UPDATE songs SET rating = ? WHERE idx = 4242");
     const double sqlRating = best(3, [&] {
@@ -282,8 +317,11 @@ int main() {
                 songCount, chosen.size(), peer.named());
     std::printf("%-34s %10s %10s %8s\n", "", "Quavera", "SQLite", "ratio");
     std::printf("%-34s %10.1f %10.1f %8.2f\n", "evaluate all at load", ours, sql, sql / ours);
-    std::printf("%-34s %10.1f %10.1f %8.2f\n", "current again after one rating", oursRating,
+    std::printf("%-34s %10.2f %10.1f %8.0f\n", "current again after one rating", oursRating,
                 sqlRating, sqlRating / oursRating);
+    std::printf("(%zu of the playlists select by rating themselves; SQLite runs every query"
+                " again)\n",
+                byRating);
     std::printf("songs selected: %zu here, %zu by SQLite (random limits and text folding"
                 " differ)\n",
                 selected, peerSelected);

@@ -67,6 +67,11 @@ protected:
             smartPlaylist("Top", 1, top, {105}),
             smartPlaylist("Frozen", 2, frozen, {105}),
             smartPlaylist("Recent", 3, recent, {}),
+            smartPlaylist("Top or Frozen", 5,
+                          rulesOf(listOf({numberRule(field::playlist, action::is, {1}),
+                                          numberRule(field::playlist, action::is, {2})},
+                                         Conjunction::Any)),
+                          {}),
             smartPlaylist("Not understood", 4,
                           rulesOf(listOf({numberRule(0x85, action::bitAnd, {1})})), {106}),
         };
@@ -126,6 +131,8 @@ TEST_F(LiveSmart, ARatingGivenMovesTheSongInAndTheShownListFollows) {
     library_.sortWithDescriptor({"name", true});
     EXPECT_TRUE(live_.refresh(library_, now));
     EXPECT_EQ(shownIds(library_), (Ids{100, 101, 107}));
+    // A playlist that names it follows too; the frozen one it names stays as it was.
+    EXPECT_EQ(items("Top or Frozen"), (Ids{100, 101, 105, 107}));
 }
 
 TEST_F(LiveSmart, ARemovedSongLeaves) {
@@ -142,6 +149,7 @@ TEST_F(LiveSmart, TimePassingMovesSongsOut) {
     const Ids before = items("Recent");
     ASSERT_FALSE(before.empty());
     const std::int64_t later = now + 15 * 86400;
+    live_.allChanged();
     live_.refresh(library_, later);
     Ids expected = idsWhere(songs_, [later](const GenSong& s) {
         return s.lastPlayed && *s.lastPlayed >= later - 14 * 86400;
@@ -168,6 +176,11 @@ TEST_F(LiveSmart, AnExportKeepsTheRulesWithTheCurrentSongsAsTheSnapshot) {
                   library_.fullArray()[i]->properties().traits);
     }
     SmartEvaluator evaluator(back.fullArray, back.playLists, now);
+    // Named by others as what it holds, as in the running library.
+    evaluator.keepAsHeld([&](std::size_t i) {
+        const auto& info = back.playLists[i].properties().smartInfo;
+        return info && !readSmartInfo(*info)->liveUpdating;
+    });
     for (std::size_t i = 0; i < back.playLists.size(); ++i) {
         const PlayListProperties& p = back.playLists[i].properties();
         if (!p.smart) {
