@@ -135,6 +135,7 @@ public:
     void rateByClick(int row, int xInStars);
     void rateRows(const std::vector<int>& rows, int stars);
     void updateStatusLine();
+    void writeStatusLine();
     void showSongMenu(QPoint at);
     void showSourceMenu(QPoint at);
     void showHeaderMenu(QPoint at);
@@ -330,6 +331,7 @@ private:
     std::unique_ptr<SmartRefresh> smartRefresh_;
     // The first library to arrive shows the source and sort the user left.
     bool restoreLibraryView_ = false;
+    bool statusLineDue_ = false; // a status line is asked for and not yet written
     // The arriving load's first view, until selecting its source row shows it.
     std::optional<ShownView> arrivingView_;
     QString restingLogoText_; // the song display's logo, shown again once the library is in

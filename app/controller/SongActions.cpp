@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 
 namespace quavera {
 
@@ -65,7 +66,19 @@ void Controller::rateRows(const std::vector<int>& rows, int stars) {
     mainList->reloadData();
 }
 
+// A search or sort reloads the table and restores the selection, each asking for the status
+// line; summing 100k songs once per turn of the event loop is enough.
 void Controller::updateStatusLine() {
+    if (statusLineDue_)
+        return;
+    statusLineDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        statusLineDue_ = false;
+        writeStatusLine();
+    });
+}
+
+void Controller::writeStatusLine() {
     const SongList selected = library_.songsAt(toRows(mainList->selectedRows()));
     QString text = QString::fromStdString(statusText(library_.records(), selected));
     const MissingSongs::Tally missing = MissingSongs::tally(library_.records());

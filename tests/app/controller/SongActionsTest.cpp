@@ -135,13 +135,18 @@ TEST_F(SongActions, TheStatusLineSumsTheListAndAMultipleSelection) {
     QTest::qWaitFor(
         [&] { return !controller->statusLine->text().contains(QStringLiteral("checking")); });
     EXPECT_EQ(controller->statusLine->text(), QStringLiteral("4 songs, 4 minutes, 4.0 MB"));
+    // Written once the event loop turns, however many changes asked for it.
+    const auto statusBecomes = [&](const char* text) {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return controller->statusLine->text() == QLatin1String(text);
+        })) << controller->statusLine->text().toStdString();
+    };
     selectSongs({1});
-    EXPECT_EQ(controller->statusLine->text(), QStringLiteral("4 songs, 4 minutes, 4.0 MB"));
+    statusBecomes("4 songs, 4 minutes, 4.0 MB");
     selectSongs({1, 3});
-    EXPECT_EQ(controller->statusLine->text(),
-              QStringLiteral("2 songs, 2 minutes, 2.0 MB selected of 4 songs, 4 minutes, 4.0 MB"));
+    statusBecomes("2 songs, 2 minutes, 2.0 MB selected of 4 songs, 4 minutes, 4.0 MB");
     controller->sourceList->selectRow(1, false);
-    EXPECT_EQ(controller->statusLine->text(), QStringLiteral("1 song, 1 minute, 1.0 MB"));
+    statusBecomes("1 song, 1 minute, 1.0 MB");
 }
 
 TEST_F(SongActions, TheSongMenuAddsToPlaylistsRatesAndMakesANewPlaylist) {
