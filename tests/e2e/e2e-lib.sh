@@ -95,6 +95,16 @@ screenshot() {
   import -window root "$QUAVERA_BUILD/screenshots/$1.png"
 }
 
+# expect_log LINE MESSAGE: waits until the application's log holds LINE; fails with MESSAGE
+# and the log's library lines otherwise.
+expect_log() {
+  for _ in $(seq 1 100); do
+    grep -qF "$1" "$E2E_TMP/app.log" && return 0
+    sleep 0.1
+  done
+  fail "$2: $(grep -F 'shows' "$E2E_TMP/app.log" || cat "$E2E_TMP/app.log")"
+}
+
 # Sends SIGTERM and checks that the application ends cleanly.
 stop_quavera() {
   kill -TERM "$APP_PID"

@@ -27,14 +27,6 @@ PY
 before=$(sha256sum "$library")
 logging=QT_LOGGING_RULES="quavera.library.debug=true"
 
-expect_log() {
-  for _ in $(seq 1 100); do
-    grep -qF "$1" "$E2E_TMP/app.log" && return 0
-    sleep 0.1
-  done
-  fail "$2: $(grep -F 'shows' "$E2E_TMP/app.log" || cat "$E2E_TMP/app.log")"
-}
-
 # "NAME:ID,ID;..." for each playlist the store shows, then the number of songs.
 stored() {
   quavera_env "$QUAVERA_BUILD/bin/quavera-library" dump "$library" | python3 -c '

@@ -24,15 +24,6 @@ PY
 before=$(sha256sum "$library")
 logging=QT_LOGGING_RULES="quavera.library.debug=true"
 
-# Waits until the log holds the line; fails with the message otherwise.
-expect_log() {
-  for _ in $(seq 1 100); do
-    grep -qF "$1" "$E2E_TMP/app.log" && return 0
-    sleep 0.1
-  done
-  fail "$2: $(grep -F 'shows' "$E2E_TMP/app.log" || cat "$E2E_TMP/app.log")"
-}
-
 start_quavera "$library" "$logging"
 window=$(wait_for_window "Quavera")
 expect_log 'shows 4 songs; playlists: Library' "the library did not load"

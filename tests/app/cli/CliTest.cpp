@@ -1,4 +1,5 @@
 // quavera-library as a program: its JSON and its exit codes.
+#include "tests/app/cli/ToolRun.h"
 #include "tests/support/LibraryXml.h"
 
 #include <QJsonArray>
@@ -14,22 +15,8 @@ namespace {
 
 using namespace quavera::test;
 
-struct ToolRun {
-    int exitCode;
-    std::string out;
-};
-
 ToolRun run(const std::string& args) {
-    const std::string command = std::string(QUAVERA_LIBRARY_TOOL) + " " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) {
-        out.append(buf, n);
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return quavera::test::runLibraryTool(args);
 }
 
 QJsonObject json(const std::string& text) {

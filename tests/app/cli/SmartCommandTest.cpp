@@ -1,6 +1,7 @@
 // quavera-library smart: every smart playlist of a library file evaluated at a moment, which
 // at the moment the file was written gives back the snapshots the file holds.
 #include "SmartFixtures.h"
+#include "tests/app/cli/ToolRun.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,25 +18,12 @@ namespace {
 using namespace quavera::smart;
 using namespace quavera::smart::test;
 using Ids = std::vector<std::int64_t>;
+using quavera::test::ToolRun;
 
 constexpr std::int64_t written = 1717243200; // 2024-06-01T12:00:00Z
 
-struct ToolRun {
-    int exitCode;
-    std::string out;
-};
-
 ToolRun run(const std::string& args) {
-    const std::string command = std::string(QUAVERA_LIBRARY_TOOL) + " " + args + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) {
-        out.append(buf, n);
-    }
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    return quavera::test::runLibraryTool(args);
 }
 
 struct Listed {
