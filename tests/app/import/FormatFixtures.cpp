@@ -144,7 +144,10 @@ void makeFormat(const FormatCase& format, const std::string& source, const fs::p
     } else if (name == "empty-chunk.wav") {
         writeWavWithEmptyChunk(source, out);
     } else if (name == "song.mpc") {
-        runTool({"mpcenc",
+        // mpcenc reads its tags in the locale's charset: UTF-8 whatever the caller's locale is.
+        runTool({"env",
+                 "LC_ALL=C.UTF-8",
+                 "mpcenc",
                  "--silent",
                  "--overwrite",
                  "--tag",
