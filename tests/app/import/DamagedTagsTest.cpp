@@ -1,6 +1,7 @@
 // A damaged part of a tag costs that part alone: the other frames and comments come in, as an
 // independent reader (mutagen) reads them.
 #include "app/import/TagReader.h"
+#include "tests/app/import/MutagenAgreement.h"
 #include "tests/app/import/SongFixtures.h"
 #include "tests/platform/audio/AudioFixtures.h"
 
@@ -148,31 +149,9 @@ TEST(DamagedTags, Id3v1FieldsComeTrimmed) {
 }
 
 TEST(DamagedTags, AgreeWithMutagen) {
-    TemporaryFolder out;
-    const std::string listing = out / "mutagen.tsv";
-    ASSERT_EQ(runTool({"/usr/bin/python3", QUAVERA_MUTAGEN_TITLES,
-                       DamagedFiles::shared().folder().string()},
-                      listing),
-              0);
-    std::ifstream in(listing);
-    std::string line;
-    size_t compared = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string file, title, artist, album;
-        std::getline(fields, file, '\t');
-        std::getline(fields, title, '\t');
-        std::getline(fields, artist, '\t');
-        std::getline(fields, album, '\t');
-        const SongReading reading = readSongDescription(DamagedFiles::shared().folder() / file);
-        ASSERT_TRUE(reading.song) << file << ": " << reading.error;
-        EXPECT_EQ(reading.song->title, title) << file;
-        EXPECT_EQ(reading.song->artist, artist) << file;
-        EXPECT_EQ(reading.song->album, album) << file;
-        ++compared;
-    }
+    const int compared = expectTagsAsMutagenReadsThem(DamagedFiles::shared().folder());
     // mutagen refuses the FLAC with an empty picture block; it reads every other file.
-    EXPECT_EQ(compared, DamagedFiles::shared().cases().size() - 1);
+    EXPECT_EQ(static_cast<size_t>(compared), DamagedFiles::shared().cases().size() - 1);
 }
 
 } // namespace

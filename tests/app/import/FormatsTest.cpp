@@ -4,6 +4,7 @@
 #include "app/import/TagReader.h"
 #include "platform/audio/MediaFileReader.h"
 #include "tests/app/import/FormatFixtures.h"
+#include "tests/app/import/MutagenAgreement.h"
 #include "tests/app/import/SongFixtures.h"
 #include "tests/platform/audio/AudioFixtures.h"
 
@@ -136,35 +137,15 @@ TEST(FormatImport, GroupingBpmAndCompilationAreRead) {
         ASSERT_TRUE(reading.song) << c.file << ": " << reading.error;
         EXPECT_EQ(reading.song->grouping, "Suite") << c.file;
         EXPECT_TRUE(reading.song->compilation) << c.file;
-        if (c.bpm)
+        if (c.bpm) {
             EXPECT_EQ(reading.song->bpm, 120) << c.file;
+        }
     }
 }
 
 // For the files whose title mutagen reads, Quavera reads the same title, artist and album.
 TEST(FormatImport, TagsAgreeWithMutagen) {
-    TemporaryFolder out;
-    const std::string listing = out / "mutagen.tsv";
-    ASSERT_EQ(runTool({"/usr/bin/python3", QUAVERA_MUTAGEN_TITLES, formatFixtureFolder().string()},
-                      listing),
-              0);
-    std::ifstream in(listing);
-    std::string line;
-    int compared = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string file, title, artist, album;
-        std::getline(fields, file, '\t');
-        std::getline(fields, title, '\t');
-        std::getline(fields, artist, '\t');
-        std::getline(fields, album, '\t');
-        const SongReading reading = readSongDescription(formatFixtureFolder() / file);
-        ASSERT_TRUE(reading.song) << file << ": " << reading.error;
-        EXPECT_EQ(reading.song->title, title) << file;
-        EXPECT_EQ(reading.song->artist, artist) << file;
-        EXPECT_EQ(reading.song->album, album) << file;
-        ++compared;
-    }
+    const int compared = expectTagsAsMutagenReadsThem(formatFixtureFolder());
     // WavPack, Musepack, WMA, Speex, Ogg FLAC, MP4 holding FLAC/Opus/AC-3, m4b at least.
     EXPECT_GE(compared, 9);
 }

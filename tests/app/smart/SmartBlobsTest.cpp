@@ -2,6 +2,7 @@
 // blobs refused whole.
 #include "app/smart/SmartBlobs.h"
 
+#include "SmartFixtures.h"
 #include "app/smart/RulePrinter.h"
 #include "quavera/plist/Parse.h"
 
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace quavera::smart;
+using namespace quavera::smart::test;
 using Bytes = std::vector<std::uint8_t>;
 
 struct RealPlaylist {
@@ -117,37 +119,6 @@ TEST(RealSmartBlobs, ACutOrLengthenedBlobIsRefused) {
         longer.push_back(0);
         ASSERT_FALSE(readSmartCriteria(longer));
     }
-}
-
-RuleList listOf(std::vector<Rule> rules, Conjunction conjunction = Conjunction::All) {
-    RuleList list;
-    list.conjunction = conjunction;
-    list.rules = std::move(rules);
-    return list;
-}
-
-Rule textRule(std::uint32_t field, std::uint32_t act, std::u16string text) {
-    Rule rule;
-    rule.field = field;
-    rule.action = act | action::stringFlag;
-    rule.text = std::move(text);
-    return rule;
-}
-
-Rule numberRule(std::uint32_t field, std::uint32_t act, Operand from, Operand to = {}) {
-    Rule rule;
-    rule.field = field;
-    rule.action = act;
-    rule.from = from;
-    rule.to = to;
-    return rule;
-}
-
-Rule groupRule(RuleList list) {
-    Rule rule;
-    rule.middle[0] = 1;
-    rule.group.push_back(std::move(list));
-    return rule;
 }
 
 void putU32(Bytes& bytes, std::size_t at, std::uint32_t v) {
