@@ -271,8 +271,11 @@ Rendered Movie::renderLocked(float* out, int frames) {
     const bool workLeft = !decoderEnded_ || pendingOffset_ < pending_.size();
     if (workLeft && ring_.space() >= ring_.capacity() / 2)
         wakeWorker_.notify_one();
-    if (!finishedLocked())
+    if (!finishedLocked()) {
+        if (got < frames)
+            starved_ = true;
         return {got, true};
+    }
     if (handOverPending_ || handingOver_)
         return {got, false};
     if (next_ && next_->format_ == format_) {
@@ -359,8 +362,16 @@ void Movie::decodeLoop() {
             continue;
         }
         if (pendingOffset_ < pending_.size()) {
-            if (!pushPendingLocked())
+            const bool allPushed = pushPendingLocked();
+            if (starved_ && !ring_.empty()) {
+                // The output stopped asking when it found nothing; tell it there is more.
+                starved_ = false;
+                lock.unlock();
+                output_.wake();
+                lock.lock();
+            } else if (!allPushed) {
                 wakeWorker_.wait(lock); // the ring is full until the output takes some
+            }
             continue;
         }
         if (decoderEnded_) {

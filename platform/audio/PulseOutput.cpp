@@ -3,7 +3,6 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <pulse/pulseaudio.h>
 #include <thread>
 
@@ -241,11 +240,10 @@ void PulseOutput::fill() {
             return;
         }
         if (rendered.frames == 0) {
-            // The decoder is behind: a few milliseconds of silence, started at once, keep the
-            // server asking.
-            rendered.frames = std::min(frames, std::max(1, streamFormat_.sampleRate / 200));
-            std::memset(data, 0, rendered.frames * frameBytes);
-            rendered.more = false;
+            // The decoder is behind: written silence would be heard inside the song, so wait;
+            // the movie wakes this output when its samples come.
+            pa_stream_cancel_write(stream_);
+            return;
         }
         pa_stream_write(stream_, data, rendered.frames * frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
         if (!rendered.more) {

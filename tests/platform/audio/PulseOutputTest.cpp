@@ -3,7 +3,9 @@
 #include "AudioFixtures.h"
 #include "CutAlbum.h"
 #include "PrivatePulseServer.h"
+#include "platform/audio/MediaFileReader.h"
 #include "platform/audio/Movie.h"
+#include "platform/audio/SoundReader.h"
 
 #include <chrono>
 #include <cstdio>
@@ -187,6 +189,47 @@ TEST(PulseOutput, ChangeOfRatePlaysTheFirstSongToItsEndBeforeTheNext) {
     ASSERT_LT(next, int64_t(recorded.size() / 2)) << "the second song was not heard";
     std::printf("gap between the songs: %lld frames (%.1f ms)\n", (long long)(next - end),
                 (next - end) * 1000.0 / 44100);
+}
+
+// A decoder slower than the sound at first (a loaded machine, a file on a sleeping disk):
+// the song must start late rather than with silence inside it.
+class SlowAtFirstReader final : public SoundReader {
+public:
+    explicit SlowAtFirstReader(std::unique_ptr<SoundReader> inner) : inner_(std::move(inner)) {}
+    AudioFormat sourceFormat() const override { return inner_->sourceFormat(); }
+    int64_t totalFrames() const override { return inner_->totalFrames(); }
+    const char* codecName() const override { return inner_->codecName(); }
+    bool setOutputFormat(AudioFormat output) override { return inner_->setOutputFormat(output); }
+    AudioFormat outputFormat() const override { return inner_->outputFormat(); }
+    bool decodeNext(std::vector<float>& out) override {
+        // The first chunk comes at once, the second late: what a loaded machine did.
+        if (++calls_ == 2)
+            std::this_thread::sleep_for(300ms);
+        return inner_->decodeNext(out);
+    }
+    void seek(int64_t frame) override { inner_->seek(frame); }
+    std::string metadata(const std::string& key) const override { return inner_->metadata(key); }
+
+private:
+    std::unique_ptr<SoundReader> inner_;
+    int calls_ = 0;
+};
+
+TEST(PulseOutput, ADecoderBehindAtTheStartDelaysTheSongWithoutCuttingIt) {
+    const std::string song = AudioFixtures::shared().file("wav");
+    const GaplessHearing heard = hearGapless(
+        AudioFixtures::shared().dir() + "/pulse-slow-server", {song},
+        [](const std::string& path, AudioOutput& output) {
+            auto reader = MediaFileReader::open(path);
+            return reader ? Movie::open(std::make_unique<SlowAtFirstReader>(std::move(reader)),
+                                        output, path)
+                          : nullptr;
+        });
+    if (!heard.serverStarted)
+        GTEST_SKIP() << "pulseaudio could not start a private server here";
+    ASSERT_EQ(heard.problem, "");
+    const Samples expected = decodeAll(song);
+    EXPECT_EQ(framesFoundUnbroken(heard.recorded, expected), expected.frames());
 }
 
 TEST(PulseOutput, SoundComesBackWhereItStoppedWhenTheServerReturns) {
