@@ -112,7 +112,7 @@ void Controller::eqChange(QObject* sender) {
     equalizer.bandsDb = shownCurve(bands);
     movies_.setEqualizer(equalizer);
     saveEqualizerSettings(settings, equalizer);
-    settings.sync();
+    defaults_.keep();
 }
 
 void Controller::saveEqualizerPreset() {
@@ -127,7 +127,7 @@ void Controller::saveEqualizerPreset() {
     const EqualizerPreset preset{name.toStdString(), shownCurve(equalizerBands())};
     QSettings& settings = defaults_.settings();
     saveUserEqualizerPreset(settings, preset);
-    settings.sync();
+    defaults_.keep();
     if (eCombo->findText(name) < 0)
         eCombo->addItem(name);
     eCombo->setCurrentText(name);

@@ -56,7 +56,7 @@ void MusicFolders::addMapping(const std::string& libraryKey, const FolderMapping
             settings.setValue(kTo, QString::fromStdString(m.to));
         }
     settings.endArray();
-    settings.sync();
+    defaults_.keep();
 }
 
 std::map<std::string, std::vector<FolderMapping>> MusicFolders::readMappings() const {
@@ -129,7 +129,7 @@ void MusicFolders::write(const std::map<std::string, std::string>& folders) {
         settings.setValue(kFolder, QString::fromStdString(folder));
     }
     settings.endArray();
-    settings.sync();
+    defaults_.keep();
 }
 
 } // namespace quavera

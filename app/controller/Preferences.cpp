@@ -93,7 +93,7 @@ void Controller::storeLoudnessSettings() {
     loudness.fallbackGainDb = loudnessFallback->value();
     QSettings& settings = defaults_.settings();
     saveLoudnessSettings(settings, loudness);
-    settings.sync();
+    defaults_.keep();
     player_.setLoudnessSettings(loudness);
 }
 

@@ -170,7 +170,7 @@ void ViewState::writeSorts() {
         settings.setValue(kAscending, sort.ascending);
     }
     settings.endArray();
-    settings.sync();
+    defaults_.keep();
 }
 
 } // namespace quavera

@@ -45,7 +45,7 @@ public:
     // The source shown, by the persistent ID of its playlist.
     std::optional<std::uint64_t> selectedSource() const;
     void setSelectedSource(std::optional<std::uint64_t> persistentID);
-    // The sort each source was last shown in ("i" for a playlist's own order); kept at once.
+    // The sort each source was last shown in ("i" for a playlist's own order).
     std::optional<SortDescriptor> sortOf(std::uint64_t persistentID) const;
     void setSortOf(std::uint64_t persistentID, const SortDescriptor& sort);
 

@@ -15,14 +15,19 @@ inline constexpr const char* QuaveraMiniControllerLevelKey = "QuaveraMiniControl
 // library loaded takes it over.
 inline constexpr const char* QuaveraMusicFolderKey = "QuaveraMusicFolder";
 
-// Per-user defaults store. Every write reaches the disk before it returns, so a
-// value survives even a killed process without an explicit save.
+class SettingsWriter;
+
+// Per-user defaults store. Every write is handed to a writer thread as it returns, so a value
+// survives a process killed a moment later, and the thread that set it never waits on the disk.
 class Defaults {
 public:
     // The user's own store (~/.config/Quavera/Quavera.conf, or under $XDG_CONFIG_HOME).
     Defaults();
     // A store in the given file; tests use a temporary one.
     explicit Defaults(const QString& filePath);
+    ~Defaults();
+    Defaults(const Defaults&) = delete;
+    Defaults& operator=(const Defaults&) = delete;
 
     static Defaults& standardUserDefaults();
 
@@ -32,10 +37,13 @@ public:
     void setObjectForKey(const QVariant& value, const QString& key);
     void removeObjectForKey(const QString& key);
 
+    // Written through settings() directly: call keep() after, as the setters above do.
     QSettings& settings() { return *settings_; }
+    void keep();
 
 private:
     std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<SettingsWriter> writer_;
 };
 
 } // namespace quavera
