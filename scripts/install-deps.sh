@@ -10,6 +10,8 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libpulse-dev libpugixml-dev libfftw3-dev libsqlite3-dev libtag1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # scrobbling secrets in the desktop keyring, and a keyring for its tests
+  libsecret-1-dev gnome-keyring
   # running under a display server, fonts, screenshots
   xvfb xauth x11-utils xdotool fonts-dejavu-core imagemagick openbox wmctrl
   # fixtures, peers and test servers

@@ -4,6 +4,7 @@
 // Calls may come from any thread (one at a time is enforced inside); StoreWriter runs them off
 // the interface thread.
 
+#include "app/store/QueuedListen.h"
 #include "app/store/Sqlite.h"
 #include "app/store/StoredChanges.h"
 
@@ -84,6 +85,15 @@ public:
     // watched or added folders pass them by, so a removed song stays removed.
     std::unordered_set<std::string> readRemovedFiles(std::string_view libraryKey);
     void rememberRemovedFile(std::string_view libraryKey, std::string_view path);
+
+    // Listens for the scrobbling services (ListenJournal.cpp). A listen is queued once per
+    // service, atomically; it leaves only when accepted or is kept aside with a message.
+    void queueListen(const std::vector<std::string>& services, const QueuedListen& listen);
+    // The oldest waiting listens of a service (not kept aside), at most `limit`.
+    std::vector<QueuedListen> waitingListens(std::string_view service, int limit);
+    void removeListens(const std::vector<std::int64_t>& ids);
+    void keepListensAside(const std::vector<std::int64_t>& ids, std::string_view message);
+    std::vector<QueuedListen> keptAsideListens(std::string_view service);
 
     // Runs several writes as one transaction: one user action that changes many things (an
     // import of many songs). All of them are kept, or none.

@@ -83,7 +83,23 @@ CREATE TABLE removed_files(
   PRIMARY KEY(library_id, path)) WITHOUT ROWID;
 )sql";
 
-constexpr const char* migrations[] = {version1, version2, version3, version4};
+// Listens waiting for a scrobbling service, one row per service, written the moment a listen
+// counts and deleted when that service accepted it. `refused` holds the server's message for a
+// listen it will never take, kept aside and not sent again.
+constexpr const char* version5 = R"sql(
+CREATE TABLE listens(
+  id INTEGER PRIMARY KEY,
+  service TEXT NOT NULL,
+  listened_at INTEGER NOT NULL,
+  artist TEXT NOT NULL,
+  title TEXT NOT NULL,
+  album TEXT NOT NULL,
+  duration_ms INTEGER NOT NULL,
+  refused TEXT);
+CREATE INDEX listens_waiting ON listens(service, refused, id);
+)sql";
+
+constexpr const char* migrations[] = {version1, version2, version3, version4, version5};
 static_assert(std::size(migrations) == currentSchemaVersion);
 
 } // namespace
