@@ -158,6 +158,7 @@ void Player::startFromShownList(int32_t row) {
     stopLooking();
     playingList_ = records_;
     cSR_ = row;
+    currentFromQueue_ = false;
     order_.clear();
     ensureOrder();
     song_ = playingList_[size_t(cSR_)];
@@ -287,6 +288,74 @@ void Player::moveTo(const Candidate& candidate) {
     const auto at = std::find(order_.begin(), order_.end(), candidate.index);
     place_ = at == order_.end() ? 0 : int32_t(at - order_.begin());
     cSR_ = order_[size_t(place_)];
+    currentFromQueue_ = false;
+}
+
+void Player::rememberHeard() {
+    if (heardSong_)
+        queue_.remember(heardSong_, heardIndex_);
+    heardSong_ = nullptr;
+}
+
+bool Player::playUpNext() {
+    while (std::optional<SongRef> next = queue_.takeFirst()) {
+        SongObj& song = **next;
+        if (files_.isMissing(song.properties().fpath)) {
+            song.fileState = SongObj::FileState::Missing;
+            o_.mainList->reloadData();
+            continue;
+        }
+        stopLooking();
+        song_ = *next;
+        currentFromQueue_ = true;
+        if (load())
+            return true;
+        markUnplayable();
+        o_.mainList->reloadData();
+    }
+    return false;
+}
+
+int32_t Player::indexInPlayingList(const PlayedSong& played) const {
+    if (played.listIndex >= 0 && played.listIndex < count() &&
+        playingList_[size_t(played.listIndex)] == played.song)
+        return played.listIndex;
+    if (played.listIndex < 0)
+        return -1;
+    const auto found = std::find(playingList_.begin(), playingList_.end(), played.song);
+    return found == playingList_.end() ? -1 : int32_t(found - playingList_.begin());
+}
+
+// The song left goes back where it came from, so Next returns to it: to the front of Up Next,
+// or one place back in the playing list's order.
+bool Player::goBackInHistory() {
+    std::optional<PlayedSong> last;
+    while ((last = queue_.takeLastPlayed())) {
+        if (!files_.isMissing(last->song->properties().fpath))
+            break;
+        last->song->fileState = SongObj::FileState::Missing;
+        o_.mainList->reloadData();
+    }
+    if (!last)
+        return false;
+    stopLooking();
+    if (song_ && currentFromQueue_)
+        queue_.putFirst(song_);
+    const int32_t index = indexInPlayingList(*last);
+    if (index >= 0) {
+        moveTo({index, false});
+    } else {
+        if (song_ && !currentFromQueue_ && place_ >= 0)
+            --place_;
+        currentFromQueue_ = true;
+    }
+    song_ = last->song;
+    if (load(false))
+        return true;
+    markUnplayable();
+    o_.mainList->reloadData();
+    o_.notice->songCannotPlay(song_->properties().name, Unplayable::SoundUnreadable);
+    return true;
 }
 
 std::unique_ptr<PlayerMovie> Player::openSong(const SongRef& song) {
@@ -316,11 +385,15 @@ void Player::setLoudnessSettings(const LoudnessSettings& settings) {
         current->setNextGain(float(loudnessFactor(preparedLoudness_, loudness_)));
 }
 
-bool Player::load() {
+bool Player::load(bool remember) {
     countListening(false);
+    if (remember)
+        rememberHeard();
+    heardSong_ = nullptr;
     if (playing_)
         stop();
     prepared_ = nullptr;
+    preparedFromQueue_ = false;
     preparedPlace_ = -1;
     auto movie = openSong(song_);
     if (!movie) {
@@ -341,6 +414,7 @@ bool Player::load() {
     playing_ = 1;
     nothingPlayable_ = false;
     heardSong_ = song_;
+    heardIndex_ = currentFromQueue_ ? -1 : cSR_;
     counted_ = false;
     showCurrentSong(song_->properties().name);
     o_.notice->songPlays();
@@ -417,6 +491,7 @@ void Player::stop() {
     audioPlayer_.stop();
     audioPlayer_.setMovie(nullptr);
     prepared_ = nullptr;
+    preparedFromQueue_ = false;
     preparedPlace_ = -1;
     playing_ = 0;
     paused_ = 0;
@@ -442,6 +517,8 @@ void Player::endOfList() {
 
 void Player::nextSong() {
     setStatusImage({});
+    if (playUpNext())
+        return;
     if (playingList_.empty()) {
         if (records_.empty())
             return;
@@ -453,7 +530,16 @@ void Player::nextSong() {
 }
 
 void Player::prevSong() {
+    const int32_t scale = timeScale();
+    if (audioPlayer_.movie() && scale > 0 && movieTime() >= restartAfterSeconds * scale) {
+        seekTo(0);
+        if (paused_)
+            play_pause();
+        return;
+    }
     setStatusImage({});
+    if (goBackInHistory())
+        return;
     if (playingList_.empty()) {
         if (records_.empty())
             return;
@@ -538,12 +624,23 @@ int32_t Player::upcomingPlace() {
     return n;
 }
 
+bool Player::upcomingIsPrepared() {
+    if (!queue_.upNext().empty())
+        return preparedFromQueue_ && prepared_ == queue_.upNext().front();
+    const int32_t upcoming = upcomingPlace();
+    return !preparedFromQueue_ && upcoming == preparedPlace_ &&
+           (upcoming < 0 || playingList_[size_t(songIndexAt(upcoming))] == prepared_);
+}
+
 void Player::prepareNext() {
     PlayerMovie* current = audioPlayer_.movie();
     if (!current)
         return;
-    const int32_t place = upcomingPlace();
-    const SongRef song = place >= 0 ? playingList_[size_t(songIndexAt(place))] : nullptr;
+    const bool fromQueue = !queue_.upNext().empty();
+    const int32_t place = fromQueue ? -1 : upcomingPlace();
+    const SongRef song = fromQueue    ? queue_.upNext().front()
+                         : place >= 0 ? playingList_[size_t(songIndexAt(place))]
+                                      : nullptr;
     std::unique_ptr<PlayerMovie> next;
     if (song && song->fileState != SongObj::FileState::Missing &&
         movies_.opensAlongside(song->properties().fpath))
@@ -555,25 +652,36 @@ void Player::prepareNext() {
         return;
     prepared_ = song;
     preparedPlace_ = place;
+    preparedFromQueue_ = fromQueue;
     preparedLoudness_ = tags;
 }
 
 void Player::followHandOver() {
     auto next = audioPlayer_.movie()->takeNextMovie();
     countListening(true);
+    rememberHeard();
     setStatusImage({});
     audioPlayer_.setMovie(std::move(next));
     if (PlayerMovie* now = audioPlayer_.movie())
         applyLoudness(*now);
-    if (preparedPlace_ >= count())
-        beginNextPass();
-    else if (preparedPlace_ >= 0)
-        place_ = preparedPlace_;
-    cSR_ = place_ >= 0 && place_ < count() ? order_[size_t(place_)] : -1;
+    if (preparedFromQueue_) {
+        // Taken out of Up Next meanwhile, it still plays: it has begun.
+        if (!queue_.upNext().empty() && queue_.upNext().front() == prepared_)
+            queue_.takeFirst();
+    } else {
+        if (preparedPlace_ >= count())
+            beginNextPass();
+        else if (preparedPlace_ >= 0)
+            place_ = preparedPlace_;
+        cSR_ = place_ >= 0 && place_ < count() ? order_[size_t(place_)] : -1;
+    }
+    currentFromQueue_ = preparedFromQueue_;
     song_ = prepared_;
     prepared_ = nullptr;
     preparedPlace_ = -1;
+    preparedFromQueue_ = false;
     heardSong_ = song_;
+    heardIndex_ = currentFromQueue_ ? -1 : cSR_;
     counted_ = false;
     for (SliderControl* position : {o_.slider, o_.sliderM})
         position->setMaxValue(double(movieDuration()));
@@ -585,7 +693,8 @@ void Player::songEnded() {
     countListening(true);
     timer_.reset();
     stop();
-    playOn(true, false);
+    if (!playUpNext())
+        playOn(true, false);
 }
 
 void Player::countListening(bool reachedEnd) {
@@ -629,11 +738,8 @@ void Player::tick() {
         // While a look for the next playable song runs, no song is loaded to have ended: the
         // look decides what plays, and ending it here would start a shorter one.
         songEnded();
-    } else if (playing_ || paused_) {
-        const int32_t upcoming = upcomingPlace();
-        if (upcoming != preparedPlace_ ||
-            (upcoming >= 0 && playingList_[size_t(songIndexAt(upcoming))] != prepared_))
-            prepareNext();
+    } else if ((playing_ || paused_) && !upcomingIsPrepared()) {
+        prepareNext();
     }
     countIfHeardEnough();
     const int32_t now = movieTime();

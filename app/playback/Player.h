@@ -9,6 +9,7 @@
 
 #include "app/library/SongObj.h"
 #include "app/playback/MovieView.h"
+#include "app/playback/PlayQueue.h"
 #include "app/playback/PlayStats.h"
 #include "app/playback/PlayerControls.h"
 #include "app/playback/SongFileCheck.h"
@@ -56,6 +57,17 @@ public:
     void setRepeat(bool on);
     // Songs taken out of the list that plays: they no longer come next.
     void removeFromPlayingList(const SongList& removed);
+
+    // Up Next and the history. Next (and the end of a song) plays Up Next's first song, else
+    // the playing list's next; shuffle and repeat apply to the playing list only. Previous
+    // within the first seconds of a song walks the history back, later it starts the song
+    // again. The queue may be edited at any time: the song lined up to follow is chosen again
+    // at the next tick.
+    PlayQueue& queue() { return queue_; }
+    const PlayQueue& queue() const { return queue_; }
+    // Whether the loaded song came from Up Next rather than the playing list.
+    bool playsFromUpNext() const { return currentFromQueue_; }
+    static constexpr int32_t restartAfterSeconds = 3;
 
     void setPlayStatsListener(PlayStatsListener* listener) { stats_ = listener; }
     // Told each time a song starts and the windows show it.
@@ -145,7 +157,16 @@ private:
     // Songs were taken out of the playing list while looking: the rest are looked at anew.
     void lookAgainAfterRemoval(const std::vector<int32_t>& newIndex);
     void moveTo(const Candidate& candidate);
-    bool load();
+    // The history's entry for the song that played last; the next load does not repeat it.
+    void rememberHeard();
+    // Starts Up Next's first song that plays; false when none is left.
+    bool playUpNext();
+    // Starts the newest song of the history that is there; false when none is.
+    bool goBackInHistory();
+    int32_t indexInPlayingList(const PlayedSong& played) const;
+    bool upcomingIsPrepared();
+    // `remember`: the song that played before goes to the history.
+    bool load(bool remember = true);
     void showCurrentSong(const std::string& theSongName);
     // What follows the end of the loaded song, decided in this one place.
     void songEnded();
@@ -207,6 +228,10 @@ private:
     bool passedOverMissing_ = false;
     SongRef prepared_; // the song given to the movie layer to follow the current one
     int32_t preparedPlace_ = -1;
+    bool preparedFromQueue_ = false;
+    PlayQueue queue_;
+    bool currentFromQueue_ = false;
+    int32_t heardIndex_ = -1;       // the heard song's place in the playing list, -1 from Up Next
     LoudnessTags preparedLoudness_; // of the prepared song
     PlayStatsListener* stats_ = nullptr;
     std::function<void(const SongRef&)> songShown_;

@@ -377,6 +377,35 @@ TEST_F(PlayerEngine, ShuffleWithRepeatJoinsGaplesslyIntoTheNextOrder) {
     EXPECT_EQ(heard.data, expected.data);
 }
 
+// A song lined up in Up Next while the first song plays is heard right after it, joined as
+// exactly as the songs of the list, and then the list goes on from its second song.
+TEST_F(PlayerEngine, QueuedSongJoinsGaplesslyAndThenTheListGoesOn) {
+    const std::vector<std::string> files{makeSong(60), makeSong(61, "flac"), makeSong(62),
+                                         makeSong(63, "flac")};
+    show({songAt(files[0], "First"), songAt(files[1], "Second"), songAt(files[2], "Third")});
+    ManualOutput& output = makeManualPlayer();
+    player->play_pause();
+    ASSERT_EQ(output.play(1000, 1000).frames(), 1000);
+    player->queue().playLater({songAt(files[3], "Queued")});
+    player->tick();
+    const Samples expected = joined({files[0], files[3], files[1], files[2]});
+    Samples heard = expected;
+    heard.data.assign(expected.data.begin(), expected.data.begin() + 1000 * 2);
+    std::vector<std::string> order{"First"};
+    while (heard.frames() < expected.frames()) {
+        const int64_t asked = std::min<int64_t>(1000, expected.frames() - heard.frames());
+        const Samples one = output.play(asked, 1000);
+        ASSERT_EQ(one.frames(), asked) << "a hole after " << order.back();
+        heard.data.insert(heard.data.end(), one.data.begin(), one.data.end());
+        player->tick();
+        if (player->song()->properties().name != order.back())
+            order.push_back(player->song()->properties().name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"First", "Queued", "Second", "Third"}));
+    EXPECT_EQ(heard.data, expected.data);
+    EXPECT_EQ(output.play(1000).frames(), 0) << "something played after the list";
+}
+
 // New loudness settings reach the song lined up to follow where it is: the output taking
 // over to it just as the player re-gains it loses nothing, and the new gain is heard in it.
 TEST_F(PlayerEngine, ChangeOfLoudnessAtTheHandOverKeepsTheNextSong) {
