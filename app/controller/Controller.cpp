@@ -34,6 +34,7 @@ Controller::Controller(Defaults& defaults, QObject* parent)
 Controller::~Controller() {
     player_.setPlayStatsListener(nullptr);
     player_.setSongShownListener(nullptr);
+    player_.queue().setChangeListener(nullptr);
     for (auto& [center, token] : observations_)
         center->removeObserver(token);
 }
@@ -81,6 +82,7 @@ void Controller::awakeFromNib() {
     wireWindowActions();
     wirePlaylistEditing();
     wireSongActions();
+    wireUpNext();
     wireColumnClicks();
     installColumnFormatters();
     wireRemovableMedia();
@@ -102,6 +104,7 @@ void Controller::openStore() {
         this);
     smartRefresh_->setNext(storeSession_->libraryListener(), storeSession_.get());
     player_.setPlayStatsListener(smartRefresh_.get());
+    player_.queue().setChangeListener([this] { playQueueChanged(); });
     library_.setListener(&smartRefresh_->listener());
     // Every change is committed before the process ends, whatever ends the event loop.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
@@ -143,7 +146,10 @@ void Controller::registerObservers() {
 
 void Controller::wireCoverArt() {
     coverArt_ = std::make_unique<CoverArtViews>(*this);
-    player_.setSongShownListener([this](const SongRef& song) { coverArt_->songStarted(song); });
+    player_.setSongShownListener([this](const SongRef& song) {
+        coverArt_->songStarted(song);
+        refreshUpNext();
+    });
     observe(NotificationCenter::defaultCenter(), n::NSTableViewSelectionDidChangeNotification,
             [this](const Notification& note) {
                 if (note.object != mainList)

@@ -219,6 +219,12 @@ private:
     void showNewPlaylist(int row);
     void reloadKeepingPlace(int row);
     void wireSongActions();
+    // Up Next (UpNextActions.cpp).
+    void wireUpNext();
+    SongList selectedSongsInTableOrder() const;
+    // Kept in the store and shown in the panel.
+    void playQueueChanged();
+    void refreshUpNext();
     void addOptionalColumns();
     void wireRemovableMedia();
     void wireExtensions();
@@ -230,6 +236,7 @@ private:
     void followingSelection(const std::function<void()>& change);
     void showSortIndicator();
     void libraryArrived(PreparedLibrary prepared, SongList openedWhileLoading);
+    void restorePlayQueue();
     void showLibraryMusicFolder();
     void showLoadingState(bool loading);
     void wireAddMusic();

@@ -89,6 +89,18 @@ void Controller::showLibraryMusicFolder() {
                : tr("The library names no music folder of its own."));
 }
 
+// What was lined up and what played before the last quit, of the library now shown.
+void Controller::restorePlayQueue() {
+    if (!storeSession_)
+        return;
+    const store::RestoredPlayQueue restored =
+        store::restorePlayQueue(storeSession_->keptPlayQueue(), library_.fullArray());
+    std::vector<PlayedSong> history;
+    for (const SongRef& song : restored.history)
+        history.push_back({song, -1});
+    player_.queue().restore(restored.upNext, std::move(history));
+}
+
 void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLoading) {
     const LoadStatus status = prepared.content.status;
     if (status != LoadStatus::Loaded)
@@ -97,6 +109,7 @@ void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLo
     reportLoad(prepared);
     std::optional<ShownView> view = std::exchange(prepared.view, std::nullopt);
     LibraryContent replaced = library_.takePrepared(std::move(prepared));
+    restorePlayQueue();
     smartRefresh_->refreshNow();
     musicFolder->setText(QString::fromStdString(library_.musicFolder()));
     showLibraryMusicFolder();

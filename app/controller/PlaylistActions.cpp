@@ -160,6 +160,7 @@ void Controller::removeSelectedSongs() {
     qCDebug(playlistLog, "removed %zu songs from the library", removed.size());
     // A removed song leaves the library, so it leaves what plays next as well.
     player_.removeFromPlayingList(removed);
+    player_.queue().forget(removed);
     reloadKeepingPlace(rows.front());
 }
 

@@ -114,6 +114,8 @@ std::unique_ptr<QMenu> Controller::songMenu(QPoint at) {
     auto songMenu = std::make_unique<QMenu>();
     connect(songMenu->addAction(QStringLiteral("Play")), &QAction::triggered, this,
             [this] { playSelected(mainList); });
+    songMenu->addAction(menu.playNext);
+    songMenu->addAction(menu.playLater);
     QMenu* add = songMenu->addMenu(QStringLiteral("Add to Playlist"));
     for (int list = 0; list < static_cast<int>(library_.playLists().size()); ++list) {
         if (!library_.takesSongs(list))

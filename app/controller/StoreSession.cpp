@@ -58,6 +58,18 @@ void StoreSession::songSkipped(const SongRef& song) {
         recorder_->songSkipped(*song);
 }
 
+void StoreSession::playQueueChanged(const SongList& upNext, const SongList& history) {
+    if (store::ChangeRecorder* kept = recorder())
+        kept->playQueueChanged(upNext, history);
+}
+
+store::KeptPlayQueue StoreSession::keptPlayQueue() {
+    if (!store_ || libraryKey_.empty())
+        return {};
+    flush();
+    return store_->readPlayQueue(libraryKey_);
+}
+
 void StoreSession::flush() {
     if (writer_)
         writer_->flush();

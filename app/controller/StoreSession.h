@@ -51,6 +51,11 @@ public:
     // Waits until every recorded change is committed.
     void flush();
 
+    // Up Next and the history of what played, kept for the library shown.
+    void playQueueChanged(const SongList& upNext, const SongList& history);
+    // What was kept of them for the library shown; empty with no store.
+    store::KeptPlayQueue keptPlayQueue();
+
     // Play and skip counts, as the player counts them, kept for the library shown.
     void songPlayed(const SongRef& song) override;
     void songSkipped(const SongRef& song) override;

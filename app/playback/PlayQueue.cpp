@@ -18,6 +18,14 @@ std::vector<int> validRows(std::vector<int> rows, std::size_t size) {
 
 } // namespace
 
+SongList PlayQueue::historySongs() const {
+    SongList songs;
+    songs.reserve(history_.size());
+    for (const PlayedSong& played : history_)
+        songs.push_back(played.song);
+    return songs;
+}
+
 void PlayQueue::told() {
     if (changed_)
         changed_();

@@ -26,6 +26,7 @@ public:
 
     const SongList& upNext() const { return upNext_; }
     const std::vector<PlayedSong>& history() const { return history_; }
+    SongList historySongs() const;
 
     // The songs, in their order, before everything in Up Next.
     void playNext(const SongList& songs);

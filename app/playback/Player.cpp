@@ -316,6 +316,68 @@ bool Player::playUpNext() {
     return false;
 }
 
+std::vector<std::pair<SongRef, int>> Player::songsAhead(std::size_t atMost) {
+    ensureOrder();
+    std::vector<std::pair<SongRef, int>> ahead;
+    const int32_t n = count();
+    const auto take = [&](int32_t index) {
+        if (ahead.size() < atMost)
+            ahead.emplace_back(playingList_[size_t(index)], index);
+    };
+    for (int32_t place = std::max(place_ + 1, 0); place < n; ++place)
+        take(order_[size_t(place)]);
+    if (!repeat_)
+        return ahead;
+    if (!orderShuffled_) {
+        for (int32_t place = 0; place <= std::min(place_, n - 1); ++place)
+            take(order_[size_t(place)]);
+    } else if (int32_t(nextOrder_.size()) == n) {
+        for (const int32_t index : nextOrder_)
+            take(index);
+    }
+    return ahead;
+}
+
+void Player::startOutsideList(const SongRef& song) {
+    setStatusImage({});
+    stopLooking();
+    song_ = song;
+    currentFromQueue_ = true;
+    if (load())
+        return;
+    markUnplayable();
+    o_.mainList->reloadData();
+    o_.notice->songCannotPlay(song_->properties().name, Unplayable::SoundUnreadable);
+}
+
+void Player::playQueuedAt(int index) {
+    if (index < 0 || size_t(index) >= queue_.upNext().size())
+        return;
+    const SongRef song = queue_.upNext()[size_t(index)];
+    queue_.remove({index});
+    startOutsideList(song);
+}
+
+void Player::playHistoryAt(int index) {
+    if (index < 0 || size_t(index) >= queue_.history().size())
+        return;
+    startOutsideList(queue_.history()[size_t(index)].song);
+}
+
+void Player::playAheadAt(int listIndex) {
+    if (listIndex < 0 || listIndex >= count())
+        return;
+    setStatusImage({});
+    stopLooking();
+    moveTo({listIndex, false});
+    song_ = playingList_[size_t(cSR_)];
+    if (load())
+        return;
+    markUnplayable();
+    o_.mainList->reloadData();
+    o_.notice->songCannotPlay(song_->properties().name, Unplayable::SoundUnreadable);
+}
+
 int32_t Player::indexInPlayingList(const PlayedSong& played) const {
     if (played.listIndex >= 0 && played.listIndex < count() &&
         playingList_[size_t(played.listIndex)] == played.song)

@@ -68,6 +68,15 @@ public:
     // Whether the loaded song came from Up Next rather than the playing list.
     bool playsFromUpNext() const { return currentFromQueue_; }
     static constexpr int32_t restartAfterSeconds = 3;
+    // The playing list's songs that play after Up Next, with their indexes in it; at most
+    // `atMost`, into the next pass with repeat once it is drawn.
+    std::vector<std::pair<SongRef, int>> songsAhead(std::size_t atMost);
+    // A double click in the Up Next panel. A song of Up Next is taken out of it and plays; a
+    // song of the history plays again as one of Up Next would; with a song ahead the playing
+    // list goes on from it.
+    void playQueuedAt(int index);
+    void playHistoryAt(int index);
+    void playAheadAt(int listIndex);
 
     void setPlayStatsListener(PlayStatsListener* listener) { stats_ = listener; }
     // Told each time a song starts and the windows show it.
@@ -159,6 +168,8 @@ private:
     void moveTo(const Candidate& candidate);
     // The history's entry for the song that played last; the next load does not repeat it.
     void rememberHeard();
+    // Starts a song from outside the playing list, which stays where it is.
+    void startOutsideList(const SongRef& song);
     // Starts Up Next's first song that plays; false when none is left.
     bool playUpNext();
     // Starts the newest song of the history that is there; false when none is.

@@ -91,6 +91,12 @@ void ChangeRecorder::playlistRenamed(const PlayList& playlist) {
     });
 }
 
+void ChangeRecorder::playQueueChanged(const SongList& upNext, const SongList& history) {
+    post([lib = libraryKey_, queue = keptPlayQueueOf(upNext, history)](LibraryStore& store) {
+        store.keepPlayQueue(lib, queue);
+    });
+}
+
 void ChangeRecorder::playlistItemsChanged(const PlayList& playlist, const SongList& library) {
     post([lib = libraryKey_, id = playlist.properties().persistentID,
           songs = songIDsOf(playlist.properties().entries, library)](LibraryStore& store) {

@@ -41,6 +41,8 @@ public:
     void scanSeen(ScanStamps seen, std::vector<std::string> gone);
     // Songs added together (one batch of an import), kept in one transaction.
     void songsImported(const SongList& songs);
+    // Up Next and the history of what played, as they are now.
+    void playQueueChanged(const SongList& upNext, const SongList& history);
     void playlistAdded(const PlayList& playlist, const SongList& library) override;
     void playlistRenamed(const PlayList& playlist) override;
     void playlistItemsChanged(const PlayList& playlist, const SongList& library) override;

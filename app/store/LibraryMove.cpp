@@ -35,6 +35,9 @@ void LibraryStore::moveLibrary(std::string_view fromKey, std::string_view toKey)
     Statement removed(*db_, "INSERT OR IGNORE INTO removed_files(library_id, path) "
                             "SELECT ?1, path FROM removed_files WHERE library_id = ?2");
     removed.bind(1, target).bind(2, source).run();
+    Statement queue(*db_, "INSERT OR IGNORE INTO play_queue(library_id, list, position, song) "
+                          "SELECT ?1, list, position, song FROM play_queue WHERE library_id = ?2");
+    queue.bind(1, target).bind(2, source).run();
     // Playlists made here move with their items; changes to the made library playlist do not.
     Statement playlists(*db_, "UPDATE OR IGNORE playlists SET library_id = ?1 "
                               "WHERE library_id = ?2 AND from_file = 0");

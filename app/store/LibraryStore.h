@@ -4,6 +4,7 @@
 // Calls may come from any thread (one at a time is enforced inside); StoreWriter runs them off
 // the interface thread.
 
+#include "app/store/KeptPlayQueue.h"
 #include "app/store/QueuedListen.h"
 #include "app/store/Sqlite.h"
 #include "app/store/StoredChanges.h"
@@ -94,6 +95,10 @@ public:
     void removeListens(const std::vector<std::int64_t>& ids);
     void keepListensAside(const std::vector<std::int64_t>& ids, std::string_view message);
     std::vector<QueuedListen> keptAsideListens(std::string_view service);
+
+    // Up Next and the history (KeptPlayQueue.cpp), replaced whole.
+    KeptPlayQueue readPlayQueue(std::string_view libraryKey);
+    void keepPlayQueue(std::string_view libraryKey, const KeptPlayQueue& queue);
 
     // Runs several writes as one transaction: one user action that changes many things (an
     // import of many songs). All of them are kept, or none.

@@ -99,7 +99,17 @@ CREATE TABLE listens(
 CREATE INDEX listens_waiting ON listens(service, refused, id);
 )sql";
 
-constexpr const char* migrations[] = {version1, version2, version3, version4, version5};
+// Up Next and the history of what played (list 0 and 1), so both outlive the process.
+constexpr const char* version6 = R"sql(
+CREATE TABLE play_queue(
+  library_id INTEGER NOT NULL REFERENCES libraries(id) ON DELETE CASCADE,
+  list INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  song INTEGER NOT NULL,
+  PRIMARY KEY(library_id, list, position)) WITHOUT ROWID;
+)sql";
+
+constexpr const char* migrations[] = {version1, version2, version3, version4, version5, version6};
 static_assert(std::size(migrations) == currentSchemaVersion);
 
 } // namespace

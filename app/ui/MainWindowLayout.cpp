@@ -7,6 +7,7 @@
 #include "app/ui/MyWindow.h"
 #include "app/ui/NoticeBar.h"
 #include "app/ui/Outlets.h"
+#include "app/ui/UpNextPanel.h"
 #include "app/ui/WelcomePanel.h"
 #include "app/ui/WindowPlacement.h"
 #include "platform/widgets/ImageLookup.h"
@@ -257,7 +258,15 @@ void buildMainWindow(Outlets& o) {
     o.songArea->setObjectName(QStringLiteral("songArea"));
     o.songArea->addWidget(o.mainList);
     o.songArea->addWidget(o.welcomePanel);
-    rightLayout->addWidget(o.songArea, 1);
+    o.upNextPanel = new UpNextPanel;
+    o.upNextPanel->hide();
+    auto* songSplit = new QSplitter(Qt::Horizontal);
+    songSplit->setObjectName(QStringLiteral("songSplit"));
+    songSplit->addWidget(o.songArea);
+    songSplit->addWidget(o.upNextPanel);
+    songSplit->setStretchFactor(0, 1);
+    songSplit->setChildrenCollapsible(false);
+    rightLayout->addWidget(songSplit, 1);
 
     o.statusLine = new QLabel;
     o.statusLine->setObjectName(QStringLiteral("statusLine"));

@@ -60,6 +60,10 @@ void buildMenus(Outlets& o) {
     m.stop = item(controls, QCoreApplication::translate("Menus", "Stop"),
                   QKeySequence(QStringLiteral("Ctrl+.")));
     controls->addSeparator();
+    m.playNext = item(controls, QCoreApplication::translate("Menus", "Play Next"),
+                      QKeySequence(QStringLiteral("Ctrl+Shift+Return")));
+    m.playLater = item(controls, QCoreApplication::translate("Menus", "Play Later"));
+    controls->addSeparator();
     m.shuffle = item(controls, QCoreApplication::translate("Menus", "Shuffle"));
     m.shuffle->setCheckable(true);
     m.repeat = item(controls, QCoreApplication::translate("Menus", "Repeat"));
@@ -88,6 +92,9 @@ void buildMenus(Outlets& o) {
     m.miniPlayer =
         item(view, QStringLiteral("Mini Player"), QKeySequence(QStringLiteral("Ctrl+M")));
     m.showEqualizer = item(view, QStringLiteral("Equalizer"));
+    m.upNext = item(view, QCoreApplication::translate("Menus", "Up Next"),
+                    QKeySequence(QStringLiteral("Ctrl+Alt+U")));
+    m.upNext->setCheckable(true);
 
     m.visualizersMenu = bar->addMenu(QStringLiteral("Vi&sualizers"));
 }

@@ -24,6 +24,7 @@ class MyTableView;
 class MyTextField;
 class MyWindow;
 class NoticeBar;
+class UpNextPanel;
 class WelcomePanel;
 
 // Menu commands the interface description connects to the controller.
@@ -49,6 +50,9 @@ struct MenuActions {
     QAction* changeFont = nullptr;
     QAction* showEqualizer = nullptr;
     QAction* miniPlayer = nullptr;
+    QAction* upNext = nullptr;    // shows and hides the Up Next panel
+    QAction* playNext = nullptr;  // the selected songs at the front of Up Next
+    QAction* playLater = nullptr; // the selected songs at the end of Up Next
     QAction* installSkin = nullptr;
     QAction* ejectDisc = nullptr;
     QMenu* visualizersMenu = nullptr;
@@ -100,6 +104,8 @@ struct Outlets {
     // The song table's place: the table, or the welcome shown while the library is empty.
     QStackedWidget* songArea = nullptr;
     WelcomePanel* welcomePanel = nullptr;
+    // Beside the song area, shown by View › Up Next.
+    UpNextPanel* upNextPanel = nullptr;
 
     QPushButton* bShuffle = nullptr;
     QPushButton* bRepeat = nullptr;

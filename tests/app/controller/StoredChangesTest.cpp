@@ -48,6 +48,20 @@ const PlayList* playlistNamed(Controller& c, const std::string& name) {
     return nullptr;
 }
 
+SongRef songNamed(Controller& c, const std::string& name) {
+    for (const auto& song : c.library().fullArray())
+        if (song->properties().name == name)
+            return song;
+    return nullptr;
+}
+
+QStringList namesOf(const SongList& songs) {
+    QStringList names;
+    for (const SongRef& song : songs)
+        names << QString::fromStdString(song->properties().name);
+    return names;
+}
+
 // The song table shows "Library" sorted by name: Alpha, Bravo, Charlie, Delta.
 void editCell(Controller& c, MyTableView* table, const char* column, int row, const QString& to) {
     c.setObjectValue(table, to, *table->tableColumnWithIdentifier(QString::fromLatin1(column)),
@@ -142,6 +156,18 @@ const ChangeCase kChanges[] = {
      },
      [](Controller& c) {
          EXPECT_EQ(c.library().fullArray().front()->properties().history.playCount, 7);
+     }},
+    {"UpNextAndHistory",
+     [](Controller& c) {
+         PlayQueue& queue = c.player().queue();
+         queue.playLater({songNamed(c, "Charlie"), songNamed(c, "Alpha")});
+         queue.playNext({songNamed(c, "Bravo")});
+         queue.remember(songNamed(c, "Delta"), 0);
+     },
+     [](Controller& c) {
+         EXPECT_EQ(namesOf(c.player().queue().upNext()),
+                   (QStringList{"Bravo", "Charlie", "Alpha"}));
+         EXPECT_EQ(namesOf(c.player().queue().historySongs()), QStringList{"Delta"});
      }},
 };
 
