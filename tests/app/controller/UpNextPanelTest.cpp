@@ -82,7 +82,7 @@ TEST_F(UpNextPanelTest, ThePanelShowsUpNextAndTakesSongsOut) {
     ASSERT_NE(clear, nullptr);
     EXPECT_FALSE(clear->accessibleName().isEmpty());
     EXPECT_FALSE(list->accessibleName().isEmpty());
-    QTest::mouseClick(clear, Qt::LeftButton);
+    clear->click();
     EXPECT_TRUE(upNext().isEmpty());
     EXPECT_TRUE(panelRows().isEmpty());
     EXPECT_FALSE(clear->isEnabled());
