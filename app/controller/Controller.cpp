@@ -81,6 +81,7 @@ void Controller::awakeFromNib() {
     wireWindowActions();
     wirePlaylistEditing();
     wireSongActions();
+    wireColumnBrowser();
     wireColumnClicks();
     installColumnFormatters();
     wireRemovableMedia();

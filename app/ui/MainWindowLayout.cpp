@@ -257,7 +257,11 @@ void buildMainWindow(Outlets& o) {
     o.songArea->setObjectName(QStringLiteral("songArea"));
     o.songArea->addWidget(o.mainList);
     o.songArea->addWidget(o.welcomePanel);
-    rightLayout->addWidget(o.songArea, 1);
+    o.browseSplit = new QSplitter(Qt::Vertical);
+    o.browseSplit->setObjectName(QStringLiteral("browseSplit"));
+    o.browseSplit->setChildrenCollapsible(false);
+    o.browseSplit->addWidget(o.songArea);
+    rightLayout->addWidget(o.browseSplit, 1);
 
     o.statusLine = new QLabel;
     o.statusLine->setObjectName(QStringLiteral("statusLine"));
