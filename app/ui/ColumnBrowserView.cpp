@@ -124,7 +124,7 @@ void ColumnBrowserView::paneClicked(std::size_t pane) {
     if (all == !chosen.empty()) {
         showPane(pane);
     }
-    emit choiceChanged();
+    Q_EMIT choiceChanged();
 }
 
 } // namespace quavera

@@ -28,7 +28,7 @@ public:
     // The list of a pane, for the controller and the tests.
     QTableView* paneView(std::size_t pane) const { return panes_[pane].view; }
 
-signals:
+Q_SIGNALS:
     // The user chose other rows in a pane; the browser holds them already.
     void choiceChanged();
 

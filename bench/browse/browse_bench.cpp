@@ -4,8 +4,11 @@
 //   click:  a genre chosen in the first pane; the other panes and the shown list follow
 //   all:    "All" chosen again: every song shown
 //   songs:  the browser given the shown songs anew, as after a search
+//   albums: the album grid's cells made from every song (12,000 albums), next to a sort of
+//           the songs by album alone
 // Figures are CPU milliseconds, best of 5.
 
+#include "app/browse/AlbumGrid.h"
 #include "app/browse/ColumnBrowser.h"
 #include "app/library/Library.h"
 
@@ -87,11 +90,25 @@ int main() {
                      [&](const SongRef& song) { return song->properties().genre == wanted; });
     });
 
+    std::vector<AlbumCell> cells;
+    const double grid = best(5, [&] { cells = albumCells(songs); });
+    SongList byAlbum = songs;
+    const double sortPeer = best(5, [&] {
+        byAlbum = songs;
+        std::sort(byAlbum.begin(), byAlbum.end(), [](const SongRef& a, const SongRef& b) {
+            return a->properties().album < b->properties().album;
+        });
+    });
+
     std::printf("column browser over %d songs (CPU ms, best of 5)\n", songCount);
     std::printf("  click on a genre (%zu songs shown): %7.2f\n", clicked, click);
     std::printf("  click on All:                      %7.2f\n", all);
     std::printf("  songs given anew (a search):       %7.2f\n", anew);
     std::printf("  peer: plain filter by genre:       %7.2f  (click / peer %.1f)\n", peer,
                 click / peer);
+    std::printf("album grid over %d songs\n", songCount);
+    std::printf("  cells made (%zu albums):          %7.2f\n", cells.size(), grid);
+    std::printf("  peer: songs sorted by album:       %7.2f  (grid / peer %.1f)\n", sortPeer,
+                grid / sortPeer);
     return 0;
 }
