@@ -83,6 +83,7 @@ void Controller::awakeFromNib() {
     wirePlaylistEditing();
     wireSongActions();
     wireUpNext();
+    wireColumnBrowser();
     wireColumnClicks();
     installColumnFormatters();
     wireRemovableMedia();

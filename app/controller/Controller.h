@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/browse/ColumnBrowser.h"
 #include "app/controller/LibraryLoading.h"
 #include "app/controller/MainThreadPost.h"
 #include "app/controller/MissingSongs.h"
@@ -37,6 +38,7 @@
 
 namespace quavera {
 
+class ColumnBrowserView;
 class CoverArtViews;
 class Defaults;
 class DemoSongs;
@@ -187,6 +189,10 @@ public:
     void changeFont(const QFont& font);
     void showColumn(QObject* sender);
     void showEqualizer(QObject* sender);
+    // View › Column Browser: the panes above the song table narrow it while they are shown.
+    void showColumnBrowser(bool shown);
+    // The panes of the fields checked in View › Column Browser.
+    void chooseBrowserFields();
     void eqChange(QObject* sender);
     // The stored loudness and equalizer preferences, given to the player and the window.
     void applySoundPreferences();
@@ -225,6 +231,12 @@ private:
     // Kept in the store and shown in the panel.
     void playQueueChanged();
     void refreshUpNext();
+    void wireColumnBrowser();
+    // The song table after a click in a pane.
+    void browseChoiceChanged();
+    void saveColumnBrowser();
+    // The values the user left chosen, once the first library is shown.
+    void restoreBrowserChoices();
     void addOptionalColumns();
     void wireRemovableMedia();
     void wireExtensions();
@@ -295,6 +307,10 @@ private:
 
     // Columns the header menu shows or hides, each kept while it is out of the table.
     std::vector<std::shared_ptr<TableColumn>> optionalColumns_;
+
+    // Narrows the shown list while it is shown; outlives library_, which refers to it.
+    ColumnBrowser columnBrowser_;
+    ColumnBrowserView* columnBrowserView_ = nullptr;
 
     // The library's three lists (_fullArray, _playLists, _records) and their operations.
     Library library_;

@@ -150,6 +150,8 @@ void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLo
         rebuildShownList();
     }
     arrivingView_.reset();
+    if (restoring)
+        restoreBrowserChoices();
     missingSongs_.check(library_.fullArray());
     updateStatusLine();
     watchedFolders_->watch();

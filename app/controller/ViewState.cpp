@@ -24,6 +24,9 @@ const QString kAscending = QStringLiteral("ascending");
 // The one sort kept before each source kept its own: the selected source's.
 const QString kSortColumn = QStringLiteral("QuaveraSortColumn");
 const QString kSortAscending = QStringLiteral("QuaveraSortAscending");
+const QString kColumnBrowserShown = QStringLiteral("QuaveraColumnBrowserShown");
+const QString kColumnBrowserPanes = QStringLiteral("QuaveraColumnBrowserPanes");
+const QString kColumnBrowserChoices = QStringLiteral("QuaveraColumnBrowserChoices/");
 const QString kMiniPlayer = QStringLiteral("mini");
 const QString kMainWindow = QStringLiteral("main");
 // The factors a desktop offers, nearest first after the one asked for.
@@ -171,6 +174,30 @@ void ViewState::writeSorts() {
     }
     settings.endArray();
     defaults_.keep();
+}
+
+bool ViewState::columnBrowserShown() const {
+    return defaults_.boolForKey(kColumnBrowserShown);
+}
+
+void ViewState::setColumnBrowserShown(bool shown) {
+    defaults_.setObjectForKey(shown, kColumnBrowserShown);
+}
+
+QStringList ViewState::columnBrowserPanes() const {
+    return defaults_.objectForKey(kColumnBrowserPanes).toStringList();
+}
+
+void ViewState::setColumnBrowserPanes(const QStringList& fields) {
+    defaults_.setObjectForKey(fields, kColumnBrowserPanes);
+}
+
+QStringList ViewState::columnBrowserChoices(const QString& field) const {
+    return defaults_.objectForKey(kColumnBrowserChoices + field).toStringList();
+}
+
+void ViewState::setColumnBrowserChoices(const QString& field, const QStringList& choices) {
+    defaults_.setObjectForKey(choices, kColumnBrowserChoices + field);
 }
 
 } // namespace quavera

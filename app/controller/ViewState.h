@@ -49,6 +49,15 @@ public:
     std::optional<SortDescriptor> sortOf(std::uint64_t persistentID) const;
     void setSortOf(std::uint64_t persistentID, const SortDescriptor& sort);
 
+    // The column browser: shown or not, its panes by field name ("genre", ...), the values
+    // chosen in the pane of each field.
+    bool columnBrowserShown() const;
+    void setColumnBrowserShown(bool shown);
+    QStringList columnBrowserPanes() const;
+    void setColumnBrowserPanes(const QStringList& fields);
+    QStringList columnBrowserChoices(const QString& field) const;
+    void setColumnBrowserChoices(const QString& field, const QStringList& choices);
+
 private:
     QString geometryKey(Window window, double scaleFactor) const;
     void readSorts();

@@ -47,6 +47,7 @@ void Controller::saveViewState() {
     viewState_.setSongTableFont(
         mainList->cellFont() != mainList->font() ? mainList->cellFont().toString() : QString());
     viewState_.setTexturedBackground(hasTexture_ != 0);
+    saveColumnBrowser();
 }
 
 void Controller::restoreViewState() {

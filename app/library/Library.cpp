@@ -15,6 +15,16 @@ namespace quavera {
 
 namespace {
 
+template <typename List> List keptOf(const List& list, const ShownFilter& filter) {
+    List kept;
+    for (std::size_t at = 0; at < list.size(); ++at) {
+        if (filter.keeps(at)) {
+            kept.push_back(list[at]);
+        }
+    }
+    return kept;
+}
+
 template <typename List> bool inRange(const List& list, int row) {
     return row >= 0 && static_cast<std::size_t>(row) < list.size();
 }
@@ -137,7 +147,7 @@ void Library::showList(int sourceRow) {
     ownOrder_ = false;
     if (!inRange(_playLists, sourceRow)) {
         shownSource_ = -1;
-        releaseSongs(_records);
+        showMatching({});
         return;
     }
     shownSource_ = sourceRow;
@@ -148,8 +158,10 @@ void Library::showList(int sourceRow) {
         showInOwnOrder();
         return;
     }
-    replaceRecords(searchSongs(songsOfShownSource(), searchText_));
-    sortWithDescriptor({std::string(key::name), true});
+    sort_ = {std::string(key::name), true};
+    SongList songs = searchSongs(songsOfShownSource(), searchText_);
+    sorter_.sort(songs, sort_, _fullArray);
+    showMatching(std::move(songs));
 }
 
 SongList Library::songsOfShownSource() const {
@@ -203,6 +215,10 @@ void Library::showView(ShownView view) {
     // Made without the search text.
     if (!searchText_.empty()) {
         search(searchText_);
+    } else if (filter_ && ownOrder_) {
+        showInOwnOrder();
+    } else if (filter_) {
+        showMatching(std::move(_records));
     }
 }
 
@@ -212,9 +228,17 @@ void Library::showInOwnOrder() {
     PlaylistSongs shown = songsInPlaylistOrder(
         _fullArray, _playLists[static_cast<std::size_t>(shownSource_)].properties().entries);
     keepMatching(shown, searchText_);
+    ownOrder_ = true;
+    if (filter_) {
+        unfiltered_ = std::move(shown.songs);
+        unfilteredEntries_ = std::move(shown.entryOf);
+        filter_->filterSongs(unfiltered_);
+        replaceRecords(keptOf(unfiltered_, *filter_));
+        shownEntries_ = keptOf(unfilteredEntries_, *filter_);
+        return;
+    }
     replaceRecords(std::move(shown.songs));
     shownEntries_ = std::move(shown.entryOf);
-    ownOrder_ = true;
 }
 
 bool Library::takesSongs(int sourceRow) const {
@@ -255,8 +279,50 @@ void Library::search(std::string_view text) {
         showInOwnOrder();
         return;
     }
-    replaceRecords(searchSongs(songsOfShownSource(), searchText_));
-    sorter_.sort(_records, sort_, _fullArray);
+    SongList songs = searchSongs(songsOfShownSource(), searchText_);
+    sorter_.sort(songs, sort_, _fullArray);
+    showMatching(std::move(songs));
+}
+
+void Library::showMatching(SongList songs) {
+    if (!filter_) {
+        replaceRecords(std::move(songs));
+        return;
+    }
+    releaseSongs(unfiltered_);
+    unfiltered_ = std::move(songs);
+    unfilteredEntries_.clear();
+    filter_->filterSongs(unfiltered_);
+    replaceRecords(keptOf(unfiltered_, *filter_));
+}
+
+void Library::setShownFilter(ShownFilter* filter) {
+    filter_ = filter;
+    releaseSongs(unfiltered_);
+    unfilteredEntries_.clear();
+    const std::string text = searchText_;
+    search(text);
+}
+
+void Library::shownFilterChanged() {
+    if (!filter_) {
+        return;
+    }
+    replaceRecords(keptOf(unfiltered_, *filter_));
+    if (ownOrder_) {
+        shownEntries_ = keptOf(unfilteredEntries_, *filter_);
+    }
+}
+
+void Library::eraseShown(const std::unordered_set<SongRef>& gone) {
+    const auto isGone = [&](const SongRef& song) { return gone.contains(song); };
+    if (!filter_) {
+        std::erase_if(_records, isGone);
+        return;
+    }
+    SongList songs = std::move(unfiltered_);
+    std::erase_if(songs, isGone);
+    showMatching(std::move(songs));
 }
 
 void Library::replaceRecords(SongList songs) {
@@ -267,6 +333,12 @@ void Library::replaceRecords(SongList songs) {
 void Library::sortWithDescriptor(const SortDescriptor& sort) {
     ownOrder_ = false;
     sort_ = sort;
+    if (filter_) {
+        SongList songs = std::move(unfiltered_);
+        sorter_.sort(songs, sort_, _fullArray);
+        showMatching(std::move(songs));
+        return;
+    }
     sorter_.sort(_records, sort_, _fullArray);
 }
 

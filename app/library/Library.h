@@ -15,6 +15,7 @@
 #include "app/library/LibraryLoader.h"
 #include "app/library/MusicFolder.h"
 #include "app/library/PlayList.h"
+#include "app/library/ShownFilter.h"
 #include "app/library/SongList.h"
 #include "app/library/SongObj.h"
 #include "app/library/SongSort.h"
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace quavera {
@@ -136,6 +138,11 @@ public:
     // source shown, the whole library is searched.
     void search(std::string_view text);
     const std::string& searchText() const { return searchText_; }
+    // A narrowing of the shown list beyond the search (null: none), shown at once. The
+    // filter outlives the Library or is replaced first.
+    void setShownFilter(ShownFilter* filter);
+    // The filter keeps other songs now: the shown list follows, in the order it is in.
+    void shownFilterChanged();
     // Reorders _records, stably, and keeps sort as the current sort.
     void sortWithDescriptor(const SortDescriptor& sort);
     const SortDescriptor& currentSort() const { return sort_; }
@@ -209,6 +216,11 @@ private:
             told(*listener_);
     }
     void replaceRecords(SongList songs);
+    // The songs of the shown source that match the search, in the order shown: what the
+    // shown filter keeps of them becomes the shown list.
+    void showMatching(SongList songs);
+    // Takes songs out of the shown list after an edit, in sorted order.
+    void eraseShown(const std::unordered_set<SongRef>& gone);
     // The songs of the shown source, unsorted; the whole library when none is shown.
     SongList songsOfShownSource() const;
     // The songs of every playlist in the folder at sourceRow, each once.
@@ -222,6 +234,10 @@ private:
     SongList _fullArray;
     std::vector<PlayList> _playLists;
     SongList _records;
+    ShownFilter* filter_ = nullptr;
+    // With a filter: what it chose from, and in own order each one's playlist entry.
+    SongList unfiltered_;
+    std::vector<std::size_t> unfilteredEntries_;
     SortDescriptor sort_{std::string(key::name), true};
     std::string searchText_;
     SongSorter sorter_;

@@ -89,7 +89,7 @@ bool Library::deletePlaylist(int sourceRow) {
     if (shownSource_ == sourceRow) {
         shownSource_ = -1;
         ownOrder_ = false;
-        _records.clear();
+        showMatching({});
     } else if (shownSource_ > sourceRow) {
         --shownSource_;
     }
@@ -177,8 +177,7 @@ bool Library::removeFromShownPlaylist(const std::vector<int>& shownRows) {
     if (ownOrder_) {
         showInOwnOrder();
     } else {
-        const std::unordered_set<SongRef> gone(chosen.begin(), chosen.end());
-        std::erase_if(_records, [&](const SongRef& song) { return gone.contains(song); });
+        eraseShown(std::unordered_set<SongRef>(chosen.begin(), chosen.end()));
     }
     tell([&](LibraryListener& listener) { listener.playlistItemsChanged(list, _fullArray); });
     return true;
@@ -209,7 +208,7 @@ void Library::removeSongs(const SongList& songs) {
     if (ownOrder_) {
         showInOwnOrder();
     } else {
-        std::erase_if(_records, [&](const SongRef& song) { return gone.contains(song); });
+        eraseShown(gone);
     }
     for (const SongRef& song : songs) {
         tell([&](LibraryListener& listener) { listener.songRemoved(*song); });

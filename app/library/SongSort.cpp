@@ -3,6 +3,7 @@
 #include "app/library/Halves.h"
 #include "app/library/MemoryOrder.h"
 #include "app/library/Prefetch.h"
+#include "app/library/ReadingOrder.h"
 #include "app/library/TextIds.h"
 
 #include <QCollator>
@@ -51,18 +52,6 @@ void radixSort(std::vector<Keyed>& items) {
 std::uint64_t orderedBits(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     return (bits & (std::uint64_t{1} << 63)) ? ~bits : bits | (std::uint64_t{1} << 63);
-}
-
-// The user's locale; without one (the C locale) English, whose order holds for most texts.
-QCollator readingCollator() {
-    QLocale locale;
-    if (locale.language() == QLocale::C) {
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    }
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
-    return collator;
 }
 
 // Collating is the slow part of a sort by text: many distinct texts are shared between two

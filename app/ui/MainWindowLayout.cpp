@@ -258,11 +258,16 @@ void buildMainWindow(Outlets& o) {
     o.songArea->setObjectName(QStringLiteral("songArea"));
     o.songArea->addWidget(o.mainList);
     o.songArea->addWidget(o.welcomePanel);
+    // The column browser goes above the song table, Up Next beside both.
+    o.browseSplit = new QSplitter(Qt::Vertical);
+    o.browseSplit->setObjectName(QStringLiteral("browseSplit"));
+    o.browseSplit->setChildrenCollapsible(false);
+    o.browseSplit->addWidget(o.songArea);
     o.upNextPanel = new UpNextPanel;
     o.upNextPanel->hide();
     auto* songSplit = new QSplitter(Qt::Horizontal);
     songSplit->setObjectName(QStringLiteral("songSplit"));
-    songSplit->addWidget(o.songArea);
+    songSplit->addWidget(o.browseSplit);
     songSplit->addWidget(o.upNextPanel);
     songSplit->setStretchFactor(0, 1);
     songSplit->setChildrenCollapsible(false);

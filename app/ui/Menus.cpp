@@ -95,6 +95,20 @@ void buildMenus(Outlets& o) {
     m.upNext = item(view, QCoreApplication::translate("Menus", "Up Next"),
                     QKeySequence(QStringLiteral("Ctrl+Alt+U")));
     m.upNext->setCheckable(true);
+    view->addSeparator();
+    QMenu* browser = view->addMenu(QCoreApplication::translate("Menus", "Column Browser"));
+    m.columnBrowser = item(browser, QCoreApplication::translate("Menus", "Show Column Browser"),
+                           QKeySequence(QStringLiteral("Ctrl+B")));
+    m.columnBrowser->setCheckable(true);
+    browser->addSeparator();
+    const char* const fields[] = {
+        QT_TRANSLATE_NOOP("Menus", "Genre"), QT_TRANSLATE_NOOP("Menus", "Grouping"),
+        QT_TRANSLATE_NOOP("Menus", "Composer"), QT_TRANSLATE_NOOP("Menus", "Artist"),
+        QT_TRANSLATE_NOOP("Menus", "Album")};
+    for (int f = 0; f < 5; ++f) {
+        m.browserFields[f] = item(browser, QCoreApplication::translate("Menus", fields[f]));
+        m.browserFields[f]->setCheckable(true);
+    }
 
     m.visualizersMenu = bar->addMenu(QStringLiteral("Vi&sualizers"));
 }

@@ -12,6 +12,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QSlider;
+class QSplitter;
 class QStackedWidget;
 class QToolButton;
 class QWidget;
@@ -53,6 +54,10 @@ struct MenuActions {
     QAction* upNext = nullptr;    // shows and hides the Up Next panel
     QAction* playNext = nullptr;  // the selected songs at the front of Up Next
     QAction* playLater = nullptr; // the selected songs at the end of Up Next
+    // View › Column Browser: shown or not, and a pane per field, in the browser's field order
+    // (genre, grouping, composer, artist, album).
+    QAction* columnBrowser = nullptr;
+    QAction* browserFields[5] = {};
     QAction* installSkin = nullptr;
     QAction* ejectDisc = nullptr;
     QMenu* visualizersMenu = nullptr;
@@ -103,6 +108,8 @@ struct Outlets {
     QToolButton* cancelAddingButton = nullptr;
     // The song table's place: the table, or the welcome shown while the library is empty.
     QStackedWidget* songArea = nullptr;
+    // Holds the song area, under the column browser when the controller puts one in.
+    QSplitter* browseSplit = nullptr;
     WelcomePanel* welcomePanel = nullptr;
     // Beside the song area, shown by View › Up Next.
     UpNextPanel* upNextPanel = nullptr;

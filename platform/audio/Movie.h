@@ -121,7 +121,7 @@ private:
     float gain_ = 1.0f; // volume times loudness applied at the end of the last buffer
     std::unique_ptr<Movie> next_;
     bool handOverPending_ = false; // the worker starts the next movie in its own format
-    bool starved_ = false; // the output found the ring short: wake it when samples come
+    bool starved_ = false;         // the output found the ring short: wake it when samples come
     bool handingOver_ = false;     // ... and is doing so, the next movie must stay
     bool handedOver_ = false;
 
