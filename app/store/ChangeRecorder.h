@@ -43,6 +43,7 @@ public:
     void songsImported(const SongList& songs);
     void playlistAdded(const PlayList& playlist, const SongList& library) override;
     void playlistRenamed(const PlayList& playlist) override;
+    void playlistRulesChanged(const PlayList& playlist) override;
     void playlistItemsChanged(const PlayList& playlist, const SongList& library) override;
     void playlistDeleted(const PlayList& playlist) override;
 

@@ -99,7 +99,13 @@ CREATE TABLE listens(
 CREATE INDEX listens_waiting ON listens(service, refused, id);
 )sql";
 
-constexpr const char* migrations[] = {version1, version2, version3, version4, version5};
+// Smart playlists' rules as the user made or edited them: the blobs, in hexadecimal.
+constexpr const char* version6 = R"sql(
+ALTER TABLE playlists ADD COLUMN smart_info TEXT;
+ALTER TABLE playlists ADD COLUMN smart_criteria TEXT;
+)sql";
+
+constexpr const char* migrations[] = {version1, version2, version3, version4, version5, version6};
 static_assert(std::size(migrations) == currentSchemaVersion);
 
 } // namespace
