@@ -35,6 +35,7 @@ public:
     // Takes the rule or group at path out; a group left empty goes too. The top list keeps
     // its last rule: false then.
     bool remove(const Path& rule);
+    const Rule& rule(const Path& path) const;
     // Nothing for a group or a rule kept as read.
     std::optional<RuleForm> form(const Path& rule) const;
     void setForm(const Path& rule, const RuleForm& form);
@@ -44,7 +45,6 @@ public:
 private:
     RuleList& list(const Path& group);
     Rule& rule(const Path& path);
-    const Rule& rule(const Path& path) const;
 
     SmartRules rules_;
 };
