@@ -21,6 +21,7 @@
 #include "app/playback/media/LinuxMountTable.h"
 #include "app/playback/media/MountWatcher.h"
 #include "app/playback/media/RemovableMedia.h"
+#include "app/smart/SmartRules.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
@@ -120,6 +121,9 @@ public:
 
     // Playlist editing.
     void add_list(QObject* sender);
+    // The rules editor, for a new smart playlist (-1) or the one at sourceRow; it opens
+    // without blocking and keeps the rules when accepted.
+    void openSmartEditor(int sourceRow);
     TrackItems getSelectedPaths() const override;
     bool acceptsDrop(const MyTableView* table, int row) const override;
     void addToPlaylist(MyTableView* table, int row, const TrackItems& items) override;
@@ -221,6 +225,9 @@ private:
     void wireWindowActions();
     void printSongTable();
     void wirePlaylistEditing();
+    // The rules of the smart playlist at sourceRow, when its blobs can be read.
+    std::optional<smart::SmartRules> smartRulesAt(int sourceRow) const;
+    void keepSmartRules(int sourceRow, const QString& name, const smart::SmartRules& rules);
     // A playlist just made at this source row: selected, its name edited.
     void showNewPlaylist(int row);
     void reloadKeepingPlace(int row);

@@ -110,7 +110,7 @@ void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLo
     std::optional<ShownView> view = std::exchange(prepared.view, std::nullopt);
     LibraryContent replaced = library_.takePrepared(std::move(prepared));
     restorePlayQueue();
-    smartRefresh_->refreshNow();
+    const bool smartChanged = smartRefresh_->refreshNow();
     musicFolder->setText(QString::fromStdString(library_.musicFolder()));
     showLibraryMusicFolder();
     // Songs handed over while it loaded join it: the view was made without them.
@@ -135,6 +135,15 @@ void Controller::libraryArrived(PreparedLibrary prepared, SongList openedWhileLo
     // Made for what this arrival shows first, or for a state that changed since: not used.
     if (view && (view->sourceRow != firstRow || view->sortedBy != sort))
         view.reset();
+    // A smart playlist, or a folder holding one, may select other songs now than the view made
+    // from the stored items shows.
+    if (view && smartChanged && firstRow >= 0 &&
+        firstRow < static_cast<int>(library_.playLists().size())) {
+        const PlayListProperties& p =
+            library_.playLists()[static_cast<std::size_t>(firstRow)].properties();
+        if (p.smart || p.folder)
+            view.reset();
+    }
     arrivingView_ = std::move(view);
     const bool firstRowWasSelected = sourceList->selectedRow() == firstRow;
     sourceList->reloadData();

@@ -20,6 +20,7 @@ void Controller::wirePlaylistEditing() {
     connect(addPlaylistButton, &QPushButton::clicked, this,
             [this] { add_list(addPlaylistButton); });
     connect(menu.newPlaylist, &QAction::triggered, this, [this] { add_list(menu.newPlaylist); });
+    connect(menu.newSmartPlaylist, &QAction::triggered, this, [this] { openSmartEditor(-1); });
     // The menu item does what the Delete key does in either table.
     connect(menu.deleteSelection, &QAction::triggered, this,
             [] { NotificationCenter::defaultCenter().post(notifications::RM_RECORD_FROM_LIST); });

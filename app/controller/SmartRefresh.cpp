@@ -28,10 +28,10 @@ void SmartRefresh::setNext(LibraryListener* next, PlayStatsListener* nextPlaySta
     nextPlayStats_ = nextPlayStats;
 }
 
-void SmartRefresh::refreshNow() {
+bool SmartRefresh::refreshNow() {
     soon_.stop();
     live_.allChanged();
-    live_.refresh(library_, QDateTime::currentSecsSinceEpoch());
+    return live_.refresh(library_, QDateTime::currentSecsSinceEpoch());
 }
 
 void SmartRefresh::refreshShown() {

@@ -23,8 +23,9 @@ public:
     LibraryListener& listener() { return live_; }
     void setNext(LibraryListener* next, PlayStatsListener* nextPlayStats);
 
-    // At once, with no table to follow: a library just taken in, before it is shown.
-    void refreshNow();
+    // At once, with no table to follow: a library just taken in, before it is shown. True when
+    // any smart playlist's songs changed.
+    bool refreshNow();
     // Soon: songs joined the library.
     void songsChanged() { live_.songsChanged(); }
 

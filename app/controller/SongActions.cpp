@@ -151,10 +151,17 @@ std::unique_ptr<QMenu> Controller::sourceMenu(QPoint at) {
         QAction* remove = listMenu->addAction(QStringLiteral("Delete Playlist"));
         remove->setEnabled(library_.canDeletePlaylist(row));
         connect(remove, &QAction::triggered, this, [this, row] { deletePlaylist(row); });
+        if (library_.playLists()[static_cast<std::size_t>(row)].properties().smart) {
+            QAction* edit = listMenu->addAction(tr("Edit Smart Playlist…"));
+            edit->setEnabled(smartRulesAt(row).has_value());
+            connect(edit, &QAction::triggered, this, [this, row] { openSmartEditor(row); });
+        }
         listMenu->addSeparator();
     }
     connect(listMenu->addAction(QStringLiteral("New Playlist")), &QAction::triggered, this,
             [this] { add_list(sourceList); });
+    connect(listMenu->addAction(tr("New Smart Playlist…")), &QAction::triggered, this,
+            [this] { openSmartEditor(-1); });
     return listMenu;
 }
 

@@ -176,6 +176,13 @@ public:
     // Appends a playlist named name holding items; returns its row.
     int newPlaylistFromSongs(const TrackItems& items, std::string name = "untitled playlist");
     bool renamePlaylist(int sourceRow, std::string name);
+    // Appends a smart playlist named name with the rules these blobs hold and no songs yet;
+    // returns its row.
+    int addSmartPlaylist(std::string name, std::vector<std::uint8_t> smartInfo,
+                         std::vector<std::uint8_t> smartCriteria);
+    // New rules for the smart playlist at sourceRow; false when it names none.
+    bool setSmartRules(int sourceRow, std::vector<std::uint8_t> smartInfo,
+                       std::vector<std::uint8_t> smartCriteria);
     // The library's own playlist is never deleted, nor a folder that holds playlists.
     bool canDeletePlaylist(int sourceRow) const;
     bool deletePlaylist(int sourceRow);

@@ -20,6 +20,8 @@ public:
     // A playlist made here, with the name and items it has now.
     virtual void playlistAdded(const PlayList& playlist, const SongList& library) = 0;
     virtual void playlistRenamed(const PlayList& playlist) = 0;
+    // A smart playlist's rules, as its blobs now hold them.
+    virtual void playlistRulesChanged(const PlayList& playlist) = 0;
     // The playlist's items, as it now holds them (added, removed, reordered).
     virtual void playlistItemsChanged(const PlayList& playlist, const SongList& library) = 0;
     virtual void playlistDeleted(const PlayList& playlist) = 0;

@@ -36,6 +36,35 @@ int Library::appendPlaylist(std::string name, const TrackItems& items) {
     return static_cast<int>(_playLists.size()) - 1;
 }
 
+int Library::addSmartPlaylist(std::string name, std::vector<std::uint8_t> smartInfo,
+                              std::vector<std::uint8_t> smartCriteria) {
+    PlayList& list = _playLists.emplace_back();
+    PlayListProperties& p = list.properties();
+    p.persistentID = newPersistentID();
+    p.pname = std::move(name);
+    p.img = Image{std::string(image::smartPlaylist)};
+    p.smart = true;
+    p.smartInfo = std::move(smartInfo);
+    p.smartCriteria = std::move(smartCriteria);
+    tell([&](LibraryListener& listener) { listener.playlistAdded(list, _fullArray); });
+    return static_cast<int>(_playLists.size()) - 1;
+}
+
+bool Library::setSmartRules(int sourceRow, std::vector<std::uint8_t> smartInfo,
+                            std::vector<std::uint8_t> smartCriteria) {
+    if (sourceRow < 0 || static_cast<std::size_t>(sourceRow) >= _playLists.size()) {
+        return false;
+    }
+    PlayList& list = _playLists[static_cast<std::size_t>(sourceRow)];
+    if (!list.properties().smart) {
+        return false;
+    }
+    list.properties().smartInfo = std::move(smartInfo);
+    list.properties().smartCriteria = std::move(smartCriteria);
+    tell([&](LibraryListener& listener) { listener.playlistRulesChanged(list); });
+    return true;
+}
+
 TrackItems Library::getSelectedPaths(std::vector<int> selectedRows) const {
     std::sort(selectedRows.begin(), selectedRows.end());
     selectedRows.erase(std::unique(selectedRows.begin(), selectedRows.end()), selectedRows.end());

@@ -250,6 +250,13 @@ void LiveSmartPlaylists::playlistRenamed(const PlayList& playlist) {
     }
 }
 
+void LiveSmartPlaylists::playlistRulesChanged(const PlayList& playlist) {
+    if (next_) {
+        next_->playlistRulesChanged(playlist);
+    }
+    changeAll();
+}
+
 void LiveSmartPlaylists::playlistItemsChanged(const PlayList& playlist, const SongList& library) {
     if (next_) {
         next_->playlistItemsChanged(playlist, library);

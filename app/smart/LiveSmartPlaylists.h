@@ -49,6 +49,7 @@ public:
     void songRemoved(const SongObj& song) override;
     void playlistAdded(const PlayList& playlist, const SongList& library) override;
     void playlistRenamed(const PlayList& playlist) override;
+    void playlistRulesChanged(const PlayList& playlist) override;
     void playlistItemsChanged(const PlayList& playlist, const SongList& library) override;
     void playlistDeleted(const PlayList& playlist) override;
 

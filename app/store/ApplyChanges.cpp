@@ -164,6 +164,12 @@ void applyToPlaylists(std::vector<PlayList>& lists, const StoredChanges& changes
         if (stored.songs) {
             p->entries = itemsFor(*stored.songs, trackIDs);
         }
+        if (stored.smartRules) {
+            p->smart = true;
+            p->img = Image{std::string(image::smartPlaylist)};
+            p->smartInfo = stored.smartRules->first;
+            p->smartCriteria = stored.smartRules->second;
+        }
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < lists.size(); ++i) {

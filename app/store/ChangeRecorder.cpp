@@ -2,7 +2,23 @@
 
 #include "app/store/StoredLibrary.h"
 
+#include <optional>
+#include <utility>
+
 namespace quavera::store {
+namespace {
+
+using Blobs = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
+
+// A smart playlist's rules, when it holds both blobs.
+std::optional<Blobs> rulesOf(const PlayListProperties& p) {
+    if (!p.smart || !p.smartInfo || !p.smartCriteria) {
+        return std::nullopt;
+    }
+    return Blobs{*p.smartInfo, *p.smartCriteria};
+}
+
+} // namespace
 
 template <typename Write> void ChangeRecorder::post(Write write) {
     if (!libraryKey_.empty())
@@ -76,10 +92,13 @@ void ChangeRecorder::songsImported(const SongList& songs) {
 void ChangeRecorder::playlistAdded(const PlayList& playlist, const SongList& library) {
     const PlayListProperties& p = playlist.properties();
     post([lib = libraryKey_, id = p.persistentID, name = p.pname,
-          songs = songIDsOf(p.entries, library)](LibraryStore& store) {
+          songs = songIDsOf(p.entries, library), rules = rulesOf(p)](LibraryStore& store) {
         store.inOneTransaction([&](LibraryStore& s) {
             s.addPlaylist(lib, id, name);
             s.setPlaylistItems(lib, id, songs);
+            if (rules) {
+                s.setPlaylistRules(lib, id, rules->first, rules->second);
+            }
         });
     });
 }
@@ -95,6 +114,15 @@ void ChangeRecorder::playQueueChanged(const SongList& upNext, const SongList& hi
     post([lib = libraryKey_, queue = keptPlayQueueOf(upNext, history)](LibraryStore& store) {
         store.keepPlayQueue(lib, queue);
     });
+}
+
+void ChangeRecorder::playlistRulesChanged(const PlayList& playlist) {
+    auto rules = rulesOf(playlist.properties());
+    if (!rules) {
+        return;
+    }
+    post([lib = libraryKey_, id = playlist.properties().persistentID, rules = std::move(*rules)](
+             LibraryStore& store) { store.setPlaylistRules(lib, id, rules.first, rules.second); });
 }
 
 void ChangeRecorder::playlistItemsChanged(const PlayList& playlist, const SongList& library) {

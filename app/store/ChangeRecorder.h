@@ -45,6 +45,7 @@ public:
     void playQueueChanged(const SongList& upNext, const SongList& history);
     void playlistAdded(const PlayList& playlist, const SongList& library) override;
     void playlistRenamed(const PlayList& playlist) override;
+    void playlistRulesChanged(const PlayList& playlist) override;
     void playlistItemsChanged(const PlayList& playlist, const SongList& library) override;
     void playlistDeleted(const PlayList& playlist) override;
 

@@ -6,6 +6,29 @@ namespace quavera::store {
 
 namespace {
 
+std::string hexOf(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+// What hexOf wrote; the store is ours, so a stray character is read as 0.
+std::vector<std::uint8_t> bytesOfHex(std::string_view text) {
+    const auto nibble = [](char c) {
+        return c >= 'a' ? c - 'a' + 10 : (c >= '0' && c <= '9' ? c - '0' : 0);
+    };
+    std::vector<std::uint8_t> bytes(text.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(nibble(text[2 * i]) << 4 | nibble(text[2 * i + 1]));
+    }
+    return bytes;
+}
+
 // Persistent IDs are 64-bit patterns; SQLite integers are signed 64-bit.
 std::int64_t sqlId(std::uint64_t id) {
     return static_cast<std::int64_t>(id);
@@ -97,7 +120,8 @@ StoredChanges LibraryStore::readChanges(std::string_view libraryKey) {
     }
 
     std::unordered_map<std::int64_t, std::size_t> rows;
-    Statement playlists(*db_, "SELECT id, playlist, from_file, name, has_items, deleted "
+    Statement playlists(*db_, "SELECT id, playlist, from_file, name, has_items, deleted, "
+                              "smart_info, smart_criteria "
                               "FROM playlists WHERE library_id = ? ORDER BY id");
     playlists.bind(1, lib);
     while (playlists.step()) {
@@ -111,6 +135,9 @@ StoredChanges LibraryStore::readChanges(std::string_view libraryKey) {
             p.songs.emplace();
         }
         p.deleted = playlists.integer(5) != 0;
+        if (!playlists.isNull(6) && !playlists.isNull(7)) {
+            p.smartRules.emplace(bytesOfHex(playlists.text(6)), bytesOfHex(playlists.text(7)));
+        }
         rows.emplace(playlists.integer(0), changes.playlists.size() - 1);
     }
     Statement items(*db_, "SELECT i.playlist_id, i.song FROM playlist_items i "
@@ -219,6 +246,20 @@ void LibraryStore::renamePlaylist(std::string_view libraryKey, std::uint64_t pla
     Transaction t(*db_);
     const std::int64_t row = filePlaylistRow(libraryId(libraryKey), playlist);
     Statement(*db_, "UPDATE playlists SET name = ? WHERE id = ?").bind(1, name).bind(2, row).run();
+    t.commit();
+}
+
+void LibraryStore::setPlaylistRules(std::string_view libraryKey, std::uint64_t playlist,
+                                    const std::vector<std::uint8_t>& smartInfo,
+                                    const std::vector<std::uint8_t>& smartCriteria) {
+    std::lock_guard lock(mutex_);
+    Transaction t(*db_);
+    const std::int64_t row = filePlaylistRow(libraryId(libraryKey), playlist);
+    Statement(*db_, "UPDATE playlists SET smart_info = ?, smart_criteria = ? WHERE id = ?")
+        .bind(1, hexOf(smartInfo))
+        .bind(2, hexOf(smartCriteria))
+        .bind(3, row)
+        .run();
     t.commit();
 }
 

@@ -71,6 +71,10 @@ public:
     // The playlist's whole item list, as persistent IDs of songs in their order.
     void setPlaylistItems(std::string_view libraryKey, std::uint64_t playlist,
                           const std::vector<std::uint64_t>& songs);
+    // A smart playlist's rules: its "Smart Info" and "Smart Criteria" blobs.
+    void setPlaylistRules(std::string_view libraryKey, std::uint64_t playlist,
+                          const std::vector<std::uint8_t>& smartInfo,
+                          const std::vector<std::uint8_t>& smartCriteria);
     void deletePlaylist(std::string_view libraryKey, std::uint64_t playlist);
     // Everything kept for the library fromKey becomes toKey's (songs added, their values,
     // playlists made here); fromKey is then forgotten. Nothing happens when fromKey has nothing.

@@ -109,7 +109,14 @@ CREATE TABLE play_queue(
   PRIMARY KEY(library_id, list, position)) WITHOUT ROWID;
 )sql";
 
-constexpr const char* migrations[] = {version1, version2, version3, version4, version5, version6};
+// Smart playlists' rules as the user made or edited them: the blobs, in hexadecimal.
+constexpr const char* version7 = R"sql(
+ALTER TABLE playlists ADD COLUMN smart_info TEXT;
+ALTER TABLE playlists ADD COLUMN smart_criteria TEXT;
+)sql";
+
+constexpr const char* migrations[] = {version1, version2, version3, version4,
+                                      version5, version6, version7};
 static_assert(std::size(migrations) == currentSchemaVersion);
 
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace quavera::store {
 
-inline constexpr int currentSchemaVersion = 6;
+inline constexpr int currentSchemaVersion = 7;
 
 // 0 for a file with no tables at all; -1 for tables that are not a Quavera store.
 int schemaVersion(Database& db);

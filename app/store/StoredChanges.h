@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct StoredPlaylist {
     bool fromFile = true;
     std::optional<std::string> name;                 // set: the user's name
     std::optional<std::vector<std::uint64_t>> songs; // set: the user's item list
+    // Set: a smart playlist's rules, "Smart Info" and "Smart Criteria", as the user made them.
+    std::optional<std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>> smartRules;
     bool deleted = false;
 };
 

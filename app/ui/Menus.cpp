@@ -27,6 +27,8 @@ void buildMenus(Outlets& o) {
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     m.newPlaylist =
         item(file, QStringLiteral("New Playlist"), QKeySequence(QStringLiteral("Ctrl+N")));
+    m.newSmartPlaylist = item(file, QCoreApplication::translate("Menus", "New Smart Playlist…"),
+                              QKeySequence(QStringLiteral("Ctrl+Alt+N")));
     m.addFolderToLibrary = item(file, QStringLiteral("Add Folder to Library…"),
                                 QKeySequence(QStringLiteral("Ctrl+Shift+O")));
     m.addFilesToLibrary =

@@ -38,6 +38,7 @@ struct MenuActions {
     QAction* exportLibrary = nullptr;
     QAction* findMissingSongs = nullptr;
     QAction* newPlaylist = nullptr;
+    QAction* newSmartPlaylist = nullptr;
     QAction* deleteSelection = nullptr;
     QAction* playPause = nullptr;
     QAction* nextSong = nullptr;

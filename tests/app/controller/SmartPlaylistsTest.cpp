@@ -1,10 +1,18 @@
 // Smart playlists in the running application: shown as their rules select now, from the load
 // on, and following a rating given while they are shown.
 #include "SmartFixtures.h"
+#include "app/smart/RulePrinter.h"
+#include "app/smart/SmartBlobs.h"
 #include "app/ui/MyTableView.h"
+#include "app/ui/MyWindow.h"
+#include "app/ui/SmartRulesDialog.h"
 #include "tests/support/ControllerFixture.h"
 #include "tests/support/LibraryXml.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace quavera::test {
@@ -56,6 +64,94 @@ TEST_F(SmartPlaylists, ShowWhatTheirRulesSelectAndFollowARating) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownNames(*controller).size() == 1; }));
     EXPECT_EQ(shownNames(*controller), QStringList{"Charlie"});
     EXPECT_EQ(controller->mainList->numberOfRows(), 1);
+}
+
+SmartRulesDialog* openEditor(Controller& c) {
+    // One closed before may wait to be deleted.
+    for (auto* dialog : c.mainWindow->findChildren<SmartRulesDialog*>())
+        if (dialog->isVisible())
+            return dialog;
+    ADD_FAILURE() << "no rules editor open";
+    return nullptr;
+}
+
+template <typename W> W* control(QWidget* dialog, const char* name) {
+    auto* found = dialog->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
+void choose(QWidget* dialog, const char* name, const QVariant& data) {
+    auto* box = control<QComboBox>(dialog, name);
+    box->setCurrentIndex(box->findData(data));
+}
+
+int rowNamed(Controller& c, const std::string& name) {
+    const auto& lists = c.library().playLists();
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        if (lists[i].properties().pname == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TEST_F(SmartPlaylists, MadeInTheEditorWithANestedGroupShowAtOnceAndComeBackAfterARestart) {
+    controller->menu.newSmartPlaylist->trigger();
+    SmartRulesDialog* dialog = openEditor(*controller);
+    ASSERT_TRUE(dialog);
+    // Rating is less than 3 stars, and any of: Name contains "ar", Name contains "av".
+    QTest::keyClicks(control<QLineEdit>(dialog, "name"), QStringLiteral("Few Stars"));
+    choose(dialog, "field:1", field::rating);
+    control<QComboBox>(dialog, "operator:1")->setCurrentIndex(3); // is less than
+    control<QComboBox>(dialog, "value:1")->setCurrentIndex(3);
+    control<QPushButton>(dialog, "addGroup:1")->click();
+    control<QComboBox>(dialog, "conjunction:2")->setCurrentIndex(1); // any
+    choose(dialog, "field:2.1", field::name);
+    QTest::keyClicks(control<QLineEdit>(dialog, "value:2.1"), QStringLiteral("ar"));
+    control<QPushButton>(dialog, "add:2.1")->click();
+    choose(dialog, "field:2.2", field::name);
+    QTest::keyClicks(control<QLineEdit>(dialog, "value:2.2"), QStringLiteral("av"));
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+
+    const int row = rowNamed(*controller, "Few Stars");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(controller->sourceList->selectedRow(), row);
+    EXPECT_EQ(shownNames(*controller), (QStringList{"Bravo", "Charlie"}));
+
+    const RuleList made =
+        smart::test::listOf({smart::test::numberRule(field::rating, action::lessThan, {60}, {60}),
+                             smart::test::groupRule(smart::test::listOf(
+                                 {smart::test::textRule(field::name, action::contains, u"ar"),
+                                  smart::test::textRule(field::name, action::contains, u"av")},
+                                 Conjunction::Any))});
+    restart();
+    const int again = rowNamed(*controller, "Few Stars");
+    ASSERT_GE(again, 0);
+    const PlayListProperties& p =
+        controller->library().playLists()[static_cast<std::size_t>(again)].properties();
+    ASSERT_TRUE(p.smart && p.smartCriteria && p.smartInfo);
+    const auto read = readSmartCriteria(*p.smartCriteria);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, made) << printRules({{}, *read}) << "\n" << printRules({{}, made});
+    // Shown at the start as it was at the end, selected.
+    EXPECT_EQ(shownNames(*controller), (QStringList{"Bravo", "Charlie"}));
+}
+
+TEST_F(SmartPlaylists, EditedRulesReplaceTheOldOnesAndACancelKeepsThem) {
+    controller->openSmartEditor(1);
+    SmartRulesDialog* dialog = openEditor(*controller);
+    ASSERT_TRUE(dialog);
+    control<QComboBox>(dialog, "value:1")->setCurrentIndex(2); // two stars
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(shownNames(*controller), (QStringList{"Bravo", "Charlie", "Delta"}));
+
+    controller->openSmartEditor(1);
+    dialog = openEditor(*controller);
+    ASSERT_TRUE(dialog);
+    control<QComboBox>(dialog, "field:1")->setCurrentIndex(0);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    restart();
+    controller->sourceList->selectRow(1, false);
+    EXPECT_EQ(shownNames(*controller), (QStringList{"Bravo", "Charlie", "Delta"}));
 }
 
 } // namespace

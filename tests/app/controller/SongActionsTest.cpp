@@ -175,9 +175,10 @@ TEST_F(SongActions, TheSongMenuAddsToPlaylistsRatesAndMakesANewPlaylist) {
 TEST_F(SongActions, ThePlaylistMenuRenamesAndDeletesAfterAskingButNeverTheLibrary) {
     MyTableView* sources = controller->sourceList;
     EXPECT_EQ(titles(controller->sourceMenu(cellCenter(sources, 0, "pname")).get()),
-              QStringList{"New Playlist"});
+              (QStringList{"New Playlist", "New Smart Playlist…"}));
     const std::unique_ptr<QMenu> menu = controller->sourceMenu(cellCenter(sources, 1, "pname"));
-    EXPECT_EQ(titles(menu.get()), (QStringList{"Rename", "Delete Playlist", "-", "New Playlist"}));
+    EXPECT_EQ(titles(menu.get()), (QStringList{"Rename", "Delete Playlist", "-", "New Playlist",
+                                               "New Smart Playlist…"}));
     actionNamed(menu.get(), QStringLiteral("Rename"))->trigger();
     EXPECT_EQ(sources->editedRow(), 1);
 

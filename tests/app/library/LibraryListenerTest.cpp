@@ -41,6 +41,10 @@ public:
     void playlistRenamed(const PlayList& list) override {
         lines.push_back("renamed " + list.properties().pname);
     }
+    void playlistRulesChanged(const PlayList& list) override {
+        lines.push_back("rules " + list.properties().pname + ":" +
+                        std::to_string(list.properties().smartCriteria->size()));
+    }
     void playlistItemsChanged(const PlayList& list, const SongList&) override {
         lines.push_back("items " + list.properties().pname + ":" + itemsText(list));
     }
@@ -120,6 +124,16 @@ INSTANTIATE_TEST_SUITE_P(
                  l.removeSongs(l.songsAt({0, 3}));
              },
              {"removed a", "removed d"}},
+        Edit{"NewSmartPlaylist",
+             [](Library& l) {
+                 l.addSmartPlaylist("Best", {1}, {2, 3});
+             },
+             {"added Best:"}},
+        Edit{"SmartRules",
+             [](Library& l) {
+                 l.setSmartRules(l.addSmartPlaylist("Best", {1}, {2}), {1}, {2, 3, 4});
+             },
+             {"added Best:", "rules Best:3"}},
         Edit{"DeletePlaylist", [](Library& l) { l.deletePlaylist(1); }, {"deleted Road"}},
         Edit{"RefusedEditsTellNothing",
              [](Library& l) {
@@ -128,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                  l.addToPlaylist(0, ids({1}));
                  l.removeFromShownPlaylist({0});
                  l.setSongValue(std::string("x"), "name", 9);
+                 l.setSmartRules(1, {1}, {2});
              },
              {}}),
     [](const testing::TestParamInfo<Edit>& info) { return info.param.name; });

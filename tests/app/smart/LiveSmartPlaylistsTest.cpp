@@ -28,6 +28,7 @@ public:
     void songRemoved(const SongObj&) override { told.push_back("removed"); }
     void playlistAdded(const PlayList&, const SongList&) override { told.push_back("added"); }
     void playlistRenamed(const PlayList&) override { told.push_back("renamed"); }
+    void playlistRulesChanged(const PlayList&) override { told.push_back("rules"); }
     void playlistItemsChanged(const PlayList&, const SongList&) override {
         told.push_back("items");
     }

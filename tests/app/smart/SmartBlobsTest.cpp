@@ -4,11 +4,8 @@
 
 #include "SmartFixtures.h"
 #include "app/smart/RulePrinter.h"
-#include "quavera/plist/Parse.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,40 +14,6 @@ namespace {
 using namespace quavera::smart;
 using namespace quavera::smart::test;
 using Bytes = std::vector<std::uint8_t>;
-
-struct RealPlaylist {
-    std::string name;
-    Bytes info;
-    Bytes criteria;
-};
-
-std::vector<RealPlaylist> realSmartPlaylists() {
-    std::ifstream in(QUAVERA_SMART_DATA "/library_onlysmartplaylists.xml", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const auto root = quavera::plist::parse(text.str());
-    std::vector<RealPlaylist> lists;
-    if (!root || !root->get<quavera::plist::Dict>()) {
-        return lists;
-    }
-    const auto* playlists = quavera::plist::find(*root->get<quavera::plist::Dict>(), "Playlists");
-    for (const auto& value : *playlists->get<quavera::plist::Array>()) {
-        const auto& dict = *value.get<quavera::plist::Dict>();
-        const auto* info = quavera::plist::find(dict, "Smart Info");
-        const auto* criteria = quavera::plist::find(dict, "Smart Criteria");
-        if (info && criteria) {
-            lists.push_back({*quavera::plist::find(dict, "Name")->get<std::string>(),
-                             info->get<quavera::plist::Data>()->bytes,
-                             criteria->get<quavera::plist::Data>()->bytes});
-        }
-    }
-    return lists;
-}
-
-const std::vector<RealPlaylist>& realPlaylists() {
-    static const auto lists = realSmartPlaylists();
-    return lists;
-}
 
 int deepestGroup(const RuleList& list) {
     int deepest = 0;

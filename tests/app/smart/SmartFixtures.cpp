@@ -1,11 +1,14 @@
 #include "SmartFixtures.h"
 
 #include "app/smart/SmartBlobs.h"
+#include "quavera/plist/Parse.h"
 #include "tests/support/LibraryXml.h"
 
 #include <QByteArray>
 #include <ctime>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace quavera::smart::test {
 
@@ -184,6 +187,37 @@ std::vector<std::int64_t> idsWhere(const std::vector<GenSong>& songs,
         }
     }
     return ids;
+}
+
+namespace {
+std::vector<RealPlaylist> realSmartPlaylists() {
+    std::ifstream in(QUAVERA_SMART_DATA "/library_onlysmartplaylists.xml", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto root = quavera::plist::parse(text.str());
+    std::vector<RealPlaylist> lists;
+    if (!root || !root->get<quavera::plist::Dict>()) {
+        return lists;
+    }
+    const auto* playlists = quavera::plist::find(*root->get<quavera::plist::Dict>(), "Playlists");
+    for (const auto& value : *playlists->get<quavera::plist::Array>()) {
+        const auto& dict = *value.get<quavera::plist::Dict>();
+        const auto* info = quavera::plist::find(dict, "Smart Info");
+        const auto* criteria = quavera::plist::find(dict, "Smart Criteria");
+        if (info && criteria) {
+            lists.push_back({*quavera::plist::find(dict, "Name")->get<std::string>(),
+                             info->get<quavera::plist::Data>()->bytes,
+                             criteria->get<quavera::plist::Data>()->bytes});
+        }
+    }
+    return lists;
+}
+
+} // namespace
+
+const std::vector<RealPlaylist>& realPlaylists() {
+    static const auto lists = realSmartPlaylists();
+    return lists;
 }
 
 } // namespace quavera::smart::test

@@ -63,4 +63,13 @@ std::string libraryXml(const std::vector<GenSong>& songs, const std::vector<GenP
 std::vector<std::int64_t> idsWhere(const std::vector<GenSong>& songs,
                                    const std::function<bool(const GenSong&)>& pick);
 
+// The smart playlists of the real libraries' test file, as iTunes wrote them.
+struct RealPlaylist {
+    std::string name;
+    std::vector<std::uint8_t> info;
+    std::vector<std::uint8_t> criteria;
+};
+
+const std::vector<RealPlaylist>& realPlaylists();
+
 } // namespace quavera::smart::test
