@@ -103,6 +103,12 @@ void Controller::openStore() {
     smartRefresh_->setNext(storeSession_->libraryListener(), storeSession_.get());
     player_.setPlayStatsListener(smartRefresh_.get());
     library_.setListener(&smartRefresh_->listener());
+    if (store::LibraryStore* store = storeSession_->store()) {
+        scrobbleSession_ =
+            std::make_unique<ScrobbleSession>(*store, defaults_.settings(), player_, this);
+        scrobblingPrefs_ = std::make_unique<ScrobblingPrefs>(*scrobblingPage, *scrobbleSession_,
+                                                             defaults_.settings(), this);
+    }
     // Every change is committed before the process ends, whatever ends the event loop.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
     if (storeSession_->message().empty())
@@ -143,7 +149,11 @@ void Controller::registerObservers() {
 
 void Controller::wireCoverArt() {
     coverArt_ = std::make_unique<CoverArtViews>(*this);
-    player_.setSongShownListener([this](const SongRef& song) { coverArt_->songStarted(song); });
+    player_.setSongShownListener([this](const SongRef& song) {
+        coverArt_->songStarted(song);
+        if (scrobbleSession_)
+            scrobbleSession_->songStarted(song);
+    });
     observe(NotificationCenter::defaultCenter(), n::NSTableViewSelectionDidChangeNotification,
             [this](const Notification& note) {
                 if (note.object != mainList)
