@@ -107,6 +107,12 @@ void Controller::openStore() {
     player_.setPlayStatsListener(smartRefresh_.get());
     player_.queue().setChangeListener([this] { playQueueChanged(); });
     library_.setListener(&smartRefresh_->listener());
+    if (store::LibraryStore* store = storeSession_->store()) {
+        scrobbleSession_ =
+            std::make_unique<ScrobbleSession>(*store, defaults_.settings(), player_, this);
+        scrobblingPrefs_ = std::make_unique<ScrobblingPrefs>(*scrobblingPage, *scrobbleSession_,
+                                                             defaults_.settings(), this);
+    }
     // Every change is committed before the process ends, whatever ends the event loop.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
     if (storeSession_->message().empty())
@@ -150,6 +156,8 @@ void Controller::wireCoverArt() {
     player_.setSongShownListener([this](const SongRef& song) {
         coverArt_->songStarted(song);
         refreshUpNext();
+        if (scrobbleSession_)
+            scrobbleSession_->songStarted(song);
     });
     observe(NotificationCenter::defaultCenter(), n::NSTableViewSelectionDidChangeNotification,
             [this](const Notification& note) {

@@ -6,6 +6,8 @@
 #include "app/controller/MissingSongs.h"
 #include "app/controller/MusicFolders.h"
 #include "app/controller/PlayerOutletsQt.h"
+#include "app/controller/ScrobbleSession.h"
+#include "app/controller/ScrobblingPrefs.h"
 #include "app/controller/SmartRefresh.h"
 #include "app/controller/StoreSession.h"
 #include "app/controller/ViewState.h"
@@ -359,6 +361,9 @@ private:
     std::shared_ptr<StoreSession> storeSession_;
     // Between the library and the store: smart playlists follow each change on its way.
     std::unique_ptr<SmartRefresh> smartRefresh_;
+    // After the store session: it sends from the store, so it ends first.
+    std::unique_ptr<ScrobbleSession> scrobbleSession_;
+    std::unique_ptr<ScrobblingPrefs> scrobblingPrefs_;
     // The first library to arrive shows the source and sort the user left.
     bool restoreLibraryView_ = false;
     bool statusLineDue_ = false; // a status line is asked for and not yet written

@@ -39,6 +39,8 @@ void Controller::writePrefs(QObject* sender) {
     defaults_.setObjectForKey(libPath->text(), QString::fromLatin1(QuaveraLibraryPathKey));
     const bool folderChanged = storeMusicFolder();
     storeLoudnessSettings();
+    if (scrobblingPrefs_)
+        scrobblingPrefs_->keep();
     prefsWindow->close();
     // Another file or folder takes effect now, not at the next start.
     if (folderChanged || expandTilde(libPath->text().toStdString()) != libraryLoading_.loadedFile())

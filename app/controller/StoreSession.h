@@ -27,6 +27,8 @@ public:
     // newer Quavera); empty when all is well.
     const std::string& message() const { return message_; }
     bool hasStore() const { return store_ != nullptr; }
+    // Null with no store.
+    store::LibraryStore* store() { return store_.get(); }
 
     // Reads the library file at path (tilde already expanded) with this user's changes. Safe on
     // the loading thread: it changes nothing of the session.

@@ -73,6 +73,7 @@ struct Outlets {
     MyWindow* mainWindow = nullptr;
     QWidget* smallWindow = nullptr;
     QWidget* prefsWindow = nullptr;
+    class ScrobblingPage* scrobblingPage = nullptr; // a page of the preferences
     QWidget* equalizer = nullptr;
     QWidget* visWnd = nullptr;  // the visualizer window
     QWidget* visView = nullptr; // its content view, where a visualizer is shown

@@ -1,6 +1,7 @@
 #include "app/ui/InterfaceParts.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/Outlets.h"
+#include "app/ui/ScrobblingPage.h"
 #include "platform/audio/Loudness.h"
 #include "platform/widgets/Tag.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <initializer_list>
@@ -110,7 +112,16 @@ void buildPrefsWindow(Outlets& o) {
     window->setObjectName(QStringLiteral("prefsWindow"));
     window->setWindowTitle(QStringLiteral("Preferences"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    auto* layout = new QVBoxLayout(window);
+    auto* windowLayout = new QVBoxLayout(window);
+    auto* pages = new QTabWidget;
+    pages->setObjectName(QStringLiteral("prefsPages"));
+    pages->setAccessibleName(QCoreApplication::translate("Preferences", "Preference pages"));
+    auto* general = new QWidget;
+    auto* layout = new QVBoxLayout(general);
+    pages->addTab(general, QCoreApplication::translate("Preferences", "General"));
+    o.scrobblingPage = new ScrobblingPage;
+    pages->addTab(o.scrobblingPage, QCoreApplication::translate("Preferences", "Scrobbling"));
+    windowLayout->addWidget(pages, 1);
 
     auto* libraryBox = new QGroupBox(QStringLiteral("Library"));
     auto* grid = new QGridLayout(libraryBox);
@@ -188,7 +199,7 @@ void buildPrefsWindow(Outlets& o) {
     o.prefsOkButton->setDefault(true);
     setTag(o.prefsOkButton, 0);
     confirm->addWidget(o.prefsOkButton);
-    layout->addLayout(confirm);
+    windowLayout->addLayout(confirm);
     window->resize(window->sizeHint().expandedTo(QSize(520, 360)));
     o.prefsWindow = window;
 }
