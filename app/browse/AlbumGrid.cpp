@@ -1,10 +1,7 @@
 #include "app/browse/AlbumGrid.h"
 
-#include "app/library/ReadingOrder.h"
 #include "app/library/TextIds.h"
 
-#include <QCollatorSortKey>
-#include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -20,49 +17,37 @@ std::string_view artistOf(const SongProperties& song) {
                                     : std::string_view(song.albumArtist);
 }
 
-// The rank of each text in reading order; texts the collator finds equal share one.
-std::vector<std::uint32_t> readingRanks(const std::vector<std::string_view>& texts) {
-    const QCollator collator = readingCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const std::string_view text : texts) {
-        keys.push_back(
-            collator.sortKey(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
-    }
-    std::vector<std::uint32_t> order(texts.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return keys[a].compare(keys[b]) < 0; });
-    std::vector<std::uint32_t> rank(texts.size());
-    std::uint32_t r = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && keys[order[i - 1]].compare(keys[order[i]]) != 0) {
-            ++r;
-        }
-        rank[order[i]] = r;
-    }
-    return rank;
-}
-
 // A missing number plays after the numbered songs.
 std::int64_t playPlace(const Number& number) {
     const std::int32_t n = number.intValue();
     return n > 0 ? n : std::numeric_limits<std::int32_t>::max();
 }
 
+// Each song's place read once, not at every comparison.
 void putInPlayOrder(SongList& songs) {
-    std::stable_sort(songs.begin(), songs.end(), [](const SongRef& a, const SongRef& b) {
-        const SongProperties& x = a->properties();
-        const SongProperties& y = b->properties();
-        const auto disc = [](const SongProperties& p) { return playPlace(p.discNumber); };
-        const auto track = [](const SongProperties& p) { return playPlace(p.trackNumber); };
-        return std::pair(disc(x), track(x)) < std::pair(disc(y), track(y));
-    });
+    if (songs.size() < 2) {
+        return;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> places(songs.size());
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const SongProperties& p = songs[i]->properties();
+        places[i] = {(static_cast<std::uint64_t>(playPlace(p.discNumber)) << 32) |
+                         static_cast<std::uint64_t>(playPlace(p.trackNumber)),
+                     static_cast<std::uint32_t>(i)};
+    }
+    // The position breaks ties: songs without numbers keep their shown order.
+    std::sort(places.begin(), places.end());
+    SongList ordered;
+    ordered.reserve(songs.size());
+    for (const auto& place : places) {
+        ordered.push_back(std::move(songs[place.second]));
+    }
+    songs = std::move(ordered);
 }
 
 } // namespace
 
-std::vector<AlbumCell> albumCells(const SongList& songs) {
+std::vector<AlbumCell> albumCells(const SongList& songs, ReadingKeys& readingKeys) {
     TextIds artists;
     TextIds albums;
     // Compilations take the artist id past every artist's.
@@ -82,17 +67,24 @@ std::vector<AlbumCell> albumCells(const SongList& songs) {
         }
         cellSongs[at->second].push_back(song);
     }
-    const std::vector<std::uint32_t> artistRank = readingRanks(artists.texts());
-    const std::vector<std::uint32_t> albumRank = readingRanks(albums.texts());
+    const std::vector<std::uint32_t> artistRank = readingKeys.ranks(artists.texts());
+    const std::vector<std::uint32_t> albumRank = readingKeys.ranks(albums.texts());
     const auto artistPlace = [&](std::uint32_t id) {
         return id == compilation ? compilation : artistRank[id];
     };
-    std::vector<std::uint32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return std::pair(artistPlace(keys[a].first), albumRank[keys[a].second]) <
-               std::pair(artistPlace(keys[b].first), albumRank[keys[b].second]);
-    });
+    // Artist place, album place and the cell's first appearance, in one number.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> places(keys.size());
+    for (std::uint32_t c = 0; c < keys.size(); ++c) {
+        places[c] = {(static_cast<std::uint64_t>(artistPlace(keys[c].first)) << 32) |
+                         albumRank[keys[c].second],
+                     c};
+    }
+    std::sort(places.begin(), places.end());
+    std::vector<std::uint32_t> order;
+    order.reserve(places.size());
+    for (const auto& place : places) {
+        order.push_back(place.second);
+    }
     std::vector<AlbumCell> cells;
     cells.reserve(order.size());
     for (const std::uint32_t c : order) {

@@ -2,6 +2,7 @@
 // The albums of the shown songs, as the album grid shows them: one cell per album, each with
 // its songs in play order. No widgets.
 
+#include "app/browse/ReadingKeys.h"
 #include "app/library/SongObj.h"
 
 #include <string>
@@ -22,6 +23,6 @@ struct AlbumCell {
 // One cell per album of songs: a compilation's songs by album title, the others by album and
 // album artist (else artist), so two artists' "Greatest Hits" stay apart. Ordered by artist,
 // then album, in reading order; compilations after every artist.
-std::vector<AlbumCell> albumCells(const SongList& songs);
+std::vector<AlbumCell> albumCells(const SongList& songs, ReadingKeys& readingKeys);
 
 } // namespace quavera

@@ -1,10 +1,7 @@
 #include "app/browse/ColumnBrowser.h"
 
-#include "app/library/ReadingOrder.h"
 #include "app/library/TextIds.h"
 
-#include <QCollatorSortKey>
-#include <QString>
 #include <algorithm>
 #include <numeric>
 #include <utility>
@@ -57,23 +54,6 @@ ValueView valueViewOf(const SongProperties& song, BrowseField field) {
     return text.empty() ? ValueView{} : ValueView{PaneValue::Kind::Text, text};
 }
 
-// Texts in reading order, each collated once.
-std::vector<std::uint32_t> readingOrderOf(const std::vector<std::string_view>& texts) {
-    const QCollator collator = readingCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const std::string_view text : texts) {
-        keys.push_back(
-            collator.sortKey(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))));
-    }
-    std::vector<std::uint32_t> order(texts.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return keys[a].compare(keys[b]) < 0;
-    });
-    return order;
-}
-
 } // namespace
 
 PaneValue paneValueOf(const SongProperties& song, BrowseField field) {
@@ -110,7 +90,11 @@ void ColumnBrowser::numberValues(Pane& pane, BrowseField field) {
     pane.values.push_back({PaneValue::Kind::Unknown, {}});
     // Compilations first, songs without a value last, as people look for them.
     pane.readingOrder = {textCount};
-    const std::vector<std::uint32_t> texts = readingOrderOf(ids.texts());
+    const std::vector<std::uint32_t> rank = readingKeys_.ranks(ids.texts());
+    std::vector<std::uint32_t> texts(textCount);
+    std::iota(texts.begin(), texts.end(), 0u);
+    std::stable_sort(texts.begin(), texts.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
     pane.readingOrder.insert(pane.readingOrder.end(), texts.begin(), texts.end());
     pane.readingOrder.push_back(textCount + 1);
     pane.chosen.assign(pane.values.size(), 0);

@@ -3,6 +3,7 @@
 // each listing the values of the songs the panes before it let through, and the songs every
 // pane lets through. No widgets.
 
+#include "app/browse/ReadingKeys.h"
 #include "app/library/ShownFilter.h"
 #include "app/library/SongObj.h"
 
@@ -88,6 +89,7 @@ private:
     std::vector<std::uint8_t> kept_;
     std::uint32_t keptCount_ = 0;
     std::function<void()> changed_;
+    ReadingKeys readingKeys_;
 };
 
 } // namespace quavera

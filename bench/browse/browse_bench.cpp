@@ -4,8 +4,9 @@
 //   click:  a genre chosen in the first pane; the other panes and the shown list follow
 //   all:    "All" chosen again: every song shown
 //   songs:  the browser given the shown songs anew, as after a search
-//   albums: the album grid's cells made from every song (12,000 albums), next to a sort of
-//           the songs by album alone
+//   albums: the album grid's cells made from every song (12,000 albums), first with no text
+//           collated yet, then again (as after a search), next to a sort of the songs by
+//           album alone
 // Figures are CPU milliseconds, best of 5.
 
 #include "app/browse/AlbumGrid.h"
@@ -81,6 +82,10 @@ int main() {
         shown.shownFilterChanged();
     });
     const double anew = best(5, [&] { browser.filterSongs(songs); });
+    const double firstSongs = best(5, [&] {
+        ColumnBrowser fresh;
+        fresh.filterSongs(songs);
+    });
 
     SongList filtered;
     const std::string wanted = browser.rows(0)[5].value->text;
@@ -91,7 +96,13 @@ int main() {
     });
 
     std::vector<AlbumCell> cells;
-    const double grid = best(5, [&] { cells = albumCells(songs); });
+    const double firstGrid = best(5, [&] {
+        ReadingKeys fresh;
+        cells = albumCells(songs, fresh);
+    });
+    ReadingKeys keys;
+    albumCells(songs, keys);
+    const double grid = best(5, [&] { cells = albumCells(songs, keys); });
     SongList byAlbum = songs;
     const double sortPeer = best(5, [&] {
         byAlbum = songs;
@@ -103,11 +114,13 @@ int main() {
     std::printf("column browser over %d songs (CPU ms, best of 5)\n", songCount);
     std::printf("  click on a genre (%zu songs shown): %7.2f\n", clicked, click);
     std::printf("  click on All:                      %7.2f\n", all);
+    std::printf("  songs first given:                 %7.2f\n", firstSongs);
     std::printf("  songs given anew (a search):       %7.2f\n", anew);
     std::printf("  peer: plain filter by genre:       %7.2f  (click / peer %.1f)\n", peer,
                 click / peer);
     std::printf("album grid over %d songs\n", songCount);
-    std::printf("  cells made (%zu albums):          %7.2f\n", cells.size(), grid);
+    std::printf("  cells made (%zu albums), first:   %7.2f\n", cells.size(), firstGrid);
+    std::printf("  cells made again:                  %7.2f\n", grid);
     std::printf("  peer: songs sorted by album:       %7.2f  (grid / peer %.1f)\n", sortPeer,
                 grid / sortPeer);
     return 0;

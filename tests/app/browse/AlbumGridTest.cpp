@@ -51,18 +51,20 @@ TEST(AlbumGrid, AlbumsByArtistThenTitleInReadingOrderWithSongsInPlayOrder) {
         song("guest", "Album 10", "Guest", 1, 1, "Ann"),
         song("ann2", "Album 2", "Ann"),
     };
-    EXPECT_EQ(described(albumCells(songs)), (std::vector<std::string>{
-                                                "Ann/Album 2: ann2",
-                                                "Ann/Album 10: guest",
-                                                "Ann/Greatest Hits: hits-a",
-                                                "bob/Blue: b1 b2 b10 d2-1 loose",
-                                                "Zed/Greatest Hits: hits-z",
-                                                "*/Summer Mix: mix1 mix2",
-                                            }));
+    ReadingKeys keys;
+    EXPECT_EQ(described(albumCells(songs, keys)), (std::vector<std::string>{
+                                                      "Ann/Album 2: ann2",
+                                                      "Ann/Album 10: guest",
+                                                      "Ann/Greatest Hits: hits-a",
+                                                      "bob/Blue: b1 b2 b10 d2-1 loose",
+                                                      "Zed/Greatest Hits: hits-z",
+                                                      "*/Summer Mix: mix1 mix2",
+                                                  }));
 }
 
 TEST(AlbumGrid, NoSongsNoCells) {
-    EXPECT_TRUE(albumCells({}).empty());
+    ReadingKeys keys;
+    EXPECT_TRUE(albumCells({}, keys).empty());
 }
 
 } // namespace
