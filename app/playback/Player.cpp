@@ -45,6 +45,13 @@ void Player::setStatusImage(std::string_view imageName) {
     shown = Image{std::string(imageName)};
 }
 
+// The song asked for does not decode: marked, and the user told.
+void Player::cannotPlay() {
+    markUnplayable();
+    o_.mainList->reloadData();
+    o_.notice->songCannotPlay(song_->properties().name, Unplayable::SoundUnreadable);
+}
+
 void Player::markUnplayable() {
     if (!song_)
         return;
@@ -164,9 +171,7 @@ void Player::startFromShownList(int32_t row) {
     song_ = playingList_[size_t(cSR_)];
     if (load())
         return;
-    markUnplayable();
-    o_.mainList->reloadData();
-    o_.notice->songCannotPlay(song_->properties().name, Unplayable::SoundUnreadable);
+    cannotPlay();
 }
 
 void Player::playOn(bool forward, bool wrap) {
@@ -345,9 +350,7 @@ void Player::startOutsideList(const SongRef& song) {
     currentFromQueue_ = true;
     if (load())
         return;
-    markUnplayable();
-    o_.mainList->reloadData();
-    o_.notice->songCannotPlay(song_->properties().name, Unplayable::SoundUnreadable);
+    cannotPlay();
 }
 
 void Player::playQueuedAt(int index) {
@@ -373,9 +376,7 @@ void Player::playAheadAt(int listIndex) {
     song_ = playingList_[size_t(cSR_)];
     if (load())
         return;
-    markUnplayable();
-    o_.mainList->reloadData();
-    o_.notice->songCannotPlay(song_->properties().name, Unplayable::SoundUnreadable);
+    cannotPlay();
 }
 
 int32_t Player::indexInPlayingList(const PlayedSong& played) const {
@@ -414,9 +415,7 @@ bool Player::goBackInHistory() {
     song_ = last->song;
     if (load(false))
         return true;
-    markUnplayable();
-    o_.mainList->reloadData();
-    o_.notice->songCannotPlay(song_->properties().name, Unplayable::SoundUnreadable);
+    cannotPlay();
     return true;
 }
 

@@ -202,6 +202,7 @@ private:
     static LoudnessTags loudnessTagsOf(const PlayerMovie& movie);
     void applyLoudness(PlayerMovie& movie) const;
     void markUnplayable();
+    void cannotPlay();
 
     void countListening(bool reachedEnd);
     void countIfHeardEnough();

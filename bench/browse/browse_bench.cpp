@@ -12,6 +12,7 @@
 #include "app/browse/AlbumGrid.h"
 #include "app/browse/ColumnBrowser.h"
 #include "app/library/Library.h"
+#include "bench/support/BestOf.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,21 +27,7 @@ using namespace quavera;
 
 constexpr int songCount = 100'000;
 
-double cpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double best(int runs, const std::function<void()>& work) {
-    double result = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const double start = cpuMilliseconds();
-        work();
-        result = std::min(result, cpuMilliseconds() - start);
-    }
-    return result;
-}
+using bench::best;
 
 SongList library() {
     std::mt19937 random(7);

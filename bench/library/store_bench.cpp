@@ -8,6 +8,7 @@
 #include "app/store/ApplyChanges.h"
 #include "app/store/StoreWriter.h"
 #include "app/store/StoredLibrary.h"
+#include "bench/support/BestOf.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,21 +24,8 @@ namespace {
 using namespace quavera;
 using namespace quavera::store;
 
-double cpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double best(int runs, const std::function<void()>& work) {
-    double result = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const double start = cpuMilliseconds();
-        work();
-        result = std::min(result, cpuMilliseconds() - start);
-    }
-    return result;
-}
+using bench::best;
+using bench::cpuMilliseconds;
 
 // 10,000 changes as a user might make them: values of 6,000 songs, 2,000 songs removed, 500
 // imported, 1,000 playlist changes on the file's playlists, 500 playlists made here.

@@ -11,6 +11,7 @@
 #include "app/smart/RulePrinter.h"
 #include "app/smart/SmartBlobs.h"
 #include "app/smart/SmartEvaluator.h"
+#include "bench/support/BestOf.h"
 #include "quavera/plist/Parse.h"
 
 #include <algorithm>
@@ -32,21 +33,7 @@ constexpr int songCount = 100'000;
 constexpr std::size_t playlistCount = 50;
 constexpr std::int64_t now = 1717243200;
 
-double cpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double best(int runs, const std::function<void()>& work) {
-    double result = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const double start = cpuMilliseconds();
-        work();
-        result = std::min(result, cpuMilliseconds() - start);
-    }
-    return result;
-}
+using bench::best;
 
 // Every playlist of the real sample, with its blobs; no songs.
 std::vector<PlayList> realPlaylists() {
