@@ -32,8 +32,8 @@ first=$APP_PID
 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+f
 sleep 0.5
-# Install Skin… comes after the six items that add, open, export and find music.
-xdotool key Down Down Down Down Down Down Return
+# Install Skin… comes after the seven items that make playlists and add, open, export and find music.
+xdotool key Down Down Down Down Down Down Down Return
 sleep 1
 panel=$(xdotool getwindowfocus)
 [[ $panel != "$main" ]] || fail "no open panel appeared"

@@ -207,16 +207,16 @@ TEST_P(PlayQueueMove, MovesTheRowsTogetherKeepingTheirOrder) {
     EXPECT_EQ(changes, got == "abcde" ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Player, PlayQueueMove,
-    ::testing::Values(MoveCase{"LastToFront", {4}, 0, "eabcd"},
-                      MoveCase{"FirstToEnd", {0}, 5, "bcdea"},
-                      MoveCase{"TwoApartDownward", {0, 2}, 4, "bdace"},
-                      MoveCase{"TwoApartUpward", {3, 1}, 1, "abdce"},
-                      MoveCase{"OntoItself", {2}, 2, "abcde"},
-                      MoveCase{"RowsOutOfRangePassedBy", {7, -1, 1}, 0, "bacde"},
-                      MoveCase{"PastTheEndClamped", {1}, 99, "acdeb"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Player, PlayQueueMove,
+                         ::testing::Values(MoveCase{"LastToFront", {4}, 0, "eabcd"},
+                                           MoveCase{"FirstToEnd", {0}, 5, "bcdea"},
+                                           MoveCase{"TwoApartDownward", {0, 2}, 4, "bdace"},
+                                           MoveCase{"TwoApartUpward", {3, 1}, 1, "abdce"},
+                                           MoveCase{"OntoItself", {2}, 2, "abcde"},
+                                           MoveCase{
+                                               "RowsOutOfRangePassedBy", {7, -1, 1}, 0, "bacde"},
+                                           MoveCase{"PastTheEndClamped", {1}, 99, "acdeb"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
