@@ -3,6 +3,7 @@
 
 #include "app/scrobble/ListenBrainz.h"
 #include "tests/app/scrobble/ScrobbleTestSupport.h"
+#include "tests/support/PipedChild.h"
 
 #include <csignal>
 #include <spawn.h>
@@ -11,27 +12,6 @@
 
 namespace quavera::scrobble::test {
 namespace {
-
-// Starts the child with its standard output on a pipe; returns its pid and the read end.
-std::pair<pid_t, int> startChild(const std::string& store, const std::string& url) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return {-1, -1};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char* argv[] = {const_cast<char*>(QUAVERA_SCROBBLE_KILL_CHILD),
-                    const_cast<char*>(store.c_str()), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, QUAVERA_SCROBBLE_KILL_CHILD, &actions, nullptr, argv, environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    return {pid, fds[0]};
-}
 
 std::string readLine(int fd) {
     std::string line;
@@ -49,7 +29,8 @@ TEST_F(ScrobbleTest, KillAfterCountingKeepsTheListenForTheNextStart) {
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const auto [pid, out] =
-        startChild(path, "http://127.0.0.1:" + std::to_string(silent.serverPort()));
+        quavera::test::startPipedChild({QUAVERA_SCROBBLE_KILL_CHILD, path,
+                                        "http://127.0.0.1:" + std::to_string(silent.serverPort())});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(readLine(out), "counted");
     ::kill(pid, SIGKILL);

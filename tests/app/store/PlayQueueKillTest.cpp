@@ -3,6 +3,7 @@
 
 #include "app/store/LibraryStore.h"
 #include "tests/app/store/StoreTestSupport.h"
+#include "tests/support/PipedChild.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -20,22 +21,11 @@ std::string nameOf(const SongRef& song) {
 TEST(PlayQueueKill, UpNextAndHistorySurviveSigkill) {
     test::TempDir dir;
     const std::string path = dir.file("library.sqlite");
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char* argv[] = {const_cast<char*>(QUAVERA_PLAY_QUEUE_KILL_CHILD),
-                    const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(::posix_spawn(&pid, QUAVERA_PLAY_QUEUE_KILL_CHILD, &actions, nullptr, argv, environ),
-              0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
+    const auto [pid, out] = test::startPipedChild({QUAVERA_PLAY_QUEUE_KILL_CHILD, path});
+    ASSERT_GT(pid, 0);
     char said[5] = {};
-    ASSERT_EQ(::read(fds[0], said, sizeof said), ssize_t(sizeof said));
-    ::close(fds[0]);
+    ASSERT_EQ(::read(out, said, sizeof said), ssize_t(sizeof said));
+    ::close(out);
     ASSERT_EQ(std::string(said, sizeof said), "kept\n");
     ::kill(pid, SIGKILL);
     int status = 0;

@@ -3,6 +3,7 @@
 
 #include "app/store/LibraryStore.h"
 #include "tests/app/store/StoreTestSupport.h"
+#include "tests/support/PipedChild.h"
 
 #include <chrono>
 #include <csignal>
@@ -16,28 +17,6 @@
 
 namespace quavera::store {
 namespace {
-
-// Starts the child with its standard output on a pipe; returns its pid and the read end.
-std::pair<pid_t, int> startChild(const std::string& store, int round) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        return {-1, -1};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const std::string roundText = std::to_string(round);
-    char* argv[] = {const_cast<char*>(QUAVERA_STORE_KILL_CHILD), const_cast<char*>(store.c_str()),
-                    const_cast<char*>(roundText.c_str()), nullptr};
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, QUAVERA_STORE_KILL_CHILD, &actions, nullptr, argv, environ) != 0) {
-        pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    return {pid, fds[0]};
-}
 
 std::set<std::int64_t> readReported(int fd) {
     std::string text;
@@ -62,7 +41,8 @@ TEST(StoreKill, EveryReportedChangeSurvivesSigkill) {
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
     for (int round = 0; round < 6; ++round) {
-        auto [pid, fd] = startChild(path, round);
+        auto [pid, fd] =
+            test::startPipedChild({QUAVERA_STORE_KILL_CHILD, path, std::to_string(round)});
         ASSERT_GT(pid, 0);
         // Most rounds die during the writes, one may die while opening.
         std::this_thread::sleep_for(
