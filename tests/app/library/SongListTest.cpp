@@ -147,7 +147,11 @@ TEST(SearchInSource, NarrowsTheShownSourceOnly) {
     Library library = libraryWithMix();
     library.showList(1);
     library.search("dog");
-    EXPECT_TRUE(library.records().empty()); // in the library, not in the playlist
+    EXPECT_TRUE(library.records().empty());     // in the library, not in the playlist
+    library.sortWithDescriptor({"name", true}); // a playlist sorted by a column, too
+    EXPECT_TRUE(library.records().empty());
+    library.search("do");
+    EXPECT_TRUE(library.records().empty());
     library.showList(0);
     EXPECT_EQ(names(library.records()), std::vector<std::string>{"Dog"});
 }
