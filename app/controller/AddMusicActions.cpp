@@ -119,7 +119,6 @@ bool Controller::showsLibraryPlaylist() const {
 }
 
 void Controller::songsJoined(const SongList& songs, bool madeLibraryPlaylist) {
-    smartRefresh_->songsChanged();
     if (madeLibraryPlaylist) {
         // The library had no playlist of its own: the one made for it is the first row.
         sourceList->reloadData();

@@ -3,7 +3,6 @@
 #include "app/controller/StoreSession.h"
 #include "app/import/ImportedSong.h"
 #include "app/library/Library.h"
-#include "app/library/LibraryPlaylist.h"
 #include "app/library/PersistentID.h"
 
 #include <QFileInfo>
@@ -173,9 +172,7 @@ MusicAdder::Joined MusicAdder::join(const SongList& songs) {
     }
     if (joined.added.empty())
         return joined;
-    addSongsToLibrary(library_.fullArray(), library_.playLists(), joined.added);
-    if (store::ChangeRecorder* recorder = session_ ? session_->recorder() : nullptr)
-        recorder->songsImported(joined.added);
+    library_.addSongs(joined.added);
     return joined;
 }
 

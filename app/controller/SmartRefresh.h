@@ -26,8 +26,6 @@ public:
     // At once, with no table to follow: a library just taken in, before it is shown. True when
     // any smart playlist's songs changed.
     bool refreshNow();
-    // Soon: songs joined the library.
-    void songsChanged() { live_.songsChanged(); }
 
     void songPlayed(const SongRef& song) override;
     void songSkipped(const SongRef& song) override;

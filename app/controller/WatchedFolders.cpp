@@ -125,16 +125,10 @@ void WatchedFolders::rescanFinished(importer::ImportResult result) {
 
 void WatchedFolders::apply(const importer::ImportResult& result) {
     const std::size_t sourceRows = library_.playLists().size();
-    const importer::RescanChanges changes = importer::applyRescan(
-        result, library_.fullArray(), library_.playLists(), std::time(nullptr));
-    if (store::ChangeRecorder* recorder = session_ ? session_->recorder() : nullptr) {
-        if (!changes.added.empty())
-            recorder->songsImported(changes.added);
-        for (const SongRef& song : changes.changed)
-            for (const char* key : {"name", "artist", "album", "size", "time"})
-                recorder->songValueEdited(*song, key);
+    const importer::RescanChanges changes =
+        importer::applyRescan(result, library_, std::time(nullptr));
+    if (store::ChangeRecorder* recorder = session_ ? session_->recorder() : nullptr)
         recorder->scanSeen(stampsSeen(result), result.removed);
-    }
     const bool changed =
         !changes.added.empty() || !changes.changed.empty() || !changes.missing.empty();
     if (changed && hooks_.libraryChanged)

@@ -1,6 +1,5 @@
 #include "app/import/WatchedRescan.h"
 
-#include "app/library/LibraryPlaylist.h"
 #include "app/library/PersistentID.h"
 
 #include <unordered_map>
@@ -27,11 +26,10 @@ void describe(SongProperties& p, const SongDescription& d) {
 
 } // namespace
 
-RescanChanges applyRescan(const ImportResult& result, SongList& fullArray,
-                          std::vector<PlayList>& playLists, std::int64_t now) {
+RescanChanges applyRescan(const ImportResult& result, Library& library, std::int64_t now) {
     std::unordered_map<std::string, SongRef> byPath;
-    byPath.reserve(fullArray.size());
-    for (const SongRef& song : fullArray)
+    byPath.reserve(library.fullArray().size());
+    for (const SongRef& song : library.fullArray())
         byPath.emplace(song->properties().fpath, song);
 
     RescanChanges changes;
@@ -56,7 +54,8 @@ RescanChanges applyRescan(const ImportResult& result, SongList& fullArray,
         take(d);
     for (const SongDescription& d : result.changed)
         take(d);
-    addSongsToLibrary(fullArray, playLists, changes.added);
+    library.addSongs(changes.added);
+    library.songsReread(changes.changed);
     for (const std::string& path : result.removed) {
         if (auto found = byPath.find(path); found != byPath.end()) {
             found->second->fileState = SongObj::FileState::Missing;

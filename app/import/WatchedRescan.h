@@ -5,7 +5,7 @@
 // counts. A song is its file's path: a file that comes back is the song it was.
 
 #include "app/import/LibraryImport.h"
-#include "app/library/PlayList.h"
+#include "app/library/Library.h"
 #include "app/library/SongObj.h"
 
 #include <cstdint>
@@ -20,7 +20,6 @@ struct RescanChanges {
 };
 
 // now: seconds since 1970, the new songs' "Date Added".
-RescanChanges applyRescan(const ImportResult& result, SongList& fullArray,
-                          std::vector<PlayList>& playLists, std::int64_t now);
+RescanChanges applyRescan(const ImportResult& result, Library& library, std::int64_t now);
 
 } // namespace quavera::importer

@@ -210,6 +210,12 @@ public:
     // Takes songs out of the library, out of every playlist (no entry is left naming them)
     // and out of the shown list.
     void removeSongs(const SongList& songs);
+    // Songs join the library at its end and at the end of its own playlist, each given a
+    // Track ID no song or item uses yet.
+    void addSongs(const SongList& songs);
+    // The songs' files were read again: the values a file gives (texts, size, length) may
+    // have changed, and are told as edits.
+    void songsReread(const SongList& songs);
     // The songs a smart playlist's rules select now become its items; the shown list follows
     // when it shows that playlist or a folder. Not told to the listener: they follow from the
     // rules. Nothing happens when sourceRow names no smart playlist.

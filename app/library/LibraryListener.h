@@ -15,6 +15,8 @@ public:
     virtual ~LibraryListener() = default;
     // A cell edit or a new rating: the value the song now holds under key.
     virtual void songValueEdited(const SongObj& song, std::string_view key) = 0;
+    // Songs joined the library, at the end of it and of its own playlist.
+    virtual void songsAdded(const SongList& songs) = 0;
     // The song left the library, and every playlist with it.
     virtual void songRemoved(const SongObj& song) = 0;
     // A playlist made here, with the name and items it has now.

@@ -1,4 +1,5 @@
 #include "app/library/Library.h"
+#include "app/library/LibraryPlaylist.h"
 #include "app/library/PersistentID.h"
 #include "app/library/PlaylistOrder.h"
 #include "app/library/PlaylistTree.h"
@@ -210,6 +211,23 @@ bool Library::removeFromShownPlaylist(const std::vector<int>& shownRows) {
     }
     tell([&](LibraryListener& listener) { listener.playlistItemsChanged(list, _fullArray); });
     return true;
+}
+
+void Library::addSongs(const SongList& songs) {
+    if (songs.empty()) {
+        return;
+    }
+    addSongsToLibrary(_fullArray, _playLists, songs);
+    tell([&](LibraryListener& listener) { listener.songsAdded(songs); });
+}
+
+void Library::songsReread(const SongList& songs) {
+    for (const SongRef& song : songs) {
+        for (const std::string_view key :
+             {key::name, key::artist, key::album, key::size, key::time}) {
+            tell([&](LibraryListener& listener) { listener.songValueEdited(*song, key); });
+        }
+    }
 }
 
 void Library::removeSongs(const SongList& songs) {

@@ -230,6 +230,13 @@ void LiveSmartPlaylists::songsPlayed() {
     stale_();
 }
 
+void LiveSmartPlaylists::songsAdded(const SongList& songs) {
+    if (next_) {
+        next_->songsAdded(songs);
+    }
+    changeAll();
+}
+
 void LiveSmartPlaylists::songRemoved(const SongObj& song) {
     if (next_) {
         next_->songRemoved(song);

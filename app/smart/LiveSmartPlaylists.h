@@ -38,14 +38,13 @@ public:
     // weeks"), so that time passing alone moves its songs.
     bool followsTime() const { return followsTime_; }
 
-    // Songs added: not edits the listener hears of.
-    void songsChanged() { changeAll(); }
     // A song played or skipped: its counts and dates moved.
     void songsPlayed();
     // Anything may have moved: the clock (rules that count back from now), a new library.
     void allChanged() { fields_.reset(); }
 
     void songValueEdited(const SongObj& song, std::string_view key) override;
+    void songsAdded(const SongList& songs) override;
     void songRemoved(const SongObj& song) override;
     void playlistAdded(const PlayList& playlist, const SongList& library) override;
     void playlistRenamed(const PlayList& playlist) override;

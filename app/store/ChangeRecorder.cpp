@@ -64,19 +64,13 @@ void ChangeRecorder::songRemoved(const SongObj& song) {
     });
 }
 
-void ChangeRecorder::songImported(const SongObj& song) {
-    post([lib = libraryKey_, p = song.properties()](LibraryStore& store) {
-        store.addImportedSong(lib, p);
-    });
-}
-
 void ChangeRecorder::scanSeen(ScanStamps seen, std::vector<std::string> gone) {
     post([lib = libraryKey_, seen = std::move(seen), gone = std::move(gone)](LibraryStore& store) {
         store.keepScanStamps(lib, seen, gone);
     });
 }
 
-void ChangeRecorder::songsImported(const SongList& songs) {
+void ChangeRecorder::songsAdded(const SongList& songs) {
     std::vector<SongProperties> properties;
     properties.reserve(songs.size());
     for (const SongRef& song : songs)

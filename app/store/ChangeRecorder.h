@@ -35,12 +35,11 @@ public:
     void songSkipped(const SongObj& song);
     // The song leaves the library, and its file is remembered as one the user removed.
     void songRemoved(const SongObj& song) override;
-    // A song added to the library by import; it must have its persistent ID.
-    void songImported(const SongObj& song);
     // What a scan of the watched folders saw, for the next scan to compare with.
     void scanSeen(ScanStamps seen, std::vector<std::string> gone);
-    // Songs added together (one batch of an import), kept in one transaction.
-    void songsImported(const SongList& songs);
+    // Songs added together (one batch of an import), kept in one transaction; each must
+    // have its persistent ID.
+    void songsAdded(const SongList& songs) override;
     // Up Next and the history of what played, as they are now.
     void playQueueChanged(const SongList& upNext, const SongList& history);
     void playlistAdded(const PlayList& playlist, const SongList& library) override;

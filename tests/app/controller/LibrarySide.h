@@ -45,6 +45,8 @@ private:
         session->adopt(shown.libraryKey);
         library = std::make_unique<Library>();
         library->loadLibraryContent(std::move(shown.content));
+        // As the application wires them: every change to the library reaches the store.
+        library->setListener(session->libraryListener());
     }
 };
 

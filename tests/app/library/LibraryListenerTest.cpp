@@ -32,6 +32,12 @@ public:
         lines.push_back("edited " + song.properties().name + " " + std::string(key) + " " +
                         textOf(song.properties().value(key)));
     }
+    void songsAdded(const SongList& songs) override {
+        std::string names;
+        for (const SongRef& song : songs)
+            names += " " + song->properties().name;
+        lines.push_back("joined" + names);
+    }
     void songRemoved(const SongObj& song) override {
         lines.push_back("removed " + song.properties().name);
     }
@@ -124,6 +130,21 @@ INSTANTIATE_TEST_SUITE_P(
                  l.removeSongs(l.songsAt({0, 3}));
              },
              {"removed a", "removed d"}},
+        Edit{"SongsAdded",
+             [](Library& l) {
+                 SongList added;
+                 for (const char* name : {"e", "f"}) {
+                     added.push_back(std::make_shared<SongObj>());
+                     added.back()->properties().name = name;
+                 }
+                 l.addSongs(added);
+                 l.addSongs({});
+             },
+             {"joined e f"}},
+        Edit{"FilesReadAgain",
+             [](Library& l) { l.songsReread(l.songsAt({1})); },
+             {"edited b name b", "edited b artist Artist", "edited b album Unknown Album",
+              "edited b size 0", "edited b time 0"}},
         Edit{"NewSmartPlaylist",
              [](Library& l) {
                  l.addSmartPlaylist("Best", {1}, {2, 3});

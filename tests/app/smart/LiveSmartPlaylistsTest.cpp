@@ -25,6 +25,7 @@ public:
     void songValueEdited(const SongObj&, std::string_view key) override {
         told.push_back("edited " + std::string(key));
     }
+    void songsAdded(const SongList&) override { told.push_back("joined"); }
     void songRemoved(const SongObj&) override { told.push_back("removed"); }
     void playlistAdded(const PlayList&, const SongList&) override { told.push_back("added"); }
     void playlistRenamed(const PlayList&) override { told.push_back("renamed"); }
@@ -143,6 +144,20 @@ TEST_F(LiveSmart, ARemovedSongLeaves) {
     EXPECT_EQ(next_.told, (std::vector<std::string>{"removed"}));
     live_.refresh(library_, now);
     EXPECT_EQ(items("Top"), (Ids{101}));
+}
+
+TEST_F(LiveSmart, AnAddedSongThatFitsJoins) {
+    // Added from a folder or found by a rescan of a watched one: no edit, but the same rules.
+    live_.refresh(library_, now);
+    auto added = std::make_shared<SongObj>();
+    added->properties().name = "Found";
+    added->properties().rating = Number(100);
+    library_.addSongs({added});
+    EXPECT_EQ(stale_, 1);
+    EXPECT_EQ(next_.told, (std::vector<std::string>{"joined"}));
+    EXPECT_TRUE(live_.refresh(library_, now));
+    const std::int64_t id = added->properties().trackID.intValue();
+    EXPECT_EQ(items("Top"), (Ids{100, 101, id}));
 }
 
 TEST_F(LiveSmart, TimePassingMovesSongsOut) {
