@@ -66,12 +66,11 @@ void Controller::showAlbums(bool shown) {
 void Controller::refreshAlbumGrid() {
     if (!menu.albums->isChecked())
         return;
-    // The table is told of every change to what it shows (a song starting, a rating); the grid
-    // is made again only when the shown songs are others.
-    if (library_.records() == albumModel_->grid().songs() && !library_.records().empty())
+    // The table is told of every change to what it shows (a song starting, an edit); the grid
+    // keeps its place unless its albums are others.
+    if (!albumModel_->setGrid(AlbumGrid(library_.records(), albumKeys_)))
         return;
     albumCovers_->reset();
-    albumModel_->setGrid(AlbumGrid(library_.records(), albumKeys_));
     if (albumModel_->rowCount() > 0)
         albumGridView_->list()->setCurrentIndex(albumModel_->index(0));
 }

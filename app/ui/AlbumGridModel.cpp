@@ -1,5 +1,6 @@
 #include "app/ui/AlbumGridModel.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace quavera {
@@ -18,10 +19,22 @@ QImage scaledTo(const QImage& image, int side) {
 
 AlbumGridModel::AlbumGridModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void AlbumGridModel::setGrid(AlbumGrid grid) {
+bool AlbumGridModel::setGrid(AlbumGrid grid) {
+    const auto same = [](const AlbumCell& a, const AlbumCell& b) {
+        return a.count == b.count && a.compilation == b.compilation && a.album == b.album &&
+               a.artist == b.artist;
+    };
+    if (std::equal(grid.cells().begin(), grid.cells().end(), grid_.cells().begin(),
+                   grid_.cells().end(), same)) {
+        grid_ = std::move(grid);
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+        return false;
+    }
     beginResetModel();
     grid_ = std::move(grid);
     endResetModel();
+    return true;
 }
 
 const std::string& AlbumGridModel::coverPathOf(int cell) const {

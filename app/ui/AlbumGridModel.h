@@ -20,8 +20,9 @@ public:
     explicit AlbumGridModel(QObject* parent = nullptr);
 
     // The cells of a new list of shown songs. Covers already loaded are kept for the albums
-    // still shown.
-    void setGrid(AlbumGrid grid);
+    // still shown. Returns false when the cells are the ones shown already (the same albums
+    // with as many songs each): then they are only drawn again, and the view keeps its place.
+    bool setGrid(AlbumGrid grid);
     const AlbumGrid& grid() const { return grid_; }
     // The file whose art stands for the cell's album.
     const std::string& coverPathOf(int cell) const;

@@ -107,6 +107,13 @@ TEST_F(AlbumsShown, TheGridShowsTheShownAlbumsAndFollowsTheSearchAndTheBrowser) 
     EXPECT_FALSE(c.albumGridView()->list()->accessibleName().isEmpty());
     EXPECT_FALSE(c.albumGridView()->sizeSlider()->accessibleName().isEmpty());
 
+    // An album renamed shows its new title.
+    for (const SongRef& song : c.library().records())
+        if (song->properties().album == "Blue")
+            song->properties().album = "Teal";
+    c.mainList->reloadData();
+    EXPECT_EQ(cellTexts(c), (QStringList{"Hits / Ann", "Hits / Cid", "Teal / Dan"}));
+
     c.searchField->setText(QStringLiteral("Hits"));
     c.search(c.searchField);
     EXPECT_EQ(cellTexts(c), (QStringList{"Hits / Ann", "Hits / Cid"}));
@@ -120,7 +127,7 @@ TEST_F(AlbumsShown, TheGridShowsTheShownAlbumsAndFollowsTheSearchAndTheBrowser) 
     ASSERT_EQ(genres->model()->index(1, 0).data().toString(), QStringLiteral("Jazz"));
     QTest::mouseClick(genres->viewport(), Qt::LeftButton, Qt::NoModifier,
                       genres->visualRect(genres->model()->index(1, 0)).center());
-    EXPECT_EQ(cellTexts(c), (QStringList{"Hits / Cid", "Blue / Dan"}));
+    EXPECT_EQ(cellTexts(c), (QStringList{"Hits / Cid", "Teal / Dan"}));
 
     c.menu.albums->trigger();
     EXPECT_TRUE(c.mainList->isVisible());
@@ -142,7 +149,10 @@ TEST_F(AlbumsShown, DoubleClickAndReturnPlayTheAlbumInTrackOrder) {
     EXPECT_EQ(names(c.player().playingList()), (QStringList{"Blue 1", "Blue 2", "Blue 3"}));
     EXPECT_EQ(c.player().song()->properties().name, "Blue 1");
 
-    list->setCurrentIndex(list->model()->index(cellOf("Hits / Cid"), 0));
+    // The arrows move between albums, Return plays the one reached.
+    list->setCurrentIndex(list->model()->index(cellOf("Hits / Ann"), 0));
+    QTest::keyClick(list, Qt::Key_Right);
+    ASSERT_EQ(list->currentIndex().row(), cellOf("Hits / Cid"));
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(names(c.player().playingList()), (QStringList{"Hits C"}));
 }
