@@ -170,7 +170,7 @@ void Controller::libraryShown() {
 
 void Controller::showWelcomeWhenEmpty() {
     const bool empty = library_.fullArray().empty() && !isLoadingLibrary() && !isAddingMusic();
-    songArea->setCurrentWidget(empty ? static_cast<QWidget*>(welcomePanel) : mainList);
+    songArea->setCurrentWidget(empty ? static_cast<QWidget*>(welcomePanel) : songView());
 }
 
 void Controller::openITunesLibrary(QObject*) {

@@ -1,10 +1,12 @@
 #include "app/controller/Controller.h"
 
+#include "app/controller/AlbumCovers.h"
 #include "app/controller/CoverArtViews.h"
 #include "app/controller/DemoSongs.h"
 #include "app/controller/MusicAdder.h"
 #include "app/controller/WatchedFolders.h"
 #include "app/store/StorePath.h"
+#include "app/ui/AlbumGridModel.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyTextField.h"
@@ -84,6 +86,7 @@ void Controller::awakeFromNib() {
     wireSongActions();
     wireUpNext();
     wireColumnBrowser();
+    wireAlbumGrid();
     wireColumnClicks();
     installColumnFormatters();
     wireRemovableMedia();
@@ -152,7 +155,16 @@ void Controller::registerObservers() {
 }
 
 void Controller::wireCoverArt() {
-    coverArt_ = std::make_unique<CoverArtViews>(*this);
+    // One cover worker for every window and the album grid.
+    coverLoader_ = std::make_unique<coverart::CoverArtLoader>(
+        coverart::CoverCache::defaultDirectory(),
+        [this](int viewer, const std::string& songPath, const QImage& image) {
+            if (viewer <= CoverArtViews::lastViewer)
+                coverArt_->answer(viewer, image);
+            else if (albumCovers_)
+                albumCovers_->answer(viewer, songPath, image);
+        });
+    coverArt_ = std::make_unique<CoverArtViews>(*this, *coverLoader_);
     player_.setSongShownListener([this](const SongRef& song) {
         coverArt_->songStarted(song);
         refreshUpNext();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/browse/ColumnBrowser.h"
+#include "app/browse/ReadingKeys.h"
 #include "app/controller/LibraryLoading.h"
 #include "app/controller/MainThreadPost.h"
 #include "app/controller/MissingSongs.h"
@@ -11,6 +12,7 @@
 #include "app/controller/SmartRefresh.h"
 #include "app/controller/StoreSession.h"
 #include "app/controller/ViewState.h"
+#include "app/coverart/CoverArtLoader.h"
 #include "app/extensions/Extra.h"
 #include "app/extensions/SkinInstaller.h"
 #include "app/extensions/VisualizerHost.h"
@@ -41,6 +43,9 @@
 
 namespace quavera {
 
+class AlbumCovers;
+class AlbumGridModel;
+class AlbumGridView;
 class ColumnBrowserView;
 class CoverArtViews;
 class Defaults;
@@ -199,6 +204,13 @@ public:
     void showColumnBrowser(bool shown);
     // The panes of the fields checked in View › Column Browser.
     void chooseBrowserFields();
+    // View › Albums: the shown list as a grid of album covers in the song table's place.
+    void showAlbums(bool shown);
+    AlbumGridView* albumGridView() const { return albumGridView_; }
+    // Plays the grid's album at cell in track order.
+    void playAlbum(int cell);
+    // The grid's menu for the album at cell.
+    std::unique_ptr<QMenu> albumMenu(int cell);
     void eqChange(QObject* sender);
     // The stored loudness and equalizer preferences, given to the player and the window.
     void applySoundPreferences();
@@ -246,6 +258,14 @@ private:
     void saveColumnBrowser();
     // The values the user left chosen, once the first library is shown.
     void restoreBrowserChoices();
+    // The album grid (AlbumGridActions.cpp).
+    void wireAlbumGrid();
+    // The grid made again from the shown list, while it is shown.
+    void refreshAlbumGrid();
+    void showVisibleAlbumCovers();
+    // The song table, or the album grid while View › Albums is on.
+    QWidget* songView() const;
+    TrackItems albumTrackItems(int cell) const;
     void addOptionalColumns();
     void wireRemovableMedia();
     void wireExtensions();
@@ -353,7 +373,16 @@ private:
     ViewState viewState_;
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
     std::unique_ptr<PlayItemKeeper> playItems_;
+    // Before the viewers it answers, so that it ends after them.
+    std::unique_ptr<coverart::CoverArtLoader> coverLoader_;
     std::unique_ptr<CoverArtViews> coverArt_;
+    // The album grid: its model, view and covers, and the reading keys of its texts, kept
+    // between searches.
+    std::unique_ptr<AlbumGridModel> albumModel_;
+    AlbumGridView* albumGridView_ = nullptr;
+    std::unique_ptr<AlbumCovers> albumCovers_;
+    int albumAskedSide_ = 0; // the cover side the shown covers were asked at
+    ReadingKeys albumKeys_;
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;

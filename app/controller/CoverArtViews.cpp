@@ -14,11 +14,8 @@ constexpr int kSmallSide = 96;
 constexpr int kPaneSide = 256;
 } // namespace
 
-CoverArtViews::CoverArtViews(Outlets& outlets)
-    : o_(outlets), loader_(coverart::CoverCache::defaultDirectory(),
-                           [this](int viewer, const std::string&, const QImage& image) {
-                               answer(viewer, image);
-                           }) {
+CoverArtViews::CoverArtViews(Outlets& outlets, coverart::CoverArtLoader& loader)
+    : o_(outlets), loader_(loader) {
     showInPane();
 }
 

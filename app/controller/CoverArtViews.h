@@ -14,24 +14,27 @@ namespace quavera {
 
 class CoverArtViews {
 public:
-    explicit CoverArtViews(Outlets& outlets);
+    // The loader's viewers 0 to lastViewer are these windows'.
+    static constexpr int lastViewer = 2;
+
+    CoverArtViews(Outlets& outlets, coverart::CoverArtLoader& loader);
 
     void songStarted(const SongRef& song);
     // selected: the song table's selected song, or null.
     void selectionChanged(const SongRef& selected);
+    void answer(int viewer, const QImage& image);
 
 private:
     enum Viewer { SongDisplay, MiniPlayer, Pane };
 
     void showInPane();
-    void answer(int viewer, const QImage& image);
     const QImage& placeholder(int side);
 
     Outlets& o_;
     SongRef playing_;
     SongRef selected_;
     std::map<int, QImage> placeholders_; // by side
-    coverart::CoverArtLoader loader_;
+    coverart::CoverArtLoader& loader_;
 };
 
 } // namespace quavera

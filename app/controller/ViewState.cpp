@@ -27,6 +27,8 @@ const QString kSortAscending = QStringLiteral("QuaveraSortAscending");
 const QString kColumnBrowserShown = QStringLiteral("QuaveraColumnBrowserShown");
 const QString kColumnBrowserPanes = QStringLiteral("QuaveraColumnBrowserPanes");
 const QString kColumnBrowserChoices = QStringLiteral("QuaveraColumnBrowserChoices/");
+const QString kAlbumsShown = QStringLiteral("QuaveraAlbumsShown");
+const QString kAlbumCoverSide = QStringLiteral("QuaveraAlbumCoverSide");
 const QString kMiniPlayer = QStringLiteral("mini");
 const QString kMainWindow = QStringLiteral("main");
 // The factors a desktop offers, nearest first after the one asked for.
@@ -198,6 +200,22 @@ QStringList ViewState::columnBrowserChoices(const QString& field) const {
 
 void ViewState::setColumnBrowserChoices(const QString& field, const QStringList& choices) {
     defaults_.setObjectForKey(choices, kColumnBrowserChoices + field);
+}
+
+bool ViewState::albumsShown() const {
+    return defaults_.boolForKey(kAlbumsShown);
+}
+
+void ViewState::setAlbumsShown(bool shown) {
+    defaults_.setObjectForKey(shown, kAlbumsShown);
+}
+
+int ViewState::albumCoverSide() const {
+    return defaults_.objectForKey(kAlbumCoverSide).toInt();
+}
+
+void ViewState::setAlbumCoverSide(int side) {
+    defaults_.setObjectForKey(side, kAlbumCoverSide);
 }
 
 } // namespace quavera

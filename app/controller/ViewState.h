@@ -58,6 +58,12 @@ public:
     QStringList columnBrowserChoices(const QString& field) const;
     void setColumnBrowserChoices(const QString& field, const QStringList& choices);
 
+    // The album grid: shown or not, and its covers' side in pixels (0 when none is kept).
+    bool albumsShown() const;
+    void setAlbumsShown(bool shown);
+    int albumCoverSide() const;
+    void setAlbumCoverSide(int side);
+
 private:
     QString geometryKey(Window window, double scaleFactor) const;
     void readSorts();

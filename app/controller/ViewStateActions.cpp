@@ -1,6 +1,7 @@
 // The view as the user left it: read from the widgets at quit and as the user sorts, given back
 // to them at the next start; ViewState keeps it.
 #include "app/controller/Controller.h"
+#include "app/ui/AlbumGridView.h"
 #include "app/ui/ColumnLayout.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
@@ -48,6 +49,8 @@ void Controller::saveViewState() {
         mainList->cellFont() != mainList->font() ? mainList->cellFont().toString() : QString());
     viewState_.setTexturedBackground(hasTexture_ != 0);
     saveColumnBrowser();
+    viewState_.setAlbumsShown(menu.albums->isChecked());
+    viewState_.setAlbumCoverSide(albumGridView_->coverSide());
 }
 
 void Controller::restoreViewState() {

@@ -44,6 +44,12 @@ void CoverArtLoader::request(int viewer, const std::string& songPath, int side) 
     wake_.notify_one();
 }
 
+void CoverArtLoader::forget(int viewer) {
+    newest_.erase(viewer);
+    std::lock_guard lock(mutex_);
+    waiting_.erase(viewer);
+}
+
 void CoverArtLoader::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -65,7 +71,8 @@ void CoverArtLoader::run() {
 
 void CoverArtLoader::deliver(int viewer, const Job& job, const QImage& image) {
     remember({job.songPath, job.side}, image);
-    if (newest_[viewer] == job.sequence)
+    const auto newest = newest_.find(viewer);
+    if (newest != newest_.end() && newest->second == job.sequence)
         answer_(viewer, job.songPath, image);
 }
 

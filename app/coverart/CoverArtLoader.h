@@ -35,6 +35,9 @@ public:
 
     // The viewer's earlier request, if still unanswered, is dropped: only the newest is answered.
     void request(int viewer, const std::string& songPath, int side);
+    // The viewer no longer shows what it asked for (a cell scrolled out of view): its request
+    // is dropped if still waiting, and a lookup already running is not answered.
+    void forget(int viewer);
 
 private:
     struct Job {

@@ -145,8 +145,8 @@ void Player::ensureOrder() {
     place_ = std::clamp(cSR_, int32_t(-1), n - 1);
 }
 
-void Player::startChosen(int32_t row) {
-    SongObj& chosen = *records_[size_t(row)];
+void Player::startChosen(const SongList& list, int32_t index) {
+    SongObj& chosen = *list[size_t(index)];
     // Only this one file is looked at: a missing song is named, and what plays plays on.
     if (files_.isMissing(chosen.properties().fpath)) {
         chosen.fileState = SongObj::FileState::Missing;
@@ -158,13 +158,13 @@ void Player::startChosen(int32_t row) {
         setStatusImage({});
         o_.mainList->reloadData();
     }
-    startFromShownList(row);
+    startFromList(list, index);
 }
 
-void Player::startFromShownList(int32_t row) {
+void Player::startFromList(const SongList& list, int32_t index) {
     stopLooking();
-    playingList_ = records_;
-    cSR_ = row;
+    playingList_ = list;
+    cSR_ = index;
     currentFromQueue_ = false;
     order_.clear();
     ensureOrder();
@@ -513,7 +513,13 @@ void Player::playSelected(const TableControl* sender) {
         o_.mainList->selectRow(0, false);
     const int row = o_.mainList->selectedRow();
     if (row >= 0 && row < int32_t(records_.size()))
-        startChosen(row);
+        startChosen(records_, row);
+}
+
+void Player::playList(SongList songs, int32_t index) {
+    if (index < 0 || index >= int32_t(songs.size()))
+        return;
+    startChosen(songs, index);
 }
 
 void Player::play_pause() {
@@ -541,7 +547,7 @@ void Player::play_pause() {
             o_.mainList->selectRow(0, false);
         const int row = o_.mainList->selectedRow();
         if (row >= 0 && row < int32_t(records_.size()))
-            startChosen(row);
+            startChosen(records_, row);
     }
 }
 

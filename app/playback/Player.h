@@ -42,6 +42,9 @@ public:
     // previous, the end of a song) passes over songs that cannot be played, and
     // stops after a whole pass that found none.
     void playSelected(const TableControl* sender);
+    // Makes `songs` the playing list, whatever is shown, and starts its song at `index`, as a
+    // chosen song starts (an album of the grid, played in its track order).
+    void playList(SongList songs, int32_t index = 0);
     void play_pause();
     void stop();
     // Stops and stays stopped until a song is started again: the tick ends too,
@@ -148,10 +151,10 @@ private:
     };
 
     void setStatusImage(std::string_view imageName);
-    // The user chose the song at `row` of the shown list.
-    void startChosen(int32_t row);
-    // Makes the shown list the playing list and starts its song at `row`.
-    void startFromShownList(int32_t row);
+    // The user chose the song at `index` of `list` (the shown list, or a list given to play).
+    void startChosen(const SongList& list, int32_t index);
+    // Makes `list` the playing list and starts its song at `index`.
+    void startFromList(const SongList& list, int32_t index);
     // Plays on from the current place, forward or back, through one pass of the order when
     // `wrap` (or repeat), else to its end.
     void playOn(bool forward, bool wrap);

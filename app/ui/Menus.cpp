@@ -97,6 +97,9 @@ void buildMenus(Outlets& o) {
     m.upNext = item(view, QCoreApplication::translate("Menus", "Up Next"),
                     QKeySequence(QStringLiteral("Ctrl+Alt+U")));
     m.upNext->setCheckable(true);
+    m.albums = item(view, QCoreApplication::translate("Menus", "Albums"),
+                    QKeySequence(QStringLiteral("Ctrl+Alt+A")));
+    m.albums->setCheckable(true);
     view->addSeparator();
     QMenu* browser = view->addMenu(QCoreApplication::translate("Menus", "Column Browser"));
     m.columnBrowser = item(browser, QCoreApplication::translate("Menus", "Show Column Browser"),

@@ -59,6 +59,7 @@ struct MenuActions {
     // (genre, grouping, composer, artist, album).
     QAction* columnBrowser = nullptr;
     QAction* browserFields[5] = {};
+    QAction* albums = nullptr; // View › Albums: the album grid in the song table's place
     QAction* installSkin = nullptr;
     QAction* ejectDisc = nullptr;
     QMenu* visualizersMenu = nullptr;

@@ -5,8 +5,9 @@
 //   all:    "All" chosen again: every song shown
 //   songs:  the browser given the shown songs anew, as after a search
 //   albums: the album grid's cells made from every song (12,000 albums), first with no text
-//           collated yet, then again (as after a search), next to a sort of the songs by
-//           album alone
+//           collated yet, then again (as after a search), next to two peers: a sort of the
+//           songs by album alone, and a plain pass that only groups the songs by album key
+//           (artist and album texts) in a hash map
 // Figures are CPU milliseconds, best of 5.
 
 #include "app/browse/AlbumGrid.h"
@@ -20,6 +21,8 @@
 #include <ctime>
 #include <functional>
 #include <random>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -82,20 +85,29 @@ int main() {
                      [&](const SongRef& song) { return song->properties().genre == wanted; });
     });
 
-    std::vector<AlbumCell> cells;
+    AlbumGrid cells;
     const double firstGrid = best(5, [&] {
         ReadingKeys fresh;
-        cells = albumCells(songs, fresh);
+        cells = AlbumGrid(songs, fresh);
     });
     ReadingKeys keys;
-    albumCells(songs, keys);
-    const double grid = best(5, [&] { cells = albumCells(songs, keys); });
+    AlbumGrid(songs, keys);
+    const double grid = best(5, [&] { cells = AlbumGrid(songs, keys); });
     SongList byAlbum = songs;
     const double sortPeer = best(5, [&] {
         byAlbum = songs;
         std::sort(byAlbum.begin(), byAlbum.end(), [](const SongRef& a, const SongRef& b) {
             return a->properties().album < b->properties().album;
         });
+    });
+
+    std::unordered_map<std::string, SongList> groups;
+    const double groupPeer = best(5, [&] {
+        groups.clear();
+        for (const SongRef& song : songs) {
+            const SongProperties& p = song->properties();
+            groups[p.artist + '\x1f' + p.album].push_back(song);
+        }
     });
 
     std::printf("column browser over %d songs (CPU ms, best of 5)\n", songCount);
@@ -106,9 +118,11 @@ int main() {
     std::printf("  peer: plain filter by genre:       %7.2f  (click / peer %.1f)\n", peer,
                 click / peer);
     std::printf("album grid over %d songs\n", songCount);
-    std::printf("  cells made (%zu albums), first:   %7.2f\n", cells.size(), firstGrid);
+    std::printf("  cells made (%zu albums), first:   %7.2f\n", cells.cells().size(), firstGrid);
     std::printf("  cells made again:                  %7.2f\n", grid);
     std::printf("  peer: songs sorted by album:       %7.2f  (grid / peer %.1f)\n", sortPeer,
                 grid / sortPeer);
+    std::printf("  peer: songs grouped by album key:   %7.2f  (grid / peer %.1f)\n", groupPeer,
+                grid / groupPeer);
     return 0;
 }

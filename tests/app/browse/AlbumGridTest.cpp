@@ -25,11 +25,12 @@ SongRef song(const char* name, const char* album, const char* artist, int disc =
 }
 
 // Each cell as "artist/album: songs", "*" standing for a compilation's artist.
-std::vector<std::string> described(const std::vector<AlbumCell>& cells) {
+std::vector<std::string> described(const AlbumGrid& grid) {
     std::vector<std::string> out;
-    for (const AlbumCell& cell : cells) {
+    for (std::size_t c = 0; c < grid.cells().size(); ++c) {
+        const AlbumCell& cell = grid.cells()[c];
         std::string text = (cell.compilation ? "*" : cell.artist) + "/" + cell.album + ":";
-        for (const SongRef& s : cell.songs) {
+        for (const SongRef& s : grid.songsInPlayOrder(c)) {
             text += " " + s->properties().name;
         }
         out.push_back(text);
@@ -52,19 +53,22 @@ TEST(AlbumGrid, AlbumsByArtistThenTitleInReadingOrderWithSongsInPlayOrder) {
         song("ann2", "Album 2", "Ann"),
     };
     ReadingKeys keys;
-    EXPECT_EQ(described(albumCells(songs, keys)), (std::vector<std::string>{
-                                                      "Ann/Album 2: ann2",
-                                                      "Ann/Album 10: guest",
-                                                      "Ann/Greatest Hits: hits-a",
-                                                      "bob/Blue: b1 b2 b10 d2-1 loose",
-                                                      "Zed/Greatest Hits: hits-z",
-                                                      "*/Summer Mix: mix1 mix2",
-                                                  }));
+    const AlbumGrid grid(songs, keys);
+    // The album's cover is its first song's as shown, whatever its number.
+    EXPECT_EQ(grid.coverSong(3)->properties().name, "b2");
+    EXPECT_EQ(described(grid), (std::vector<std::string>{
+                                   "Ann/Album 2: ann2",
+                                   "Ann/Album 10: guest",
+                                   "Ann/Greatest Hits: hits-a",
+                                   "bob/Blue: b1 b2 b10 d2-1 loose",
+                                   "Zed/Greatest Hits: hits-z",
+                                   "*/Summer Mix: mix1 mix2",
+                               }));
 }
 
 TEST(AlbumGrid, NoSongsNoCells) {
     ReadingKeys keys;
-    EXPECT_TRUE(albumCells({}, keys).empty());
+    EXPECT_TRUE(AlbumGrid({}, keys).cells().empty());
 }
 
 } // namespace

@@ -54,6 +54,18 @@ TEST_F(PlayerList, StartingASongInAnotherListMakesItThePlayingList) {
     EXPECT_EQ(playingName(), "Song 11");
 }
 
+TEST_F(PlayerList, AGivenListPlaysInItsOwnOrderWhateverIsShown) {
+    const SongList album{makeSong(12), makeSong(10), makeSong(11)};
+    player.playList(album);
+    EXPECT_EQ(player.playingList(), album);
+    EXPECT_EQ(playedInOrder(10), (std::vector<std::string>{"Song 12", "Song 10", "Song 11"}));
+    // Started further in, it goes on from there.
+    player.playList(album, 1);
+    EXPECT_EQ(playedInOrder(10), (std::vector<std::string>{"Song 10", "Song 11"}));
+    player.playList({}, 0);
+    EXPECT_FALSE(player.playing());
+}
+
 TEST_F(PlayerList, RemovedSongsNoLongerComeNext) {
     showSongs(4);
     player.play_pause();
