@@ -2,6 +2,7 @@
 
 #include "app/controller/CoverArtViews.h"
 #include "app/controller/DemoSongs.h"
+#include "app/controller/LyricsView.h"
 #include "app/controller/MusicAdder.h"
 #include "app/controller/WatchedFolders.h"
 #include "app/store/StorePath.h"
@@ -14,10 +15,12 @@
 #include "platform/core/Dialogs.h"
 #include "platform/core/NotificationNames.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QSplitter>
 #include <cstdlib>
 #include <ctime>
 
@@ -60,6 +63,7 @@ void Controller::awakeFromNib() {
 
     registerObservers();
     wireCoverArt();
+    wireLyrics();
     installImageCells();
     wireTables();
     mainList->setHighlightedTableColumn(QStringLiteral("name"));
@@ -155,6 +159,8 @@ void Controller::wireCoverArt() {
     coverArt_ = std::make_unique<CoverArtViews>(*this);
     player_.setSongShownListener([this](const SongRef& song) {
         coverArt_->songStarted(song);
+        if (lyricsView_)
+            lyricsView_->songStarted(song);
         refreshUpNext();
         if (scrobbleSession_)
             scrobbleSession_->songStarted(song);
@@ -168,6 +174,18 @@ void Controller::wireCoverArt() {
                 coverArt_->selectionChanged(
                     row >= 0 && row < int(shown.size()) ? shown[std::size_t(row)] : SongRef());
             });
+}
+
+void Controller::wireLyrics() {
+    lyricsView_ = std::make_unique<LyricsView>(*lyricsPanel, player_, this);
+    connect(menu.lyrics, &QAction::toggled, this, [this](bool on) {
+        // Lines of words need more room than the source list's names.
+        constexpr int roomForWords = 260;
+        const QList<int> sizes = mainSplit->sizes();
+        if (on && sizes.size() == 2 && sizes[0] < roomForWords)
+            mainSplit->setSizes({roomForWords, sizes[0] + sizes[1] - roomForWords});
+        lyricsView_->setShown(on);
+    });
 }
 
 void Controller::installImageCells() {

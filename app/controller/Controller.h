@@ -43,6 +43,7 @@ namespace quavera {
 
 class ColumnBrowserView;
 class CoverArtViews;
+class LyricsView;
 class Defaults;
 class DemoSongs;
 class MusicAdder;
@@ -221,6 +222,8 @@ private:
     void wireControls();
     void registerObservers();
     void wireCoverArt();
+    // View › Lyrics and the panel it shows.
+    void wireLyrics();
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
@@ -354,6 +357,7 @@ private:
     std::vector<std::pair<NotificationCenter*, NotificationCenter::Token>> observations_;
     std::unique_ptr<PlayItemKeeper> playItems_;
     std::unique_ptr<CoverArtViews> coverArt_;
+    std::unique_ptr<LyricsView> lyricsView_;
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;

@@ -97,6 +97,9 @@ void buildMenus(Outlets& o) {
     m.upNext = item(view, QCoreApplication::translate("Menus", "Up Next"),
                     QKeySequence(QStringLiteral("Ctrl+Alt+U")));
     m.upNext->setCheckable(true);
+    m.lyrics = item(view, QCoreApplication::translate("Menus", "Lyrics"),
+                    QKeySequence(QStringLiteral("Ctrl+L")));
+    m.lyrics->setCheckable(true);
     view->addSeparator();
     QMenu* browser = view->addMenu(QCoreApplication::translate("Menus", "Column Browser"));
     m.columnBrowser = item(browser, QCoreApplication::translate("Menus", "Show Column Browser"),
