@@ -63,7 +63,7 @@ void LyricsView::answer(const std::string& songPath, const lyrics::Lyrics& read)
     for (const lyrics::LyricLine& line : lyrics_.lines)
         lines.push_back({QString::fromStdString(line.text), line.ms.has_value()});
     panel_.showLines(lines);
-    if (lyrics_.synced()) {
+    if (shown_ && lyrics_.synced()) {
         follow();
         follow_.start();
     }

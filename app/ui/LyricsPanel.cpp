@@ -72,6 +72,7 @@ void LyricsPanel::setCurrentLine(int row) {
         old->setFont(list_->font());
         old->setBackground(QBrush());
         old->setForeground(QBrush());
+        old->setData(Qt::AccessibleDescriptionRole, QVariant());
     }
     current_ = row;
     QListWidgetItem* now = row >= 0 ? list_->item(row) : nullptr;
@@ -82,6 +83,8 @@ void LyricsPanel::setCurrentLine(int row) {
     now->setFont(bold);
     now->setBackground(palette().highlight());
     now->setForeground(palette().highlightedText());
+    // Told to screen readers, which do not see the highlight.
+    now->setData(Qt::AccessibleDescriptionRole, tr("Being sung"));
     list_->scrollToItem(now, QAbstractItemView::PositionAtCenter);
 }
 
