@@ -157,6 +157,10 @@ void Controller::registerObservers() {
 
 void Controller::wireCoverArt() {
     coverArt_ = std::make_unique<CoverArtViews>(*this);
+    player_.setSeekListener([this](std::int32_t frames) {
+        if (scrobbleSession_)
+            scrobbleSession_->seeked(frames);
+    });
     player_.setSongShownListener([this](const SongRef& song) {
         coverArt_->songStarted(song);
         if (lyricsView_)
