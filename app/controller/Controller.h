@@ -117,6 +117,8 @@ public:
     WatchedFolders& watchedFolders() { return *watchedFolders_; }
     // The user's changes to the library, kept across starts; null when no store could be used.
     StoreSession* storeSession() { return storeSession_.get(); }
+    // The Scrobbling page at work; null when no store could be used.
+    ScrobblingPrefs* scrobblingPrefs() { return scrobblingPrefs_.get(); }
 
     // Adding music (files and folders from the File menu, the welcome panel or dropped onto
     // the window, and files handed over).
