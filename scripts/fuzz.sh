@@ -112,6 +112,14 @@ make_seeds() { # target folder
       "${exe[plist_fuzz_seeds]}" "$d"
       "$tools/quavera-librarygen" --tracks 12 --playlists 3 --seed 7 "$d/generated.xml" ;;
     smart_blob_fuzz) "${exe[smart_fuzz_seeds]}" "$d" ;;
+    lyrics_fuzz)
+      cp "$root"/fuzz/lyrics/seeds/*.lrc "$d"
+      iconv -f UTF-8 -t UTF-16 "$d/synced.lrc" >"$d/utf16.lrc"
+      # ID3v2.3 tags: a USLT holding LRC after an empty POPM, and a SYLT in milliseconds.
+      { printf 'ID3\3\0\0\0\0\0\72POPM\0\0\0\0\0\0USLT\0\0\0\40\0\0\3eng\0'
+        printf '[00:01.00]one\n[00:02.00]two'; printf '\0%.0s' {1..6}; } >"$d/uslt.id3"
+      { printf 'ID3\3\0\0\0\0\0\52SYLT\0\0\0\40\0\0\3eng\2\1\0'
+        printf 'Hel\0\0\0\3\350lo\0\0\0\4\260\nNext\0\0\0\7\320'; } >"$d/sylt.id3" ;;
     mount_info_fuzz)
       head -c 4096 /proc/self/mountinfo >"$d/this-machine"
       printf '%s\n' \

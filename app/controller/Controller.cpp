@@ -3,6 +3,7 @@
 #include "app/controller/AlbumCovers.h"
 #include "app/controller/CoverArtViews.h"
 #include "app/controller/DemoSongs.h"
+#include "app/controller/LyricsView.h"
 #include "app/controller/MusicAdder.h"
 #include "app/controller/WatchedFolders.h"
 #include "app/store/StorePath.h"
@@ -16,10 +17,12 @@
 #include "platform/core/Dialogs.h"
 #include "platform/core/NotificationNames.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QSplitter>
 #include <cstdlib>
 #include <ctime>
 
@@ -62,6 +65,7 @@ void Controller::awakeFromNib() {
 
     registerObservers();
     wireCoverArt();
+    wireLyrics();
     installImageCells();
     wireTables();
     mainList->setHighlightedTableColumn(QStringLiteral("name"));
@@ -165,8 +169,14 @@ void Controller::wireCoverArt() {
                 albumCovers_->answer(viewer, songPath, image);
         });
     coverArt_ = std::make_unique<CoverArtViews>(*this, *coverLoader_);
+    player_.setSeekListener([this](std::int32_t frames) {
+        if (scrobbleSession_)
+            scrobbleSession_->seeked(frames);
+    });
     player_.setSongShownListener([this](const SongRef& song) {
         coverArt_->songStarted(song);
+        if (lyricsView_)
+            lyricsView_->songStarted(song);
         refreshUpNext();
         if (scrobbleSession_)
             scrobbleSession_->songStarted(song);
@@ -180,6 +190,18 @@ void Controller::wireCoverArt() {
                 coverArt_->selectionChanged(
                     row >= 0 && row < int(shown.size()) ? shown[std::size_t(row)] : SongRef());
             });
+}
+
+void Controller::wireLyrics() {
+    lyricsView_ = std::make_unique<LyricsView>(*lyricsPanel, player_, this);
+    connect(menu.lyrics, &QAction::toggled, this, [this](bool on) {
+        // Lines of words need more room than the source list's names.
+        constexpr int roomForWords = 260;
+        const QList<int> sizes = mainSplit->sizes();
+        if (on && sizes.size() == 2 && sizes[0] < roomForWords)
+            mainSplit->setSizes({roomForWords, sizes[0] + sizes[1] - roomForWords});
+        lyricsView_->setShown(on);
+    });
 }
 
 void Controller::installImageCells() {

@@ -48,6 +48,7 @@ class AlbumGridModel;
 class AlbumGridView;
 class ColumnBrowserView;
 class CoverArtViews;
+class LyricsView;
 class Defaults;
 class DemoSongs;
 class MusicAdder;
@@ -121,6 +122,8 @@ public:
     WatchedFolders& watchedFolders() { return *watchedFolders_; }
     // The user's changes to the library, kept across starts; null when no store could be used.
     StoreSession* storeSession() { return storeSession_.get(); }
+    // The Scrobbling page at work; null when no store could be used.
+    ScrobblingPrefs* scrobblingPrefs() { return scrobblingPrefs_.get(); }
 
     // Adding music (files and folders from the File menu, the welcome panel or dropped onto
     // the window, and files handed over).
@@ -233,6 +236,8 @@ private:
     void wireControls();
     void registerObservers();
     void wireCoverArt();
+    // View › Lyrics and the panel it shows.
+    void wireLyrics();
     void installImageCells();
     void wireTables();
     void wireInterfaceActions();
@@ -383,6 +388,7 @@ private:
     std::unique_ptr<AlbumCovers> albumCovers_;
     int albumAskedSide_ = 0; // the cover side the shown covers were asked at
     ReadingKeys albumKeys_;
+    std::unique_ptr<LyricsView> lyricsView_;
     LinuxMountTable mountTable_;
     RemovableMedia removableMedia_{mountTable_};
     std::unique_ptr<MountWatcher> mountWatcher_;

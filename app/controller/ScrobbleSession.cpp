@@ -70,6 +70,12 @@ void ScrobbleSession::songStarted(const SongRef& song) {
     scrobbler_.songStarted(listen, QDateTime::currentSecsSinceEpoch());
 }
 
+void ScrobbleSession::seeked(std::int32_t frames) {
+    const std::int32_t scale = player_.timeScale();
+    if (scale > 0)
+        scrobbler_.seeked(std::int64_t(frames) * 1000 / scale);
+}
+
 void ScrobbleSession::followPlayback() {
     const std::int32_t scale = player_.timeScale();
     if (!player_.playing() || player_.paused() || scale <= 0) {

@@ -28,6 +28,10 @@ public:
     // Builds the services from the settings and secrets, and sends what waits for them.
     void useSettings();
     void songStarted(const SongRef& song);
+    // The player moved the position: what lies between is not listened to.
+    void seeked(std::int32_t frames);
+    // Where the playing song is, as the poll asks every 250 ms.
+    void followPlayback();
 
     scrobble::SecretStore& secrets() { return *secrets_; }
     store::LibraryStore& store() { return store_; }
@@ -39,8 +43,6 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
-    void followPlayback();
-
     store::LibraryStore& store_;
     QSettings& settings_;
     const Player& player_;

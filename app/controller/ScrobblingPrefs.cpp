@@ -30,6 +30,11 @@ QString keptAsideLine(const store::QueuedListen& listen) {
 
 } // namespace
 
+LastFmAuthorisation LastFmAuthorisation::real() {
+    return {QUrl(QString::fromLatin1(lastFmDefaultUrl)),
+            [](const QUrl& page) { QDesktopServices::openUrl(page); }};
+}
+
 ScrobblingPrefs::ScrobblingPrefs(ScrobblingPage& page, ScrobbleSession& session,
                                  QSettings& settings, QObject* parent)
     : QObject(parent), page_(page), session_(session), settings_(settings) {
@@ -107,8 +112,7 @@ void ScrobblingPrefs::keepLastFmFields() {
 
 void ScrobblingPrefs::authoriseLastFm() {
     keepLastFmFields();
-    LastFm service{QUrl(QString::fromLatin1(lastFmDefaultUrl)),
-                   {page_.lastFmApiKey(), page_.lastFmSecret(), {}}};
+    LastFm service{lastFm_.api, {page_.lastFmApiKey(), page_.lastFmSecret(), {}}};
     page_.showLastFmState(tr("Asking Last.fm…"));
     QNetworkReply* reply = service.requestToken(network_);
     connect(reply, &QNetworkReply::finished, this, [this, reply, service] {
@@ -119,7 +123,7 @@ void ScrobblingPrefs::authoriseLastFm() {
             return;
         }
         lastFmToken_ = answer.token;
-        QDesktopServices::openUrl(service.authorisePage(answer.token));
+        lastFm_.openInBrowser(service.authorisePage(answer.token));
         page_.showLastFmState(tr("Allow Quavera on the page opened in your browser, then "
                                  "press “I Have Authorised Quavera”."));
     });
@@ -128,8 +132,7 @@ void ScrobblingPrefs::authoriseLastFm() {
 void ScrobblingPrefs::finishLastFm() {
     if (lastFmToken_.isEmpty())
         return;
-    LastFm service{QUrl(QString::fromLatin1(lastFmDefaultUrl)),
-                   {page_.lastFmApiKey(), page_.lastFmSecret(), {}}};
+    LastFm service{lastFm_.api, {page_.lastFmApiKey(), page_.lastFmSecret(), {}}};
     QNetworkReply* reply = service.requestSession(network_, lastFmToken_);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();

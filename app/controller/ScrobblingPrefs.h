@@ -6,6 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
+#include <QUrl>
+#include <functional>
 
 class QSettings;
 
@@ -14,11 +16,24 @@ namespace quavera {
 class ScrobbleSession;
 class ScrobblingPage;
 
+// Where Last.fm's desktop authorisation goes: its API, and the browser the user allows Quavera
+// in. Tests put a stand-in server and a recorder in their place.
+struct LastFmAuthorisation {
+    QUrl api;
+    std::function<void(const QUrl&)> openInBrowser;
+
+    static LastFmAuthorisation real();
+};
+
 class ScrobblingPrefs : public QObject {
     Q_OBJECT
 public:
     ScrobblingPrefs(ScrobblingPage& page, ScrobbleSession& session, QSettings& settings,
                     QObject* parent = nullptr);
+
+    void setLastFmAuthorisation(LastFmAuthorisation authorisation) {
+        lastFm_ = std::move(authorisation);
+    }
 
     // Fills the page from the settings and what the services said.
     void show();
@@ -37,6 +52,7 @@ private:
     QSettings& settings_;
     QNetworkAccessManager network_;
     QString lastFmToken_;
+    LastFmAuthorisation lastFm_ = LastFmAuthorisation::real();
 };
 
 } // namespace quavera

@@ -86,6 +86,11 @@ public:
     void setSongShownListener(std::function<void(const SongRef&)> listener) {
         songShown_ = std::move(listener);
     }
+    // Told each time the position is moved (a slider, the media controls, a line of the lyrics,
+    // a song started again), with the position it moved to: a jump is no listening time.
+    void setSeekListener(std::function<void(int32_t frames)> listener) {
+        seeked_ = std::move(listener);
+    }
     // Reaches the loaded song at once and the one prepared to follow it, where it is.
     void setLoudnessSettings(const LoudnessSettings& settings);
     const LoudnessSettings& loudnessSettings() const { return loudness_; }
@@ -250,6 +255,7 @@ private:
     LoudnessTags preparedLoudness_; // of the prepared song
     PlayStatsListener* stats_ = nullptr;
     std::function<void(const SongRef&)> songShown_;
+    std::function<void(int32_t)> seeked_;
     SongRef heardSong_;   // the song whose listening is being measured
     bool counted_ = true; // the current start has been counted
     LoudnessSettings loudness_;

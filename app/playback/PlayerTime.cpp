@@ -62,6 +62,8 @@ void Player::changeDirection() {
 void Player::seekTo(int32_t frames) {
     audioPlayer_.setTime(frames);
     audioPlayer_.task();
+    if (seeked_ && audioPlayer_.movie())
+        seeked_(movieTime());
 }
 
 void Player::setMovieTime() {

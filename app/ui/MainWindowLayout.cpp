@@ -1,6 +1,7 @@
 #include "app/ui/CoverArtView.h"
 #include "app/ui/IndentedTextDelegate.h"
 #include "app/ui/InterfaceParts.h"
+#include "app/ui/LyricsPanel.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyTextField.h"
@@ -225,12 +226,18 @@ void buildMainWindow(Outlets& o) {
     buildVolumeItem(o);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("mainSplit"));
+    o.mainSplit = splitter;
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(2);
     o.sourceList = buildSourceList();
     leftLayout->addWidget(o.sourceList, 1);
+    // The words share the source list's height, right above the art of the same song.
+    o.lyricsPanel = new LyricsPanel;
+    o.lyricsPanel->hide();
+    leftLayout->addWidget(o.lyricsPanel, 2);
     leftLayout->addWidget(buildArtworkPane(o));
     auto* buttons = new QHBoxLayout;
     o.addPlaylistButton = new QPushButton(QStringLiteral("+"));

@@ -100,6 +100,9 @@ void buildMenus(Outlets& o) {
     m.albums = item(view, QCoreApplication::translate("Menus", "Albums"),
                     QKeySequence(QStringLiteral("Ctrl+Alt+A")));
     m.albums->setCheckable(true);
+    m.lyrics = item(view, QCoreApplication::translate("Menus", "Lyrics"),
+                    QKeySequence(QStringLiteral("Ctrl+L")));
+    m.lyrics->setCheckable(true);
     view->addSeparator();
     QMenu* browser = view->addMenu(QCoreApplication::translate("Menus", "Column Browser"));
     m.columnBrowser = item(browser, QCoreApplication::translate("Menus", "Show Column Browser"),

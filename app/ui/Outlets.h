@@ -25,6 +25,7 @@ class MyTableView;
 class MyTextField;
 class MyWindow;
 class NoticeBar;
+class LyricsPanel;
 class UpNextPanel;
 class WelcomePanel;
 
@@ -53,6 +54,7 @@ struct MenuActions {
     QAction* showEqualizer = nullptr;
     QAction* miniPlayer = nullptr;
     QAction* upNext = nullptr;    // shows and hides the Up Next panel
+    QAction* lyrics = nullptr;    // shows and hides the Lyrics panel
     QAction* playNext = nullptr;  // the selected songs at the front of Up Next
     QAction* playLater = nullptr; // the selected songs at the end of Up Next
     // View › Column Browser: shown or not, and a pane per field, in the browser's field order
@@ -104,6 +106,10 @@ struct Outlets {
     CoverArtView* songArtM = nullptr;
     CoverArtView* artworkPane = nullptr;
     QLabel* artworkCaption = nullptr;
+    // Above the artwork pane, shown by View › Lyrics.
+    LyricsPanel* lyricsPanel = nullptr;
+    // The source list's column beside the song area.
+    QSplitter* mainSplit = nullptr;
     // The song display's top line: the song (or logo), or the progress of adding music.
     QStackedWidget* displayLine = nullptr;
     QWidget* addingView = nullptr;

@@ -169,6 +169,22 @@ TEST_F(PlayerTime, MuteAndFullVolumeAreStoredAndEverythingAgrees) {
     EXPECT_EQ(c.volumeControll.value, 0);
 }
 
+// Scrobbling counts only listening time: every jump of the position is told, with where it went.
+TEST_F(PlayerTime, EachMoveOfThePositionIsToldWithWhereItWent) {
+    std::vector<int32_t> told;
+    player.setSeekListener([&](int32_t frames) { told.push_back(frames); });
+    player.seekTo(44100); // nothing loaded: no move
+    player.play_pause();
+    player.seekTo(6 * 44100);
+    c.slider.value = 2 * 44100;
+    player.setMovieTime();
+    c.sliderM.value = 8 * 44100;
+    player.setMovieTimeM();
+    movie()->now = 5 * 44100;
+    player.prevSong(); // late in the song: it starts again
+    EXPECT_EQ(told, (std::vector<int32_t>{6 * 44100, 2 * 44100, 8 * 44100, 0}));
+}
+
 TEST_F(PlayerTime, GetFieldReadsTheFirstTextItemUpToItsFirstZeroByte) {
     player.play_pause();
     movie()->userData["\xC2\xA9nam"] = "Morning Light";
