@@ -3,7 +3,9 @@
 #include "app/controller/CoverArtViews.h"
 #include "app/controller/DemoSongs.h"
 #include "app/controller/MusicAdder.h"
+#include "app/controller/StatsInFiles.h"
 #include "app/controller/WatchedFolders.h"
+#include "app/songinfo/TagWritingPrefs.h"
 #include "app/store/StorePath.h"
 #include "app/ui/MySlider.h"
 #include "app/ui/MyTableView.h"
@@ -82,6 +84,7 @@ void Controller::awakeFromNib() {
     wireWindowActions();
     wirePlaylistEditing();
     wireSongActions();
+    wireGetInfo();
     wireUpNext();
     wireColumnBrowser();
     wireColumnClicks();
@@ -103,7 +106,13 @@ void Controller::openStore() {
             updateStatusLine();
         },
         this);
-    smartRefresh_->setNext(storeSession_->libraryListener(), storeSession_.get());
+    statsInFiles_ = std::make_unique<StatsInFiles>(
+        [this](const SongObj& song) {
+            return songinfo::loadTagWritingPrefs(defaults_.settings()).ratingsAndPlayCounts &&
+                   writesFileOf(song);
+        },
+        storeSession_->libraryListener(), storeSession_.get());
+    smartRefresh_->setNext(statsInFiles_.get(), statsInFiles_.get());
     player_.setPlayStatsListener(smartRefresh_.get());
     player_.queue().setChangeListener([this] { playQueueChanged(); });
     library_.setListener(&smartRefresh_->listener());

@@ -35,7 +35,7 @@ InfoEdit editFrom(const MaybeValues& shown, const InfoValues& entered, bool seve
     return edit;
 }
 
-tags::TagEdit tagEditOf(const InfoEdit& edit, bool withRating) {
+tags::TagEdit tagEditOf(const InfoEdit& edit) {
     tags::TagEdit tags;
     const auto text = [&edit](InfoField field) { return edit.fields[indexOf(field)]; };
     const auto number = [&edit](InfoField field) -> std::optional<int> {
@@ -58,8 +58,6 @@ tags::TagEdit tagEditOf(const InfoEdit& edit, bool withRating) {
     tags.discCount = number(F::DiscCount);
     if (const auto flag = number(F::Compilation))
         tags.compilation = *flag != 0;
-    if (withRating)
-        tags.rating = number(F::Rating);
     tags.cover = edit.cover;
     return tags;
 }

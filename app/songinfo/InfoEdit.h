@@ -21,7 +21,8 @@ struct InfoEdit {
 // (a compilation box unticked, a rating of none) is its empty value.
 InfoEdit editFrom(const MaybeValues& shown, const InfoValues& entered, bool severalSongs);
 
-// The edit as tags: the rating only with withRating (the opt-in to keep ratings in files).
-tags::TagEdit tagEditOf(const InfoEdit& edit, bool withRating);
+// The edit as tags. The rating is not among them: it goes into files with every other rating
+// change, when the user asks for that (StatsInFiles).
+tags::TagEdit tagEditOf(const InfoEdit& edit);
 
 } // namespace quavera::songinfo

@@ -15,10 +15,10 @@ void SongInfoEditor::keep(SongObj& song, const MaybeValues& fields) {
 }
 
 std::vector<FileProblem> SongInfoEditor::apply(const SongList& songs, const InfoEdit& edit,
-                                               const FileWriting& writing) {
+                                               const WritesFile& writesFile) {
     std::vector<FileProblem> problems;
     std::vector<SongBefore> before;
-    const tags::TagEdit tagEdit = tagEditOf(edit, writing.ratingsAndCounts);
+    const tags::TagEdit tagEdit = tagEditOf(edit);
     for (const SongRef& song : songs) {
         SongBefore was{song, {}, std::nullopt};
         for (std::size_t i = 0; i < kInfoFieldCount; ++i) {
@@ -26,12 +26,9 @@ std::vector<FileProblem> SongInfoEditor::apply(const SongList& songs, const Info
                 was.record.fields[i] = infoValue(song->properties(), fieldAt(i));
         }
         keep(*song, edit.fields);
-        if (writing.writesFile && writing.writesFile(*song) && !tagEdit.touchesNothing()) {
+        if (writesFile && !tagEdit.touchesNothing() && writesFile(*song)) {
             const std::string& path = song->properties().fpath;
             auto fileBefore = tags::snapshotTags(path, tagEdit);
-            if (fileBefore && tagEdit.rating)
-                fileBefore->rating = std::atoi(
-                    was.record.fields[indexOf(InfoField::Rating)].value_or(std::string()).c_str());
             const tags::TagWriteResult written = tags::writeTags(path, tagEdit);
             if (written.ok())
                 was.file = std::move(fileBefore);

@@ -14,10 +14,8 @@
 
 namespace quavera::songinfo {
 
-struct FileWriting {
-    std::function<bool(const SongObj&)> writesFile; // null: no file is written
-    bool ratingsAndCounts = false;                  // the rating goes into the files too
-};
+// Whether a song's file takes the edit too; null: no file does.
+using WritesFile = std::function<bool(const SongObj&)>;
 
 // A file that kept its old bytes, and why.
 struct FileProblem {
@@ -31,7 +29,7 @@ public:
 
     // Returns the files that could not take the edit; their records change all the same.
     std::vector<FileProblem> apply(const SongList& songs, const InfoEdit& edit,
-                                   const FileWriting& writing);
+                                   const WritesFile& writesFile);
     bool canUndo() const { return !last_.empty(); }
     // Puts back what the last edit changed: the records' values, and the tags of the files it
     // wrote as they were before.

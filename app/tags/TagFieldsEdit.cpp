@@ -231,20 +231,4 @@ void applyEdit(const TagEdit& edit, TagLib::ID3v1::Tag& tag) {
         tag.setTrack(static_cast<unsigned>(std::clamp(*edit.trackNumber, 0, 255)));
 }
 
-int ratingFromPopularimeter(int value) {
-    if (value <= 0)
-        return 0;
-    return static_cast<int>(std::lround(std::min(value, 255) * 100.0 / 255.0));
-}
-
-int ratingFromText(const std::string& text) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || value <= 0)
-        return 0;
-    if (value <= 5)
-        return static_cast<int>(value) * 20; // stars
-    return static_cast<int>(std::min(value, 100L));
-}
-
 } // namespace quavera::tags

@@ -24,9 +24,4 @@ void applyEdit(const TagEdit& edit, TagLib::ASF::Tag& tag);
 // The old fixed fields only, so that they do not fill a field the edit emptied with its past.
 void applyEdit(const TagEdit& edit, TagLib::ID3v1::Tag& tag);
 
-// A rating kept as 0..255 (popularimeter) or 0..100, and as 1..5 stars by some programs, on
-// the library's 0..100 scale; 0 when it says nothing.
-int ratingFromPopularimeter(int value);
-int ratingFromText(const std::string& text);
-
 } // namespace quavera::tags

@@ -120,8 +120,8 @@ protected:
                 importer::songPropertiesOf(*importer::readSongDescription(path).song)));
         }
     }
-    static FileWriting writingAll() {
-        return {[](const SongObj&) { return true; }, false};
+    static WritesFile writingAll() {
+        return [](const SongObj&) { return true; };
     }
 
     test::TemporaryFolder folder;
@@ -171,8 +171,9 @@ TEST_F(SongInfoEditing, FilesAreLeftAloneWhenWritingIsOffOrFails) {
     const std::string readOnly = fileBytes(songs[1]->properties().fpath);
     InfoEdit edit;
     edit.fields[indexOf(F::Composer)] = "Someone";
-    const FileWriting onlyTheReadOnlyOne{
-        [&](const SongObj& song) { return &song == songs[1].get(); }, false};
+    const WritesFile onlyTheReadOnlyOne = [&](const SongObj& song) {
+        return &song == songs[1].get();
+    };
 
     const auto problems = editor.apply(songs, edit, onlyTheReadOnlyOne);
     ASSERT_EQ(problems.size(), 1u);

@@ -138,6 +138,23 @@ TEST(TagWrite, WavPackTakesAnApeTagAndKeepsTheSound) {
     expectEditWrittenAndSoundKept(path);
 }
 
+// POPM for ID3v2, RATING and PLAYCOUNT for Vorbis and APE, free-form items for MP4.
+TEST(TagWrite, RatingAndPlayCountComeBackWhenTheFileIsAdded) {
+    TemporaryFolder folder;
+    for (const SongKind kind : {SongKind::Mp3, SongKind::Aac, SongKind::Flac, SongKind::Opus,
+                                SongKind::Aiff, SongKind::TtaId3v2, SongKind::TtaApe}) {
+        const std::string path = test::copySong(kind, folder.path());
+        TagEdit edit;
+        edit.rating = 60;
+        edit.playCount = 7;
+        ASSERT_TRUE(writeTags(path, edit).ok()) << path;
+        const auto song = importer::readSongDescription(path).song;
+        ASSERT_TRUE(song) << path;
+        EXPECT_EQ(song->rating, 60) << path;
+        EXPECT_EQ(song->playCount, 7) << path;
+    }
+}
+
 TEST(TagWrite, RemovingTheCoverLeavesNone) {
     TemporaryFolder folder;
     for (const SongKind kind : {SongKind::Mp3, SongKind::Flac, SongKind::Aac, SongKind::TtaApe}) {
