@@ -46,10 +46,15 @@ protected:
         LibraryXml xml;
         int id = 1;
         for (const SongKind kind : {SongKind::Mp3, SongKind::Flac}) {
-            paths.push_back(copySong(kind, dir.path().toStdString()));
+            paths.push_back(copySong(kind, dir.path().toStdString(), true));
             xml.addTrack(
                 track(id, id == 1 ? "First" : "Second", "Artist", "file://" + paths.back()) +
-                kv("Album", str("Shared Album")) + kv("Genre", str("Rock")));
+                kv("Album", str("Shared Album")) + kv("Genre", str("Rock")) +
+                kv("Kind", str(id == 1 ? "MPEG audio file" : "FLAC audio file")) +
+                kv("Total Time", integer(kSongLengthMs)) + kv("Bit Rate", integer(128)) +
+                kv("Sample Rate", integer(44100)) + kv("Size", integer(24576)) +
+                kv("Play Count", integer(3)) +
+                kv("Date Added", "<date>2024-05-04T10:00:00Z</date>"));
             ++id;
         }
         xml.addPlaylist(masterPlaylist("Library", {1, 2}));
@@ -127,6 +132,15 @@ TEST_F(GetInfo, WithFileWritingOnTheFilesTakeTheEditAndUndoPutsThemBack) {
     controller->menu.undo->trigger();
     for (const std::string& path : paths)
         EXPECT_EQ(fileGenre(path), kGenre) << path;
+}
+
+TEST_F(GetInfo, WithRatingsInFilesAStarRatingReachesTheFile) {
+    defaults->settings().setValue(songinfo::kRatingsInFilesKey, true);
+    launch(true);
+    controller->mainList->selectRow(0, false);
+    const std::string path = songs().front()->properties().fpath;
+    controller->menu.rate[3]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(importer::readSongDescription(path).song->rating, 60, 10000);
 }
 
 TEST_F(GetInfo, TheLibraryPageKeepsTheChoices) {
