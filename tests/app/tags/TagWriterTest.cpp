@@ -136,6 +136,9 @@ TEST(TagWrite, WavPackTakesAnApeTagAndKeepsTheSound) {
     base.trackNumber = test::kTrack;
     ASSERT_TRUE(writeTags(path, base).ok());
     expectEditWrittenAndSoundKept(path);
+    const auto cover = coverart::embeddedCover(path);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->bytes, test::coverPngBytes());
 }
 
 // POPM for ID3v2, RATING and PLAYCOUNT for Vorbis and APE, free-form items for MP4.
