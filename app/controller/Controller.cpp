@@ -5,7 +5,9 @@
 #include "app/controller/DemoSongs.h"
 #include "app/controller/LyricsView.h"
 #include "app/controller/MusicAdder.h"
+#include "app/controller/StatsInFiles.h"
 #include "app/controller/WatchedFolders.h"
+#include "app/songinfo/TagWritingPrefs.h"
 #include "app/store/StorePath.h"
 #include "app/ui/AlbumGridModel.h"
 #include "app/ui/MySlider.h"
@@ -88,6 +90,7 @@ void Controller::awakeFromNib() {
     wireWindowActions();
     wirePlaylistEditing();
     wireSongActions();
+    wireGetInfo();
     wireUpNext();
     wireColumnBrowser();
     wireAlbumGrid();
@@ -110,7 +113,13 @@ void Controller::openStore() {
             updateStatusLine();
         },
         this);
-    smartRefresh_->setNext(storeSession_->libraryListener(), storeSession_.get());
+    statsInFiles_ = std::make_unique<StatsInFiles>(
+        [this](const SongObj& song) {
+            return songinfo::loadTagWritingPrefs(defaults_.settings()).ratingsAndPlayCounts &&
+                   writesFileOf(song);
+        },
+        storeSession_->libraryListener(), storeSession_.get());
+    smartRefresh_->setNext(statsInFiles_.get(), statsInFiles_.get());
     player_.setPlayStatsListener(smartRefresh_.get());
     player_.queue().setChangeListener([this] { playQueueChanged(); });
     library_.setListener(&smartRefresh_->listener());

@@ -26,6 +26,7 @@
 #include "app/playback/media/MountWatcher.h"
 #include "app/playback/media/RemovableMedia.h"
 #include "app/smart/SmartRules.h"
+#include "app/songinfo/SongInfoEditor.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/TableColumn.h"
 #include "app/ui/TableDataSource.h"
@@ -46,6 +47,8 @@ namespace quavera {
 class AlbumCovers;
 class AlbumGridModel;
 class AlbumGridView;
+class StatsInFiles;
+
 class ColumnBrowserView;
 class CoverArtViews;
 class LyricsView;
@@ -160,6 +163,11 @@ public:
     std::unique_ptr<QMenu> sourceMenu(QPoint at);
     std::unique_ptr<QMenu> headerMenu();
     void showInFiles(QObject* sender);
+    // Get Info on the selected songs, or on the songs given (GetInfoActions.cpp).
+    void getInfo(QObject* sender);
+    void showInfo(const SongList& songs);
+    // Undoes the last Get Info edit, in the records and in the files it wrote.
+    void undoEdit(QObject* sender);
 
     // Player.
     void playSelected(QObject* sender);
@@ -251,6 +259,10 @@ private:
     void showNewPlaylist(int row);
     void reloadKeepingPlace(int row);
     void wireSongActions();
+    void wireGetInfo();
+    void applyInfoEdit(const SongList& songs, const songinfo::InfoEdit& edit);
+    void editApplied(const std::vector<songinfo::FileProblem>& problems);
+    bool writesFileOf(const SongObj& song);
     // Up Next (UpNextActions.cpp).
     void wireUpNext();
     SongList selectedSongsInTableOrder() const;
@@ -348,6 +360,8 @@ private:
 
     // The library's three lists (_fullArray, _playLists, _records) and their operations.
     Library library_;
+    // Get Info's edits of library_'s songs, with the last one kept for undo.
+    songinfo::SongInfoEditor songInfoEditor_{library_};
 
     // Start-up state.
     std::uint8_t smallLevel_ = 0;
@@ -394,6 +408,8 @@ private:
     std::unique_ptr<MountWatcher> mountWatcher_;
     // Shared with a load still running on its thread, which reads through it.
     std::shared_ptr<StoreSession> storeSession_;
+    // Between the library and the store: ratings and play counts into the files, when asked.
+    std::unique_ptr<StatsInFiles> statsInFiles_;
     // Between the library and the store: smart playlists follow each change on its way.
     std::unique_ptr<SmartRefresh> smartRefresh_;
     // After the store session: it sends from the store, so it ends first.

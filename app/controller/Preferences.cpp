@@ -1,6 +1,7 @@
 // The controller's preference actions.
 #include "app/controller/Controller.h"
 #include "app/playback/SoundPreferences.h"
+#include "app/ui/LibraryPage.h"
 #include "platform/core/Defaults.h"
 #include "platform/core/Dialogs.h"
 #include "platform/widgets/Tag.h"
@@ -39,6 +40,8 @@ void Controller::writePrefs(QObject* sender) {
     defaults_.setObjectForKey(libPath->text(), QString::fromLatin1(QuaveraLibraryPathKey));
     const bool folderChanged = storeMusicFolder();
     storeLoudnessSettings();
+    songinfo::saveTagWritingPrefs(defaults_.settings(), libraryPage->chosen());
+    defaults_.keep();
     if (scrobblingPrefs_)
         scrobblingPrefs_->keep();
     prefsWindow->close();

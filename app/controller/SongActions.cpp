@@ -132,6 +132,7 @@ std::unique_ptr<QMenu> Controller::songMenu(QPoint at) {
     songMenu->addMenu(menu.ratingMenu);
     connect(songMenu->addAction(QStringLiteral("Show in Files")), &QAction::triggered, this,
             [this] { showInFiles(mainList); });
+    songMenu->addAction(menu.getInfo);
     songMenu->addSeparator();
     connect(songMenu->addAction(tr("Remove")), &QAction::triggered, this,
             [this] { removeSelectedSongs(); });

@@ -34,6 +34,15 @@ store::ChangeRecorder* StoreSession::recorder() {
     return libraryKey_.empty() ? nullptr : recorder_.get();
 }
 
+bool StoreSession::isAddedHere(const SongObj& song) {
+    if (libraryKey_ == store::ownLibraryKey)
+        return true;
+    if (!store_)
+        return false;
+    flush(); // a song added a moment ago is in the store
+    return store_->isImportedSong(libraryKey_, song.properties().history.persistentID);
+}
+
 store::ScanStamps StoreSession::scanStamps() {
     if (!store_ || libraryKey_.empty())
         return {};

@@ -45,6 +45,9 @@ public:
     // store. It keeps nothing while no library has been read.
     LibraryListener* libraryListener() { return recorder_.get(); }
     const std::string& libraryKey() const { return libraryKey_; }
+    // Whether the song was added in Quavera: every song of Quavera's own library, and the songs
+    // added beside an iTunes library's own. False with no store.
+    bool isAddedHere(const SongObj& song);
     // What the last scan of the watched folders saw in the library shown; empty with no store.
     store::ScanStamps scanStamps();
     // The files of the songs the user removed from the library shown; empty with no store.

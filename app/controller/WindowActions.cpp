@@ -2,6 +2,7 @@
 #include "app/controller/Controller.h"
 #include "app/playback/SoundPreferences.h"
 #include "app/ui/FontManager.h"
+#include "app/ui/LibraryPage.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
 #include "app/ui/SongTableCommands.h"
@@ -72,6 +73,7 @@ void Controller::setTexture(QObject*) {
 void Controller::showPrefs(QObject*) {
     // Fields left unconfirmed last time show what is stored again.
     showLoudnessSettings(loadLoudnessSettings(defaults_.settings()));
+    libraryPage->showPrefs(songinfo::loadTagWritingPrefs(defaults_.settings()));
     centreOnScreen(prefsWindow);
     bringToFront(prefsWindow);
 }

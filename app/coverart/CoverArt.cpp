@@ -11,13 +11,16 @@
 #include <fstream>
 #include <iterator>
 #include <taglib/aifffile.h>
+#include <taglib/apefile.h>
 #include <taglib/attachedpictureframe.h>
 #include <taglib/flacfile.h>
 #include <taglib/mp4file.h>
+#include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
+#include <taglib/wavpackfile.h>
 
 namespace quavera::coverart {
 
@@ -113,6 +116,13 @@ std::optional<CoverImage> fromTagLibFile(TagLib::File* file) {
         return fromId3v2(wav->ID3v2Tag());
     if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*>(file))
         return fromId3v2(aiff->tag());
+    // APEv2, as for TTA.
+    if (auto* wavPack = dynamic_cast<TagLib::WavPack::File*>(file))
+        return fromApe(wavPack->APETag());
+    if (auto* ape = dynamic_cast<TagLib::APE::File*>(file))
+        return fromApe(ape->APETag());
+    if (auto* mpc = dynamic_cast<TagLib::MPC::File*>(file))
+        return fromApe(mpc->APETag());
     return std::nullopt;
 }
 

@@ -46,6 +46,9 @@ SongProperties songPropertiesOf(const SongDescription& description) {
         p.setValue("BPM", Number(description.bpm));
     if (description.compilation)
         p.setValue("Compilation", Number(1));
+    // Kept in the file by another computer's Quavera.
+    p.rating = Number(description.rating);
+    p.history.playCount = description.playCount;
     p.textsChanged();
     return p;
 }

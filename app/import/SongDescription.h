@@ -41,6 +41,10 @@ struct SongDescription {
     std::string iTunNORM;
     std::string r128TrackGain; // Opus: Q7.8 dB relative to the output gain
     std::string r128AlbumGain;
+
+    // What another computer kept in the file when asked to: 0..100, and plays.
+    int rating = 0;
+    int64_t playCount = 0;
 };
 
 } // namespace quavera::importer

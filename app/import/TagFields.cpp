@@ -56,6 +56,19 @@ int leadingNumber(const std::string& value) {
     return n > 0 && n < 100000 ? static_cast<int>(n) : 0;
 }
 
+int ratingFromText(const std::string& value) {
+    const int n = leadingNumber(value);
+    if (n <= 5)
+        return n * 20; // stars
+    return std::min(n, 100);
+}
+
+int ratingFromPopularimeter(int value) {
+    if (value <= 0)
+        return 0;
+    return (std::min(value, 255) * 100 + 127) / 255;
+}
+
 bool isSetFlag(const std::string& value) {
     std::string lower = value;
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -83,6 +96,8 @@ void describePropertyTags(const TagLookup& text, SongDescription& song) {
     // ID3v2's iTunes frame TCMP has no property name in TagLib.
     song.compilation = isSetFlag(firstOf(text, {"COMPILATION", "TCMP"}));
     describeLoudness(text, song);
+    song.rating = ratingFromText(text("RATING"));
+    song.playCount = leadingNumber(text("PLAYCOUNT"));
     // MP4 keeps it in a free-form item, ID3v2 in a comment described "iTunNORM".
     song.iTunNORM = firstOf(text, {"ITUNNORM", "COMMENT:ITUNNORM"});
 }

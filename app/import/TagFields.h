@@ -27,6 +27,12 @@ std::string trimmedField(std::string text);
 // "3/12", "2021-05-04", " 7": the leading number; 0 for none.
 int leadingNumber(const std::string& value);
 
+// A rating kept as 0..100, or as 1..5 stars by some programs, on the library's 0..100 scale; 0
+// when it says nothing.
+int ratingFromText(const std::string& value);
+// A popularimeter's 0..255 on the same scale.
+int ratingFromPopularimeter(int value);
+
 // "1", "true", "yes" (any case), as taggers write a flag.
 bool isSetFlag(const std::string& value);
 

@@ -15,13 +15,16 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <taglib/aifffile.h>
 #include <taglib/aiffproperties.h>
 #include <taglib/asffile.h>
 #include <taglib/audioproperties.h>
 #include <taglib/mp4file.h>
 #include <taglib/mp4properties.h>
 #include <taglib/mpegfile.h>
+#include <taglib/popularimeterframe.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/wavfile.h>
 #include <taglib/wavproperties.h>
 
 namespace quavera::importer {
@@ -64,7 +67,36 @@ void describeMp4FreeForm(const TagLib::MP4::File& file, SongDescription& song) {
             if (name == field && into->empty() && !values.isEmpty())
                 *into = values.front().to8Bit(true);
         }
+        if (values.isEmpty())
+            continue;
+        if (name == "RATING")
+            song.rating = ratingFromText(values.front().to8Bit(true));
+        else if (name == "PLAYCOUNT")
+            song.playCount = leadingNumber(values.front().to8Bit(true));
     }
+}
+
+// The popularimeter this player writes; another program's rates on a scale of its own.
+void describeOwnPopularimeter(const TagLib::ID3v2::Tag* tag, SongDescription& song) {
+    if (!tag)
+        return;
+    for (const auto* frame : tag->frameList("POPM")) {
+        const auto* popm = dynamic_cast<const TagLib::ID3v2::PopularimeterFrame*>(frame);
+        if (popm && popm->email() == TagLib::String("quavera")) {
+            song.rating = ratingFromPopularimeter(popm->rating());
+            song.playCount = popm->counter();
+        }
+    }
+}
+
+const TagLib::ID3v2::Tag* id3v2TagOf(TagLib::File* file) {
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file))
+        return mpeg->hasID3v2Tag() ? mpeg->ID3v2Tag() : nullptr;
+    if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file))
+        return wav->hasID3v2Tag() ? wav->ID3v2Tag() : nullptr;
+    if (auto* aiff = dynamic_cast<TagLib::RIFF::AIFF::File*>(file))
+        return aiff->hasID3v2Tag() ? aiff->tag() : nullptr;
+    return nullptr;
 }
 
 // FFmpeg writes the year of a WMA file as a "date" attribute, which TagLib passes by.
@@ -155,6 +187,7 @@ bool describeWithTagLib(const TagLibFile& opened, AudioFileKind kind, SongDescri
         describeAsfExtras(*asf, song);
     if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(opened.file.get()))
         fillMpegTagGaps(*mpeg, song);
+    describeOwnPopularimeter(id3v2TagOf(opened.file.get()), song);
     const TagLib::AudioProperties* properties = opened.file->audioProperties();
     if (!properties || properties->sampleRate() <= 0)
         return false; // a codec it does not know (MP4 holding FLAC), or no sound stream
@@ -182,6 +215,7 @@ bool describeTta(const std::string& path, SongDescription& song) {
     if (!file)
         return false;
     describeTags(file->properties(), song);
+    describeOwnPopularimeter(file->id3v2Tag(), song);
     const ttaenc::tta_hdr& hdr = file->stream().hdr;
     song.lengthMs = static_cast<int64_t>(file->samplesPresent() * 1000 / hdr.SampleRate);
     song.sampleRate = static_cast<int>(hdr.SampleRate);

@@ -372,6 +372,11 @@ void Library::setSongValue(const PropertyValue& value, std::string_view identifi
     tell([&](LibraryListener& listener) { listener.songValueEdited(song, identifier); });
 }
 
+void Library::editSong(SongObj& song, std::string_view key, const PropertyValue& value) {
+    song.properties().setValue(key, value);
+    tell([&](LibraryListener& listener) { listener.songValueEdited(song, key); });
+}
+
 void Library::setPlayListValue(const PropertyValue& value, std::string_view identifier, int row) {
     if (identifier == key::pname) {
         renamePlaylist(row, textOf(value));

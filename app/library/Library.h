@@ -165,6 +165,8 @@ public:
 
     // A cell edit: stores value under identifier in the record at row.
     void setSongValue(const PropertyValue& value, std::string_view identifier, int row);
+    // An edit of any song of the library (Get Info), kept like a cell edit.
+    void editSong(SongObj& song, std::string_view key, const PropertyValue& value);
     // "pname" renames the playlist, as renamePlaylist does.
     void setPlayListValue(const PropertyValue& value, std::string_view identifier, int row);
 

@@ -56,6 +56,8 @@ const std::vector<ColumnField>& columnFields() {
 constexpr std::string_view kPlayCount = "Play Count";
 constexpr std::string_view kPlayDate = "Play Date UTC";
 constexpr std::string_view kDateAdded = "Date Added";
+// A trait that smart playlists and the browser read; an edit of it is kept like a column's.
+constexpr std::string_view kCompilation = "Compilation";
 
 PropertyValue dateValue(const std::optional<std::int64_t>& date) {
     return date ? PropertyValue(Number(*date)) : PropertyValue();
@@ -141,6 +143,8 @@ PropertyValue SongProperties::value(std::string_view k) const {
         return dateValue(history.lastPlayed);
     if (k == kDateAdded)
         return dateValue(history.dateAdded);
+    if (k == kCompilation)
+        return Number(traits.compilation ? 1 : 0);
     // An empty text or a zero is how a typed field holds a key the file did not give.
     if (const ColumnField* field = columnField(k)) {
         if (field->text)
@@ -194,6 +198,10 @@ void SongProperties::setValue(std::string_view k, const PropertyValue& v) {
     }
     if (k == kPlayDate || k == kDateAdded) {
         (k == kPlayDate ? history.lastPlayed : history.dateAdded) = dateOf(v);
+        return;
+    }
+    if (k == kCompilation) {
+        traits.compilation = numberOf(v).real() != 0;
         return;
     }
     if (const ColumnField* field = columnField(k)) {

@@ -174,6 +174,13 @@ void LibraryStore::hideSong(std::string_view libraryKey, std::uint64_t song) {
     t.commit();
 }
 
+bool LibraryStore::isImportedSong(std::string_view libraryKey, std::uint64_t song) {
+    std::lock_guard lock(mutex_);
+    Statement s(*db_, "SELECT 1 FROM imported_songs WHERE library_id = ? AND song = ?");
+    s.bind(1, libraryId(libraryKey)).bind(2, sqlId(song));
+    return s.step();
+}
+
 void LibraryStore::addImportedSong(std::string_view libraryKey, const SongProperties& song) {
     std::lock_guard lock(mutex_);
     Transaction t(*db_);

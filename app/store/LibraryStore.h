@@ -65,6 +65,8 @@ public:
     // A song the library file does not hold; it needs its persistent ID (newPersistentID). Its
     // file is no longer one the user removed.
     void addImportedSong(std::string_view libraryKey, const SongProperties& song);
+    // Whether the song was added in Quavera rather than read from the library file.
+    bool isImportedSong(std::string_view libraryKey, std::uint64_t song);
     // A playlist made in Quavera, empty, at the end of the list.
     void addPlaylist(std::string_view libraryKey, std::uint64_t playlist, std::string_view name);
     void renamePlaylist(std::string_view libraryKey, std::uint64_t playlist, std::string_view name);

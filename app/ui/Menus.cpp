@@ -46,7 +46,12 @@ void buildMenus(Outlets& o) {
     m.quit = item(file, QStringLiteral("Quit"), QKeySequence::Quit);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    m.undo = item(edit, QCoreApplication::translate("Menus", "Undo"), QKeySequence::Undo);
+    m.undo->setEnabled(false);
+    edit->addSeparator();
     m.deleteSelection = item(edit, QStringLiteral("Delete"));
+    m.getInfo = item(edit, QCoreApplication::translate("Menus", "Get Info"),
+                     QKeySequence(QStringLiteral("Ctrl+I")));
     m.ratingMenu = edit->addMenu(QStringLiteral("Rating"));
     m.rate[0] = item(m.ratingMenu, QStringLiteral("None"), QKeySequence(QStringLiteral("Ctrl+0")));
     for (int stars = 1; stars <= 5; ++stars)

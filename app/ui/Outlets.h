@@ -41,6 +41,8 @@ struct MenuActions {
     QAction* newPlaylist = nullptr;
     QAction* newSmartPlaylist = nullptr;
     QAction* deleteSelection = nullptr;
+    QAction* undo = nullptr;    // the last Get Info edit
+    QAction* getInfo = nullptr; // of the selected songs
     QAction* playPause = nullptr;
     QAction* nextSong = nullptr;
     QAction* prevSong = nullptr;
@@ -77,6 +79,7 @@ struct Outlets {
     QWidget* smallWindow = nullptr;
     QWidget* prefsWindow = nullptr;
     class ScrobblingPage* scrobblingPage = nullptr; // a page of the preferences
+    class LibraryPage* libraryPage = nullptr;       // a page of the preferences
     QWidget* equalizer = nullptr;
     QWidget* visWnd = nullptr;  // the visualizer window
     QWidget* visView = nullptr; // its content view, where a visualizer is shown

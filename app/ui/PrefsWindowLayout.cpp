@@ -1,4 +1,5 @@
 #include "app/ui/InterfaceParts.h"
+#include "app/ui/LibraryPage.h"
 #include "app/ui/MyTableView.h"
 #include "app/ui/Outlets.h"
 #include "app/ui/ScrobblingPage.h"
@@ -121,6 +122,8 @@ void buildPrefsWindow(Outlets& o) {
     pages->addTab(general, QCoreApplication::translate("Preferences", "General"));
     o.scrobblingPage = new ScrobblingPage;
     pages->addTab(o.scrobblingPage, QCoreApplication::translate("Preferences", "Scrobbling"));
+    o.libraryPage = new LibraryPage;
+    pages->addTab(o.libraryPage, QCoreApplication::translate("Preferences", "Library"));
     windowLayout->addWidget(pages, 1);
 
     auto* libraryBox = new QGroupBox(QStringLiteral("Library"));
