@@ -486,23 +486,11 @@ protected:
         return song;
     }
     // The songs as a crossfade of `fade` frames should make them: each song's last frames
-    // under the next one's first on equal-power curves, everything else as decoded.
+    // under the next one's first, everything else as decoded.
     static Samples crossfaded(const std::vector<std::string>& files, int64_t fade) {
         Samples all = decodeAll(files.front());
-        for (size_t i = 1; i < files.size(); ++i) {
-            const Samples next = decodeAll(files[i]);
-            const int channels = all.format.channels;
-            const size_t start = all.data.size() - size_t(fade * channels);
-            for (int64_t k = 0; k < fade; ++k) {
-                const double at = (double(k) + 0.5) / double(fade) * M_PI / 2.0;
-                for (int c = 0; c < channels; ++c) {
-                    float& mixed = all.data[start + size_t(k * channels + c)];
-                    mixed = float(mixed * std::cos(at) +
-                                  next.data[size_t(k * channels + c)] * std::sin(at));
-                }
-            }
-            all.data.insert(all.data.end(), next.data.begin() + fade * channels, next.data.end());
-        }
+        for (size_t i = 1; i < files.size(); ++i)
+            all = test::crossfaded(all, decodeAll(files[i]), fade);
         return all;
     }
     // Plays the list out buffer by buffer, the tick in between as the timer would; the
