@@ -72,6 +72,7 @@ void Controller::setTexture(QObject*) {
 void Controller::showPrefs(QObject*) {
     // Fields left unconfirmed last time show what is stored again.
     showLoudnessSettings(loadLoudnessSettings(defaults_.settings()));
+    showCrossfadeSettings(loadCrossfadeSettings(defaults_.settings()));
     centreOnScreen(prefsWindow);
     bringToFront(prefsWindow);
 }
