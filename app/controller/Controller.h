@@ -89,6 +89,7 @@ public:
     bool songNotificationsEnabled() const;
     // The loudness fields of the preferences window show `loudness`.
     void showLoudnessSettings(const LoudnessSettings& loudness);
+    void showCrossfadeSettings(const CrossfadeSettings& crossfade);
 
     // Files handed to Quavera from outside (its command line, another start, the desktop's
     // "Open With", MPRIS OpenUri): the readable ones join the library (once: a file it holds
@@ -321,6 +322,7 @@ private:
     void loadDemoLibrary(const QString& file);
     // What the loudness fields show: stored, and given to the player at once.
     void storeLoudnessSettings();
+    void storeCrossfadeSettings();
     void saveViewState();
     void restoreViewState();
     // Shows the columns the layout names and hides the others that may be hidden.

@@ -1,10 +1,14 @@
 #include "app/controller/DesktopIntegration.h"
 
 #include "app/controller/Controller.h"
+#include "app/controller/MusicAdder.h"
+#include "app/ui/MyTableView.h"
 #include "app/ui/MyWindow.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace quavera {
 
@@ -33,7 +37,11 @@ PlaybackState ControllerMediaControls::playbackState() const {
 std::optional<SongInfo> ControllerMediaControls::currentSong() const {
     if (!c_.player().song())
         return std::nullopt;
-    const SongProperties& p = c_.player().song()->properties();
+    return infoOf(*c_.player().song());
+}
+
+SongInfo ControllerMediaControls::infoOf(const SongObj& record) const {
+    const SongProperties& p = record.properties();
     SongInfo song;
     song.name = QString::fromStdString(p.name);
     song.artist = QString::fromStdString(p.artist);
@@ -117,6 +125,41 @@ QString ControllerMediaControls::coverFileOf(const QString& songPath) const {
 
 void ControllerMediaControls::openFiles(const QStringList& paths) {
     c_.openFiles(paths);
+}
+
+std::vector<SongInfo> ControllerMediaControls::trackList() const {
+    std::vector<SongInfo> list;
+    if (c_.player().song())
+        list.push_back(infoOf(*c_.player().song()));
+    for (const SongRef& queued : c_.player().queue().upNext())
+        list.push_back(infoOf(*queued));
+    return list;
+}
+
+bool ControllerMediaControls::queueFile(const QString& path, int position, bool play) {
+    const SongList songs = c_.musicAdder().open({path});
+    if (songs.empty())
+        return false;
+    // A song new to the library may have made it a playlist of its own.
+    c_.sourceList->reloadData();
+    c_.mainList->reloadData();
+    PlayQueue& queue = c_.player().queue();
+    const int end = int(queue.upNext().size());
+    queue.playLater(songs);
+    std::vector<int> added(songs.size());
+    std::iota(added.begin(), added.end(), end);
+    queue.move(std::move(added), std::clamp(position, 0, end));
+    if (play)
+        c_.player().playQueuedAt(position);
+    return true;
+}
+
+void ControllerMediaControls::removeQueued(int position) {
+    c_.player().queue().remove({position});
+}
+
+void ControllerMediaControls::playQueued(int position) {
+    c_.player().playQueuedAt(position);
 }
 
 bool ControllerMediaControls::hasFocus() const {

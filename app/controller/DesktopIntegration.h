@@ -7,6 +7,7 @@
 #include "app/desktop/MediaPlayerControls.h"
 #include "app/desktop/Mpris.h"
 #include "app/desktop/SongNotifier.h"
+#include "app/library/SongObj.h"
 
 namespace quavera {
 
@@ -35,6 +36,10 @@ public:
     void setShuffle(bool on) override;
     void setRepeat(bool on) override;
     void openFiles(const QStringList& paths) override;
+    std::vector<SongInfo> trackList() const override;
+    bool queueFile(const QString& path, int position, bool play) override;
+    void removeQueued(int position) override;
+    void playQueued(int position) override;
     bool hasFocus() const override;
     void raise() override;
     void quit() override;
@@ -43,6 +48,7 @@ private:
     // The cached cover of the song last asked about, so that looking at the same song again
     // and again asks the cache once.
     QString coverFileOf(const QString& songPath) const;
+    SongInfo infoOf(const SongObj& song) const;
 
     Controller& c_;
     mutable coverart::CoverCache covers_{coverart::CoverCache::defaultDirectory()};

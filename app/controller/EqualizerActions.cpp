@@ -74,6 +74,9 @@ void Controller::applySoundPreferences() {
     const LoudnessSettings loudness = loadLoudnessSettings(settings);
     player_.setLoudnessSettings(loudness);
     showLoudnessSettings(loudness);
+    const CrossfadeSettings crossfade = loadCrossfadeSettings(settings);
+    player_.setCrossfadeSettings(crossfade);
+    showCrossfadeSettings(crossfade);
     const EqualizerSettings equalizer = loadEqualizerSettings(settings);
     for (const EqualizerPreset& preset : loadUserEqualizerPresets(settings))
         eCombo->addItem(QString::fromStdString(preset.name));

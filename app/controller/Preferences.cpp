@@ -6,9 +6,11 @@
 #include "platform/core/Dialogs.h"
 #include "platform/widgets/Tag.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QWidget>
 
 namespace quavera {
@@ -40,6 +42,7 @@ void Controller::writePrefs(QObject* sender) {
     defaults_.setObjectForKey(libPath->text(), QString::fromLatin1(QuaveraLibraryPathKey));
     const bool folderChanged = storeMusicFolder();
     storeLoudnessSettings();
+    storeCrossfadeSettings();
     songinfo::saveTagWritingPrefs(defaults_.settings(), libraryPage->chosen());
     defaults_.keep();
     if (scrobblingPrefs_)
@@ -100,6 +103,27 @@ void Controller::storeLoudnessSettings() {
     saveLoudnessSettings(settings, loudness);
     defaults_.keep();
     player_.setLoudnessSettings(loudness);
+}
+
+void Controller::showCrossfadeSettings(const CrossfadeSettings& crossfade) {
+    crossfadeOn->setChecked(crossfade.seconds > 0);
+    crossfadeSeconds->setEnabled(crossfade.seconds > 0);
+    crossfadeKeepsAlbums->setEnabled(crossfade.seconds > 0);
+    // Off shows a length worth trying when it is switched on.
+    crossfadeSeconds->setValue(crossfade.seconds > 0 ? crossfade.seconds : 5);
+    crossfadeKeepsAlbums->setChecked(crossfade.keepAlbumsWhole);
+    fadeOnSkip->setChecked(crossfade.fadeOnSkip);
+}
+
+void Controller::storeCrossfadeSettings() {
+    CrossfadeSettings crossfade;
+    crossfade.seconds = crossfadeOn->isChecked() ? crossfadeSeconds->value() : 0;
+    crossfade.keepAlbumsWhole = crossfadeKeepsAlbums->isChecked();
+    crossfade.fadeOnSkip = fadeOnSkip->isChecked();
+    QSettings& settings = defaults_.settings();
+    saveCrossfadeSettings(settings, crossfade);
+    defaults_.keep();
+    player_.setCrossfadeSettings(crossfade);
 }
 
 void Controller::resetLibraryPath(QObject*) {

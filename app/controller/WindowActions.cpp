@@ -74,6 +74,7 @@ void Controller::showPrefs(QObject*) {
     // Fields left unconfirmed last time show what is stored again.
     showLoudnessSettings(loadLoudnessSettings(defaults_.settings()));
     libraryPage->showPrefs(songinfo::loadTagWritingPrefs(defaults_.settings()));
+    showCrossfadeSettings(loadCrossfadeSettings(defaults_.settings()));
     centreOnScreen(prefsWindow);
     bringToFront(prefsWindow);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quavera {
 
@@ -54,6 +55,15 @@ public:
     virtual void setRepeat(bool on) = 0;
     // Plays these local files, as the command line and "Open With" hand them over.
     virtual void openFiles(const QStringList& paths) = 0;
+    // The track list: the song loaded (when there is one), then Up Next in its order.
+    virtual std::vector<SongInfo> trackList() const = 0;
+    // Lines up the song of a local file (the library's song for it, else the file added as
+    // openFiles adds it) before row `position` of Up Next; `play` starts it at once. False
+    // when the file is no song that can be added.
+    virtual bool queueFile(const QString& path, int position, bool play) = 0;
+    // The song at `position` of Up Next: taken out, or played now.
+    virtual void removeQueued(int position) = 0;
+    virtual void playQueued(int position) = 0;
     // Whether one of the application's windows has the keyboard focus.
     virtual bool hasFocus() const = 0;
     // Brings the window in use (main window or mini player) to the front.

@@ -3,6 +3,7 @@
 #include "app/desktop/MprisPlayer.h"
 #include "app/desktop/MprisProperties.h"
 #include "app/desktop/MprisRoot.h"
+#include "app/desktop/MprisTrackList.h"
 #include "app/desktop/SessionBus.h"
 
 #include <QDBusConnectionInterface>
@@ -10,6 +11,7 @@
 #include <QLoggingCategory>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 
 namespace quavera {
 
@@ -25,6 +27,7 @@ Mpris::Mpris(MediaPlayerControls& player, QObject* parent)
     : QObject(parent), player_(player), connection_(QStringLiteral("quavera-unconnected")) {
     new MprisRoot(this, player_);
     playerAdaptor_ = new MprisPlayer(this, player_);
+    trackListAdaptor_ = new MprisTrackList(this, player_);
     connect(&watch_, &QTimer::timeout, this, &Mpris::checkForChanges);
     // A seek asked for here is announced at once; the next look starts from it.
     connect(playerAdaptor_, &MprisPlayer::Seeked, this, [this](qlonglong position) {
@@ -78,6 +81,7 @@ bool Mpris::start(const QDBusConnection& connection) {
     registered_ = true;
     last_ = mpris::signalledProperties(player_);
     lastPosition_ = mpris::position(player_);
+    lastTracks_ = mpris::trackIds(player_);
     sinceLastLook_.start();
     watch_.start(kLookIntervalMs);
     return true;
@@ -93,6 +97,33 @@ void Mpris::checkForChanges() {
     if (!changed.isEmpty())
         announce(changed);
     noticeJump(sameSong);
+    announceTrackList();
+}
+
+void Mpris::announceTrackList() {
+    const QList<QDBusObjectPath> now = mpris::trackIds(player_);
+    const mpris::TrackListChange change = mpris::trackListChange(lastTracks_, now);
+    const QList<QDBusObjectPath> before = std::exchange(lastTracks_, now);
+    using Kind = mpris::TrackListChange::Kind;
+    switch (change.kind) {
+    case Kind::None:
+        return;
+    case Kind::Added: {
+        const std::vector<SongInfo> list = player_.trackList();
+        const QDBusObjectPath after = change.index == 0
+                                          ? QDBusObjectPath(QString::fromLatin1(mpris::kNoTrack))
+                                          : now[change.index - 1];
+        Q_EMIT trackListAdaptor_->TrackAdded(mpris::songMetadata(list[size_t(change.index)]),
+                                             after);
+        return;
+    }
+    case Kind::Removed:
+        Q_EMIT trackListAdaptor_->TrackRemoved(before[change.index]);
+        return;
+    case Kind::Replaced:
+        Q_EMIT trackListAdaptor_->TrackListReplaced(now, mpris::trackId(player_.currentSong()));
+        return;
+    }
 }
 
 void Mpris::announce(const QVariantMap& changed) {

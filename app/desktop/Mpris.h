@@ -3,6 +3,8 @@
 #include "app/desktop/MediaPlayerControls.h"
 
 #include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QList>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -11,11 +13,12 @@
 namespace quavera {
 
 class MprisPlayer;
+class MprisTrackList;
 
 // The player on the session bus as org.mpris.MediaPlayer2.quavera, the way desktops show
 // it and deliver the media keys. The player has no change signals, so its state is looked
-// at a few times a second and every change is announced (PropertiesChanged, and Seeked when
-// the position jumps).
+// at a few times a second and every change is announced (PropertiesChanged, Seeked when
+// the position jumps, and the track list's own signals).
 class Mpris : public QObject {
     Q_OBJECT
 public:
@@ -38,12 +41,16 @@ private:
     void noticeJump(bool sameSong);
 
     MediaPlayerControls& player_;
+    void announceTrackList();
+
     MprisPlayer* playerAdaptor_ = nullptr;
+    MprisTrackList* trackListAdaptor_ = nullptr;
     QDBusConnection connection_;
     QString serviceName_;
     bool registered_ = false;
     QTimer watch_;
     QVariantMap last_;
+    QList<QDBusObjectPath> lastTracks_;
     qint64 lastPosition_ = 0;
     QElapsedTimer sinceLastLook_;
 };

@@ -1,5 +1,6 @@
 #include "app/desktop/MprisProperties.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
@@ -77,21 +78,53 @@ QDBusObjectPath trackId(const std::optional<SongInfo>& song) {
 
 QVariantMap metadata(const MediaPlayerControls& player) {
     const auto song = player.currentSong();
+    if (!song)
+        return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(song))}};
+    QVariantMap map = songMetadata(*song);
+    map.insert(QStringLiteral("mpris:length"), length(player));
+    return map;
+}
+
+QVariantMap songMetadata(const SongInfo& song) {
     QVariantMap map;
     map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(song)));
-    if (!song)
-        return map;
-    map.insert(QStringLiteral("mpris:length"), length(player));
-    map.insert(QStringLiteral("xesam:title"), song->name);
-    map.insert(QStringLiteral("xesam:artist"), QStringList{song->artist});
-    map.insert(QStringLiteral("xesam:album"), song->album);
-    map.insert(QStringLiteral("xesam:userRating"), std::clamp(song->rating / 100.0, 0.0, 1.0));
+    map.insert(QStringLiteral("mpris:length"),
+               qint64(std::max<std::int64_t>(song.timeMs, 0)) * 1000);
+    map.insert(QStringLiteral("xesam:title"), song.name);
+    map.insert(QStringLiteral("xesam:artist"), QStringList{song.artist});
+    map.insert(QStringLiteral("xesam:album"), song.album);
+    map.insert(QStringLiteral("xesam:userRating"), std::clamp(song.rating / 100.0, 0.0, 1.0));
     map.insert(QStringLiteral("xesam:url"),
-               QUrl::fromLocalFile(song->fpath).toString(QUrl::FullyEncoded));
-    if (!song->artPath.isEmpty())
+               QUrl::fromLocalFile(song.fpath).toString(QUrl::FullyEncoded));
+    if (!song.artPath.isEmpty())
         map.insert(QStringLiteral("mpris:artUrl"),
-                   QUrl::fromLocalFile(song->artPath).toString(QUrl::FullyEncoded));
+                   QUrl::fromLocalFile(song.artPath).toString(QUrl::FullyEncoded));
     return map;
+}
+
+QList<QDBusObjectPath> trackIds(const MediaPlayerControls& player) {
+    QList<QDBusObjectPath> ids;
+    for (const SongInfo& song : player.trackList())
+        ids.append(trackId(song));
+    return ids;
+}
+
+TrackListChange trackListChange(const QList<QDBusObjectPath>& before,
+                                const QList<QDBusObjectPath>& after) {
+    using Kind = TrackListChange::Kind;
+    if (before == after)
+        return {};
+    const QList<QDBusObjectPath>& longer = after.size() > before.size() ? after : before;
+    const QList<QDBusObjectPath>& shorter = after.size() > before.size() ? before : after;
+    if (longer.size() != shorter.size() + 1)
+        return {Kind::Replaced, -1};
+    int at = 0;
+    while (at < shorter.size() && shorter[at] == longer[at])
+        ++at;
+    for (int i = at; i < shorter.size(); ++i)
+        if (shorter[i] != longer[i + 1])
+            return {Kind::Replaced, -1};
+    return {after.size() > before.size() ? Kind::Added : Kind::Removed, at};
 }
 
 std::optional<QString> localFileOfUri(const QString& uri) {
@@ -102,6 +135,18 @@ std::optional<QString> localFileOfUri(const QString& uri) {
     if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty())
         return std::nullopt;
     return url.toLocalFile();
+}
+
+// Only a file that is there to be read as a song; a URI that names anything else (a folder,
+// a device, a pipe, another machine) is refused before the library or a decoder sees it.
+std::optional<QString> readableFileOfUri(const QString& uri) {
+    const std::optional<QString> path = localFileOfUri(uri);
+    if (!path)
+        return std::nullopt;
+    const QFileInfo file(*path);
+    if (!file.isFile() || !file.isReadable())
+        return std::nullopt;
+    return path;
 }
 
 QVariantMap signalledProperties(const MediaPlayerControls& player) {

@@ -24,6 +24,12 @@ public:
     explicit EngineMovie(std::unique_ptr<Movie> movie) : movie_(std::move(movie)) {}
 
     void start() override { movie_->start(); }
+    void startAfter(PlayerMovie& leaving, double fadeSeconds) override {
+        if (auto* engine = dynamic_cast<EngineMovie*>(&leaving))
+            movie_->startOver(*engine->movie_, fadeSeconds);
+        else
+            movie_->start();
+    }
     void stop() override { movie_->stop(); }
     void setVolume(float volume) override { movie_->setVolume(volume); }
     bool isDone() const override { return movie_->isDone(); }
@@ -38,9 +44,9 @@ public:
     }
     std::string tag(const std::string& key) const override { return movie_->metadata(key); }
     void setGain(float factor) override { movie_->setGain(factor); }
-    bool setNextMovie(std::unique_ptr<PlayerMovie> next) override {
+    bool setNextMovie(std::unique_ptr<PlayerMovie> next, double fadeSeconds) override {
         auto* engine = dynamic_cast<EngineMovie*>(next.get());
-        return movie_->setNext(engine ? std::move(engine->movie_) : nullptr);
+        return movie_->setNext(engine ? std::move(engine->movie_) : nullptr, fadeSeconds);
     }
     std::unique_ptr<PlayerMovie> takeNextMovie() override {
         auto next = movie_->takeNext();

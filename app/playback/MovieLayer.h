@@ -13,6 +13,8 @@ class PlayerMovie {
 public:
     virtual ~PlayerMovie() = default;
     virtual void start() = 0;
+    // Starts in place of `leaving`, which stops; with a fade where the movie layer can.
+    virtual void startAfter(PlayerMovie& /*leaving*/, double /*fadeSeconds*/) { start(); }
     virtual void stop() = 0; // keeps the position
     virtual void setVolume(float volume) = 0;
     virtual bool isDone() const = 0;        // IsMovieDone
@@ -33,8 +35,11 @@ public:
     // Gapless playback: `next` (or nothing) takes the place of the movie lined up to play on
     // from this movie's last sample. False, and `next` dropped, when the one lined up before
     // has taken over already. A movie layer that cannot join songs drops it, and the player
-    // starts the next song itself.
-    virtual bool setNextMovie(std::unique_ptr<PlayerMovie> /*next*/) { return true; }
+    // starts the next song itself. With `fadeSeconds` the two crossfade over that time where
+    // the movie layer can, else they join gaplessly.
+    virtual bool setNextMovie(std::unique_ptr<PlayerMovie> /*next*/, double /*fadeSeconds*/) {
+        return true;
+    }
     virtual std::unique_ptr<PlayerMovie> takeNextMovie() { return nullptr; }
     // setGain for the next movie, which stays where it is: lined up, or playing already.
     virtual void setNextGain(float /*factor*/) {}

@@ -15,6 +15,7 @@ public:
     // Nullptr unloads the current movie.
     void setMovie(std::unique_ptr<PlayerMovie> movie) { movie_ = std::move(movie); }
     PlayerMovie* movie() const { return movie_.get(); }
+    std::unique_ptr<PlayerMovie> takeMovie() { return std::move(movie_); }
 
     void start();
     void stop();

@@ -446,11 +446,20 @@ void Player::setLoudnessSettings(const LoudnessSettings& settings) {
         current->setNextGain(float(loudnessFactor(preparedLoudness_, loudness_)));
 }
 
+void Player::setCrossfadeSettings(const CrossfadeSettings& settings) {
+    crossfade_ = settings;
+    if (playing_ || paused_)
+        prepareNext();
+}
+
 bool Player::load(bool remember) {
     countListening(false);
     if (remember)
         rememberHeard();
     heardSong_ = nullptr;
+    // The song that plays is kept until the new one starts, to fade under its start.
+    std::unique_ptr<PlayerMovie> leaving =
+        playing_ && crossfade_.fadeOnSkip ? audioPlayer_.takeMovie() : nullptr;
     if (playing_)
         stop();
     prepared_ = nullptr;
@@ -465,7 +474,11 @@ bool Player::load(bool remember) {
     }
     audioPlayer_.setMovie(std::move(movie));
     audioPlayer_.setVolume(volume_);
-    audioPlayer_.start();
+    if (leaving)
+        audioPlayer_.movie()->startAfter(*leaving, CrossfadeSettings::skipFadeSeconds);
+    else
+        audioPlayer_.start();
+    leaving.reset();
     setPlayImages(images::pausenew);
     for (SliderControl* position : {o_.slider, o_.sliderM}) {
         position->setHidden(false);
@@ -713,14 +726,26 @@ void Player::prepareNext() {
         movies_.opensAlongside(song->properties().fpath))
         next = openSong(song);
     const LoudnessTags tags = next ? loudnessTagsOf(*next) : LoudnessTags{};
+    const double fade = next ? fadeInto(song, *next) : 0.0;
     // The song lined up before may have taken over meanwhile: then it stays, the tick
     // follows it and prepares again from there.
-    if (!current->setNextMovie(std::move(next)))
+    if (!current->setNextMovie(std::move(next), fade))
         return;
     prepared_ = song;
     preparedPlace_ = place;
     preparedFromQueue_ = fromQueue;
     preparedLoudness_ = tags;
+}
+
+double Player::fadeInto(const SongRef& next, const PlayerMovie& nextMovie) const {
+    const auto seconds = [](const PlayerMovie& movie) {
+        return movie.timeScale() > 0 ? double(movie.duration()) / movie.timeScale() : 0.0;
+    };
+    const PlayerMovie* current = audioPlayer_.movie();
+    if (!current || !song_ || !next)
+        return 0.0;
+    return fadeSecondsBetween(crossfade_, song_->properties(), seconds(*current),
+                              next->properties(), seconds(nextMovie));
 }
 
 void Player::followHandOver() {

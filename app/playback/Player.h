@@ -8,6 +8,7 @@
 // through the operations.
 
 #include "app/library/SongObj.h"
+#include "app/playback/Crossfade.h"
 #include "app/playback/MovieView.h"
 #include "app/playback/PlayQueue.h"
 #include "app/playback/PlayStats.h"
@@ -94,6 +95,9 @@ public:
     // Reaches the loaded song at once and the one prepared to follow it, where it is.
     void setLoudnessSettings(const LoudnessSettings& settings);
     const LoudnessSettings& loudnessSettings() const { return loudness_; }
+    // From the next join on; the one lined up now is lined up again.
+    void setCrossfadeSettings(const CrossfadeSettings& settings);
+    const CrossfadeSettings& crossfadeSettings() const { return crossfade_; }
 
     // Time, seeking and volume.
     int32_t movieTime() const;
@@ -205,6 +209,7 @@ private:
     // song of the next shuffled order.
     int32_t upcomingPlace();
     void prepareNext();
+    double fadeInto(const SongRef& next, const PlayerMovie& nextMovie) const;
     void dropPrepared();
     std::unique_ptr<PlayerMovie> openSong(const SongRef& song);
     static LoudnessTags loudnessTagsOf(const PlayerMovie& movie);
@@ -259,6 +264,7 @@ private:
     SongRef heardSong_;   // the song whose listening is being measured
     bool counted_ = true; // the current start has been counted
     LoudnessSettings loudness_;
+    CrossfadeSettings crossfade_;
     Timer timer_;                  // empty when no tick is scheduled
     Timer timeTick_;               // empty until the first song starts
     std::uint8_t isDirection_ = 0; // 0 elapsed, else remaining

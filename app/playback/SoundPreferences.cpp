@@ -10,6 +10,9 @@ namespace {
 const QString kLoudnessMode = QStringLiteral("Sound/ReplayGainMode");
 const QString kLoudnessPreamp = QStringLiteral("Sound/ReplayGainPreampDb");
 const QString kLoudnessFallback = QStringLiteral("Sound/ReplayGainFallbackDb");
+const QString kCrossfadeSeconds = QStringLiteral("Sound/CrossfadeSeconds");
+const QString kCrossfadeKeepsAlbums = QStringLiteral("Sound/CrossfadeKeepsAlbumsWhole");
+const QString kFadeOnSkip = QStringLiteral("Sound/FadeOnSkip");
 const QString kEqualizerOn = QStringLiteral("Equalizer/Enabled");
 const QString kEqualizerPreamp = QStringLiteral("Equalizer/PreampDb");
 const QString kEqualizerBandsKey = QStringLiteral("Equalizer/BandsDb");
@@ -56,6 +59,21 @@ void saveLoudnessSettings(QSettings& settings, const LoudnessSettings& loudness)
     settings.setValue(kLoudnessMode, QString::fromLatin1(mode));
     settings.setValue(kLoudnessPreamp, loudness.preampDb);
     settings.setValue(kLoudnessFallback, loudness.fallbackGainDb);
+}
+
+CrossfadeSettings loadCrossfadeSettings(const QSettings& settings) {
+    CrossfadeSettings crossfade;
+    crossfade.seconds =
+        std::clamp(settings.value(kCrossfadeSeconds, 0).toInt(), 0, CrossfadeSettings::maxSeconds);
+    crossfade.keepAlbumsWhole = settings.value(kCrossfadeKeepsAlbums, true).toBool();
+    crossfade.fadeOnSkip = settings.value(kFadeOnSkip, false).toBool();
+    return crossfade;
+}
+
+void saveCrossfadeSettings(QSettings& settings, const CrossfadeSettings& crossfade) {
+    settings.setValue(kCrossfadeSeconds, crossfade.seconds);
+    settings.setValue(kCrossfadeKeepsAlbums, crossfade.keepAlbumsWhole);
+    settings.setValue(kFadeOnSkip, crossfade.fadeOnSkip);
 }
 
 EqualizerSettings loadEqualizerSettings(const QSettings& settings) {

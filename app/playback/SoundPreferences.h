@@ -1,7 +1,8 @@
 #pragma once
-// The sound preferences kept across runs: loudness levelling and the equalizer,
+// The sound preferences kept across runs: loudness levelling, crossfades and the equalizer,
 // with the user's own equalizer presets.
 
+#include "app/playback/Crossfade.h"
 #include "platform/audio/EqualizerSettings.h"
 #include "platform/audio/Loudness.h"
 
@@ -12,6 +13,9 @@ namespace quavera {
 
 LoudnessSettings loadLoudnessSettings(const QSettings& settings);
 void saveLoudnessSettings(QSettings& settings, const LoudnessSettings& loudness);
+
+CrossfadeSettings loadCrossfadeSettings(const QSettings& settings);
+void saveCrossfadeSettings(QSettings& settings, const CrossfadeSettings& crossfade);
 
 EqualizerSettings loadEqualizerSettings(const QSettings& settings);
 void saveEqualizerSettings(QSettings& settings, const EqualizerSettings& equalizer);

@@ -12,6 +12,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
@@ -158,6 +159,11 @@ struct Outlets {
     QComboBox* loudnessMode = nullptr;
     QDoubleSpinBox* loudnessPreamp = nullptr;
     QDoubleSpinBox* loudnessFallback = nullptr;
+    // Crossfade: on, its length in seconds, gapless within an album, a short fade on a skip.
+    QCheckBox* crossfadeOn = nullptr;
+    QSpinBox* crossfadeSeconds = nullptr;
+    QCheckBox* crossfadeKeepsAlbums = nullptr;
+    QCheckBox* fadeOnSkip = nullptr;
     QWidget* pluginsPane = nullptr; // holds the plug-in list
     MyTableView* plugTable = nullptr;
 

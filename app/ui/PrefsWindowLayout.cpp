@@ -17,10 +17,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <initializer_list>
 
 namespace quavera {
 
@@ -61,21 +60,8 @@ QDoubleSpinBox* decibelBox(const char* name) {
     return box;
 }
 
-// The groups' fields start at one edge, whichever group has the widest label.
-void alignLabelColumns(std::initializer_list<QGridLayout*> grids) {
-    int widest = 0;
-    for (QGridLayout* grid : grids) {
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            if (QLayoutItem* label = grid->itemAtPosition(row, 0))
-                widest = std::max(widest, label->sizeHint().width());
-        }
-    }
-    for (QGridLayout* grid : grids)
-        grid->setColumnMinimumWidth(0, widest);
-}
-
-QGridLayout* buildSoundGroup(Outlets& o, QBoxLayout* into) {
-    auto* sound = new QGroupBox(QStringLiteral("Sound"));
+void buildSoundGroup(Outlets& o, QBoxLayout* into) {
+    auto* sound = new QGroupBox(QCoreApplication::translate("Preferences", "Loudness"));
     auto* grid = new QGridLayout(sound);
     o.loudnessMode = new QComboBox;
     o.loudnessMode->setObjectName(QStringLiteral("loudnessMode"));
@@ -103,7 +89,57 @@ QGridLayout* buildSoundGroup(Outlets& o, QBoxLayout* into) {
     }
     grid->setColumnStretch(2, 1);
     into->addWidget(sound);
-    return grid;
+}
+
+QString prefsText(const char* text) {
+    return QCoreApplication::translate("Preferences", text);
+}
+
+QCheckBox* namedCheckBox(const char* objectName, const char* text) {
+    auto* box = new QCheckBox(prefsText(text));
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setAccessibleName(prefsText(text));
+    return box;
+}
+
+void buildCrossfadeGroup(Outlets& o, QBoxLayout* into) {
+    auto* crossfade = new QGroupBox(prefsText("Crossfade"));
+    auto* grid = new QGridLayout(crossfade);
+    o.crossfadeOn = namedCheckBox("crossfadeOn", "Crossfade songs");
+    o.crossfadeOn->setToolTip(prefsText("Each song fades into the next over its last seconds; "
+                                        "every song is still heard to its end."));
+    o.crossfadeSeconds = new QSpinBox;
+    o.crossfadeSeconds->setObjectName(QStringLiteral("crossfadeSeconds"));
+    o.crossfadeSeconds->setAccessibleName(prefsText("Crossfade length in seconds"));
+    o.crossfadeSeconds->setRange(1, 12);
+    o.crossfadeSeconds->setSuffix(prefsText(" s"));
+    o.crossfadeKeepsAlbums =
+        namedCheckBox("crossfadeKeepsAlbums", "Not between songs of the same album");
+    o.crossfadeKeepsAlbums->setToolTip(
+        prefsText("Songs that follow each other on one album join without a gap or a fade, "
+                  "as the album was made."));
+    o.fadeOnSkip = namedCheckBox("fadeOnSkip", "Fade on manual skip");
+    o.fadeOnSkip->setToolTip(prefsText("A short fade instead of a cut when you go to another "
+                                       "song while one plays."));
+    grid->addWidget(o.crossfadeOn, 0, 0);
+    grid->addWidget(o.crossfadeSeconds, 0, 1);
+    grid->addWidget(o.crossfadeKeepsAlbums, 1, 0, 1, 3);
+    grid->addWidget(o.fadeOnSkip, 2, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    for (QWidget* part :
+         {static_cast<QWidget*>(o.crossfadeSeconds), static_cast<QWidget*>(o.crossfadeKeepsAlbums)})
+        QObject::connect(o.crossfadeOn, &QCheckBox::toggled, part, &QWidget::setEnabled);
+    into->addWidget(crossfade);
+}
+
+QWidget* buildSoundPage(Outlets& o) {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("soundPage"));
+    auto* layout = new QVBoxLayout(page);
+    buildSoundGroup(o, layout);
+    buildCrossfadeGroup(o, layout);
+    layout->addStretch(1);
+    return page;
 }
 
 } // namespace
@@ -120,6 +156,7 @@ void buildPrefsWindow(Outlets& o) {
     auto* general = new QWidget;
     auto* layout = new QVBoxLayout(general);
     pages->addTab(general, QCoreApplication::translate("Preferences", "General"));
+    pages->addTab(buildSoundPage(o), QCoreApplication::translate("Preferences", "Sound"));
     o.scrobblingPage = new ScrobblingPage;
     pages->addTab(o.scrobblingPage, QCoreApplication::translate("Preferences", "Scrobbling"));
     o.libraryPage = new LibraryPage;
@@ -159,7 +196,6 @@ void buildPrefsWindow(Outlets& o) {
         QCoreApplication::translate("Preferences", "The library's own music folder"));
     grid->addWidget(o.libraryFolderNote, 3, 1, 1, 2);
     layout->addWidget(libraryBox);
-    alignLabelColumns({grid, buildSoundGroup(o, layout)});
 
     auto* watchedBox = new QGroupBox(QStringLiteral("Watched music folders"));
     watchedBox->setToolTip(QStringLiteral("Songs added to these folders join the library; songs "

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace quavera {
 namespace {
@@ -54,7 +56,7 @@ Movie::Movie(std::unique_ptr<SoundReader> reader, AudioOutput& output, AudioForm
     : reader_(std::move(reader)), output_(output), format_(format),
       sourceRate_(reader_->sourceFormat().sampleRate), path_(std::move(path)),
       ring_(std::max(format.sampleRate / 2, 4096), format.channels), total_(reader_->totalFrames()),
-      worker_([this] { decodeLoop(); }) {}
+      baseCapacity_(ring_.capacity()), worker_([this] { decodeLoop(); }) {}
 
 Movie::~Movie() {
     bool finished;
@@ -75,6 +77,37 @@ const char* Movie::codecName() const {
 
 void Movie::start() {
     play(false);
+}
+
+void Movie::startOver(Movie& leaving, double fadeSeconds) {
+    if (&leaving != this && leaving.format_ == format_) {
+        std::vector<float> tail =
+            leaving.haltForFadeOut(int(std::lround(fadeSeconds * format_.sampleRate)));
+        std::lock_guard lock(mutex_);
+        takeTail(std::move(tail));
+    }
+    play(false);
+}
+
+// What is buffered goes on sounding through the next movie; what the device holds of this
+// one plays out first, so nothing is cut.
+std::vector<float> Movie::haltForFadeOut(int frames) {
+    std::lock_guard lock(mutex_);
+    if (!playing_ || handedOver_)
+        return {};
+    playing_ = false;
+    const size_t channels = size_t(format_.channels);
+    std::vector<float> tail(size_t(std::min(frames, ring_.size())) * channels);
+    ring_.pop(tail.data(), int(tail.size() / channels));
+    for (float& sample : tail)
+        sample *= loudness_;
+    return tail;
+}
+
+void Movie::takeTail(std::vector<float> tail) {
+    tail_ = std::move(tail);
+    tailFrames_ = int(tail_.size() / size_t(format_.channels));
+    tailPlayed_ = 0;
 }
 
 void Movie::play(bool afterQueued) {
@@ -145,7 +178,7 @@ float Movie::gain() const {
     return loudness_;
 }
 
-bool Movie::setNext(std::unique_ptr<Movie> next) {
+bool Movie::setNext(std::unique_ptr<Movie> next, double fadeSeconds) {
     std::unique_ptr<Movie> dropped;
     {
         std::unique_lock lock(mutex_);
@@ -154,6 +187,13 @@ bool Movie::setNext(std::unique_ptr<Movie> next) {
             return false; // too late: the current next movie plays already
         dropped = std::move(next_);
         next_ = std::move(next);
+        // Another format would have to be converted for the overlap: such songs join gaplessly.
+        const bool fades = next_ && next_->format_ == format_ && fadeSeconds > 0.0;
+        fadeFrames_ = fades ? int(std::lround(fadeSeconds * format_.sampleRate)) : 0;
+        // The fade starts a fixed time before the last sample, so that much must be decoded
+        // ahead to know where the last sample is.
+        if (fadeFrames_ > 0)
+            ring_.grow(fadeFrames_ + baseCapacity_);
         // Nothing will ask this movie for samples again: the worker starts the next one.
         if (next_ && playing_ && finishedLocked())
             handOverPending_ = true;
@@ -212,6 +252,9 @@ void Movie::setTime(int32_t time) {
         pending_.clear();
         pendingOffset_ = 0;
         decoderEnded_ = false;
+        // Moving the incoming song ends the fade: the previous song is not heard again.
+        tail_.clear();
+        tailFrames_ = tailPlayed_ = 0;
         base_ = target;
         renderedOut_ = 0;
     }
@@ -222,8 +265,12 @@ void Movie::setTime(int32_t time) {
     }
 }
 
-bool Movie::finishedLocked() const {
+bool Movie::ownEndedLocked() const {
     return decoderEnded_ && !seekPending_ && pendingOffset_ == pending_.size() && ring_.empty();
+}
+
+bool Movie::finishedLocked() const {
+    return ownEndedLocked() && tailPlayed_ == tailFrames_;
 }
 
 bool Movie::isDone() const {
@@ -264,13 +311,20 @@ Rendered Movie::render(float* out, int frames) {
 Rendered Movie::renderLocked(float* out, int frames) {
     if (!playing_ || handedOver_)
         return {};
-    const int got = ring_.pop(out, frames);
+    const bool fading = fadeArmedLocked();
+    const int wanted = fading ? fadeHeadroomLocked(frames) : frames;
+    int got = ring_.pop(out, wanted);
     renderedOut_ += got;
     applyVolume(out, got);
-    // The decoder may have ended with its last samples still waiting for room.
+    got = mixTailLocked(out, got, frames);
+    // The decoder may have ended with its last samples still waiting for room. A movie that
+    // fades keeps its ring nearly full, so the end is known before the fade must start.
     const bool workLeft = !decoderEnded_ || pendingOffset_ < pending_.size();
-    if (workLeft && ring_.space() >= ring_.capacity() / 2)
+    if (workLeft && ring_.space() >= std::min(ring_.capacity(), baseCapacity_) / 2)
         wakeWorker_.notify_one();
+    if (fading && decoderEnded_ && !seekPending_ && framesLeftLocked() <= fadeFrames_ &&
+        !handOverPending_ && !handingOver_)
+        return handOverFadingLocked(out, frames, got);
     if (!finishedLocked()) {
         if (got < frames)
             starved_ = true;
@@ -298,6 +352,84 @@ Rendered Movie::continueFrom(float* out, int frames, float volume) {
     volume_ = volume;
     gain_ = volume_ * loudness_;
     return renderLocked(out, frames);
+}
+
+// A fade out starts only after any fade in has ended, so a song carries at most one tail.
+bool Movie::fadeArmedLocked() const {
+    return fadeFrames_ > 0 && next_ && tailPlayed_ == tailFrames_;
+}
+
+// How many frames may play now without reaching into the last fadeFrames_: while the decoder
+// has not ended, the newest fadeFrames_ in the ring may be the last ones.
+int Movie::fadeHeadroomLocked(int frames) const {
+    const int held = decoderEnded_ ? framesLeftLocked() : ring_.size();
+    return std::clamp(held - fadeFrames_, 0, frames);
+}
+
+int Movie::framesLeftLocked() const {
+    const size_t channels = size_t(format_.channels);
+    return ring_.size() + int((pending_.size() - pendingOffset_) / channels);
+}
+
+// Everything not yet played, at this song's own level.
+std::vector<float> Movie::drainLocked() {
+    const size_t channels = size_t(format_.channels);
+    std::vector<float> rest(size_t(ring_.size()) * channels);
+    ring_.pop(rest.data(), ring_.size());
+    rest.insert(rest.end(), pending_.begin() + std::ptrdiff_t(pendingOffset_), pending_.end());
+    pendingOffset_ = pending_.size();
+    for (float& sample : rest)
+        sample *= loudness_;
+    return rest;
+}
+
+Rendered Movie::handOverFadingLocked(float* out, int frames, int got) {
+    handedOver_ = true;
+    const Rendered rest = next_->continueWithTail(out + size_t(got) * format_.channels,
+                                                  frames - got, volume_, drainLocked());
+    return {got + rest.frames, rest.more, next_.get()};
+}
+
+// Called by the previous movie with its lock held, in the output's buffer: this movie starts
+// under that one's last frames.
+Rendered Movie::continueWithTail(float* out, int frames, float volume, std::vector<float> tail) {
+    std::lock_guard lock(mutex_);
+    takeTail(std::move(tail));
+    playing_ = true;
+    volume_ = volume;
+    gain_ = volume_ * loudness_;
+    return renderLocked(out, frames);
+}
+
+// Equal-power curves: the two gains' squares add up to one at every frame, so the sum keeps
+// the loudness of songs that do not correlate. When this song runs out first, the rest of
+// the tail plays over silence.
+int Movie::mixTailLocked(float* out, int got, int frames) {
+    const int left = tailFrames_ - tailPlayed_;
+    if (left == 0)
+        return got;
+    const size_t channels = size_t(format_.channels);
+    if (ownEndedLocked() && got < std::min(frames, left)) {
+        const int silent = std::min(frames, left) - got;
+        std::fill_n(out + size_t(got) * channels, size_t(silent) * channels, 0.0f);
+        got += silent;
+    }
+    const int mixed = std::min(got, left);
+    const double quarter = std::numbers::pi / 2.0 / double(tailFrames_);
+    for (int i = 0; i < mixed; ++i) {
+        const double at = (double(tailPlayed_ + i) + 0.5) * quarter;
+        const float in = float(std::sin(at));
+        const float fading = float(std::cos(at)) * volume_;
+        const float* from = tail_.data() + size_t(tailPlayed_ + i) * channels;
+        for (size_t c = 0; c < channels; ++c)
+            out[size_t(i) * channels + c] = out[size_t(i) * channels + c] * in + from[c] * fading;
+    }
+    tailPlayed_ += mixed;
+    if (tailPlayed_ == tailFrames_) {
+        tail_.clear();
+        tailFrames_ = tailPlayed_ = 0;
+    }
+    return got;
 }
 
 void Movie::startAsSuccessor(float volume) {

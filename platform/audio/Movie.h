@@ -34,6 +34,10 @@ public:
 
     // Plays from the current position; a halted movie keeps its position.
     void start();
+    // Starts in place of `leaving` (playing on the same output), which halts: its next
+    // `fadeSeconds` that are decoded already fade out under this movie's start. Movies of
+    // other formats do not fade.
+    void startOver(Movie& leaving, double fadeSeconds);
     void stop();
     bool isPlaying() const;
     // 0.0 silent to 1.0 full; heard from the next output buffer on.
@@ -50,7 +54,11 @@ public:
     // It takes this movie's volume; its own gain stays. Setting it after this movie ended
     // while playing starts it at once. This movie owns it until takeNext. False, and `next`
     // dropped, when the next movie set before has taken over already.
-    bool setNext(std::unique_ptr<Movie> next);
+    // With `fadeSeconds` the two crossfade instead: the next movie starts that long before
+    // this one's last decoded sample, both on equal-power curves, and takes over at once,
+    // carrying this one's last samples. Only movies in the same output format fade; others
+    // join gaplessly.
+    bool setNext(std::unique_ptr<Movie> next, double fadeSeconds = 0.0);
     Movie* next() const;
     // Hands the next movie back (to make it the current one once handedOver, or to drop it).
     std::unique_ptr<Movie> takeNext();
@@ -88,7 +96,17 @@ private:
     Rendered render(float* out, int frames) override;
     Rendered renderLocked(float* out, int frames);
     Rendered continueFrom(float* out, int frames, float volume);
+    std::vector<float> haltForFadeOut(int frames);
+    void takeTail(std::vector<float> tail);
+    Rendered continueWithTail(float* out, int frames, float volume, std::vector<float> tail);
     void startAsSuccessor(float volume);
+    bool fadeArmedLocked() const;
+    int fadeHeadroomLocked(int frames) const;
+    int framesLeftLocked() const;
+    std::vector<float> drainLocked();
+    Rendered handOverFadingLocked(float* out, int frames, int got);
+    int mixTailLocked(float* out, int got, int frames);
+    bool ownEndedLocked() const;
     void play(bool afterQueued);
     void applyVolume(float* samples, int frames);
     bool finishedLocked() const;
@@ -124,6 +142,14 @@ private:
     bool starved_ = false;         // the output found the ring short: wake it when samples come
     bool handingOver_ = false;     // ... and is doing so, the next movie must stay
     bool handedOver_ = false;
+    // Crossfade: output frames this movie fades out into the next one over (0: a gapless
+    // join), and once it plays as the incoming song, the previous song's last frames
+    // (its own gain applied) with how many of them were heard.
+    int fadeFrames_ = 0;
+    const int baseCapacity_;
+    std::vector<float> tail_;
+    int tailFrames_ = 0;
+    int tailPlayed_ = 0;
 
     std::thread worker_; // last: runs over the members above
 };

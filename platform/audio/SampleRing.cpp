@@ -35,4 +35,16 @@ int SampleRing::pop(float* frames, int count) {
     return count;
 }
 
+void SampleRing::grow(int capacityFrames) {
+    if (capacityFrames <= capacity_)
+        return;
+    std::vector<float> data(size_t(capacityFrames) * channels_);
+    const int held = size_;
+    pop(data.data(), held);
+    data_.swap(data);
+    capacity_ = capacityFrames;
+    head_ = 0;
+    size_ = held;
+}
+
 } // namespace quavera

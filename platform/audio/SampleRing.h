@@ -19,6 +19,8 @@ public:
     int push(const float* frames, int count);
     int pop(float* frames, int count);
     void clear() { head_ = size_ = 0; }
+    // Makes room for at least `capacityFrames`, keeping what is held in its order.
+    void grow(int capacityFrames);
 
 private:
     std::vector<float> data_;

@@ -8,9 +8,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <cmath>
 
 namespace quavera::test {
@@ -213,6 +216,38 @@ TEST_F(SoundFields, ClosedWithoutConfirmingTheStoredValuesStayAndShowAgain) {
     EXPECT_EQ(
         Defaults(defaultsPath()).objectForKey(QStringLiteral("Sound/ReplayGainMode")).toString(),
         QStringLiteral("Album"));
+}
+
+// The Sound page's crossfade: off at first; what is confirmed is stored and reaches the
+// player at once, what is left unconfirmed shows the stored values again.
+TEST_F(SoundFields, CrossfadeFieldsAreStoredAndReachThePlayer) {
+    start();
+    controller->menu.showPrefs->trigger();
+    EXPECT_FALSE(controller->crossfadeOn->isChecked());
+    EXPECT_FALSE(controller->crossfadeSeconds->isEnabled());
+    EXPECT_TRUE(controller->crossfadeKeepsAlbums->isChecked());
+    EXPECT_FALSE(controller->fadeOnSkip->isChecked());
+    controller->crossfadeOn->setChecked(true);
+    EXPECT_TRUE(controller->crossfadeSeconds->isEnabled());
+    controller->crossfadeSeconds->setValue(4);
+    controller->fadeOnSkip->setChecked(true);
+    auto* pages = controller->prefsWindow->findChild<QTabWidget*>("prefsPages");
+    pages->setCurrentWidget(controller->prefsWindow->findChild<QWidget*>("soundPage"));
+    const QString shots = QStringLiteral(QUAVERA_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    controller->prefsWindow->grab().save(shots + "/sound-preferences.png");
+    controller->prefsOkButton->click();
+    EXPECT_EQ(controller->player().crossfadeSettings(), (CrossfadeSettings{4, true, true}));
+    EXPECT_EQ(
+        Defaults(defaultsPath()).objectForKey(QStringLiteral("Sound/CrossfadeSeconds")).toInt(), 4);
+
+    controller->menu.showPrefs->trigger();
+    controller->crossfadeOn->setChecked(false);
+    controller->prefsWindow->close();
+    controller->menu.showPrefs->trigger();
+    EXPECT_TRUE(controller->crossfadeOn->isChecked());
+    EXPECT_EQ(controller->crossfadeSeconds->value(), 4);
+    EXPECT_EQ(controller->player().crossfadeSettings().seconds, 4);
 }
 
 } // namespace quavera::test

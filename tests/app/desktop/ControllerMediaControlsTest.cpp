@@ -77,6 +77,33 @@ TEST_F(ControllerMediaControlsTest, OperationsPlayTheShownList) {
     EXPECT_EQ(controls->currentSong()->name, QStringLiteral("Alpha"));
 }
 
+// The track list's additions: a library song goes into Up Next as it is, a file outside the
+// library joins it first, as opening the file would; asked to play, it plays at once.
+TEST_F(ControllerMediaControlsTest, QueuedFilesGoIntoUpNextWhereAskedAndPlayWhenAsked) {
+    controls->play_pause();
+    const QString outside = QString::fromStdString(AudioFixtures::shared().file("flac"));
+    const QString known = QString::fromStdString(AudioFixtures::shared().file("wav"));
+    ASSERT_TRUE(controls->queueFile(outside, 0, false));
+    ASSERT_TRUE(controls->queueFile(known, 0, false));
+    const SongList& shown = controller->library().records();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), controller->player().queue().upNext()[0]),
+              shown.end())
+        << "the library's own song was not taken";
+    std::vector<QString> files;
+    for (const SongInfo& song : controls->trackList())
+        files.push_back(song.fpath);
+    EXPECT_EQ(files, (std::vector<QString>{known, known, outside}));
+    EXPECT_FALSE(controls->queueFile(dir.filePath(QStringLiteral("Library.xml")), 0, false));
+
+    ASSERT_TRUE(controls->queueFile(outside, 1, true));
+    EXPECT_EQ(controls->currentSong()->fpath, outside);
+    EXPECT_EQ(controller->player().queue().upNext().size(), 2u);
+    controls->removeQueued(0);
+    controls->playQueued(0);
+    EXPECT_EQ(controls->currentSong()->fpath, outside);
+    EXPECT_TRUE(controller->player().queue().upNext().empty());
+}
+
 TEST_F(ControllerMediaControlsTest, StopHoldsUntilPlayIsAskedAgain) {
     controls->play_pause();
     controls->stop();

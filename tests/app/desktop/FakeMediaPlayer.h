@@ -3,6 +3,7 @@
 
 #include "app/desktop/MediaPlayerControls.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     bool shuffleOn = false;
     bool repeatOn = false;
     bool focused = false;
+    std::vector<SongInfo> upNext;
+    std::int64_t nextTrackID = 500;
     std::vector<std::string> calls;
 
     // A song of 200 s at 44100 units per second, 10 s in, in the given state.
@@ -70,6 +73,29 @@ public:
     }
     void openFiles(const QStringList& paths) override {
         calls.push_back("openFiles " + paths.join(QLatin1Char('|')).toStdString());
+    }
+    // The track list is the song and `upNext`; a queued file joins it as a song named by
+    // its file.
+    std::vector<SongInfo> trackList() const override {
+        std::vector<SongInfo> list;
+        if (song)
+            list.push_back(*song);
+        list.insert(list.end(), upNext.begin(), upNext.end());
+        return list;
+    }
+    bool queueFile(const QString& path, int position, bool play) override {
+        calls.push_back("queueFile " + path.toStdString() + " at " + std::to_string(position) +
+                        (play ? " play" : ""));
+        SongInfo queued{path.section(QLatin1Char('/'), -1), {}, {}, path, nextTrackID++, 0, 0, {}};
+        upNext.insert(upNext.begin() + std::clamp<int>(position, 0, int(upNext.size())), queued);
+        return true;
+    }
+    void removeQueued(int position) override {
+        calls.push_back("removeQueued " + std::to_string(position));
+        upNext.erase(upNext.begin() + position);
+    }
+    void playQueued(int position) override {
+        calls.push_back("playQueued " + std::to_string(position));
     }
     bool hasFocus() const override { return focused; }
     void raise() override { calls.push_back("raise"); }

@@ -4,11 +4,19 @@
 #include "app/desktop/MprisProperties.h"
 #include "tests/app/desktop/FakeMediaPlayer.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace quavera::test {
@@ -22,7 +30,17 @@ public Q_SLOTS:
         Q_EMIT changedReceived(interface, changed);
     }
     void seeked(qlonglong position) { Q_EMIT seekedReceived(position); }
+    void trackAdded(const QVariantMap& metadata, const QDBusObjectPath& after) {
+        Q_EMIT trackAddedReceived(metadata, after);
+    }
+    void trackRemoved(const QDBusObjectPath& id) { Q_EMIT trackRemovedReceived(id); }
+    void trackListReplaced(const QList<QDBusObjectPath>& tracks, const QDBusObjectPath&) {
+        Q_EMIT trackListReplacedReceived(tracks);
+    }
 Q_SIGNALS:
+    void trackAddedReceived(const QVariantMap& metadata, const QDBusObjectPath& after);
+    void trackRemovedReceived(const QDBusObjectPath& id);
+    void trackListReplacedReceived(const QList<QDBusObjectPath>& tracks);
     void changedReceived(const QString& interface, const QVariantMap& changed);
     void seekedReceived(qlonglong position);
 };
@@ -35,6 +53,7 @@ const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kTrackList = QStringLiteral("org.mpris.MediaPlayer2.TrackList");
 
 class MprisOnTheBus : public testing::Test {
 protected:
@@ -79,7 +98,7 @@ TEST_F(MprisOnTheBus, TheRootInterfaceNamesThePlayer) {
     EXPECT_EQ(get(kRoot, QStringLiteral("DesktopEntry")).toString(), QStringLiteral("quavera"));
     EXPECT_TRUE(get(kRoot, QStringLiteral("CanQuit")).toBool());
     EXPECT_TRUE(get(kRoot, QStringLiteral("CanRaise")).toBool());
-    EXPECT_FALSE(get(kRoot, QStringLiteral("HasTrackList")).toBool());
+    EXPECT_TRUE(get(kRoot, QStringLiteral("HasTrackList")).toBool());
     call(kRoot, QStringLiteral("Raise"), {});
     call(kRoot, QStringLiteral("Quit"), {});
     QCoreApplication::processEvents();
@@ -176,6 +195,136 @@ TEST_F(MprisOnTheBus, ChangesAreAnnouncedAndSeeksToo) {
     ASSERT_TRUE(seeked.count() > 1 || seeked.wait(5000));
     EXPECT_EQ(seeked.at(1).at(0).toLongLong(), 30000000);
     EXPECT_EQ(changed.count(), 1);
+}
+
+// The playing song (Track ID 17) with one song in Up Next (30), and a song file to add.
+class TrackListOnTheBus : public MprisOnTheBus {
+protected:
+    void SetUp() override {
+        MprisOnTheBus::SetUp();
+        player.loadSong(PlaybackState::Playing);
+        player.upNext.push_back(SongInfo{QStringLiteral("Waterloo"), QStringLiteral("ABBA"),
+                                         QStringLiteral("Gold"), QStringLiteral("/music/w.mp3"), 30,
+                                         0, 0, QString()});
+        song = dir.filePath(QStringLiteral("added song.flac"));
+        QFile file(song);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        mpris.checkForChanges();
+    }
+    QStringList tracks() {
+        QStringList paths;
+        for (const QDBusObjectPath& id :
+             qdbus_cast<QList<QDBusObjectPath>>(get(kTrackList, QStringLiteral("Tracks"))))
+            paths << id.path();
+        return paths;
+    }
+    static QString track(int id) {
+        return QStringLiteral("/org/quavera/Quavera/Track/") + QString::number(id);
+    }
+    QString uri() const { return QUrl::fromLocalFile(song).toString(QUrl::FullyEncoded); }
+    // A desktop's own command-line client, while this side answers from the event loop.
+    int gdbus(const QStringList& arguments) {
+        QProcess process;
+        process.start(QStringLiteral("gdbus"),
+                      QStringList{QStringLiteral("call"), QStringLiteral("--session"),
+                                  QStringLiteral("--dest"), kService,
+                                  QStringLiteral("--object-path"), kPath,
+                                  QStringLiteral("--method")} +
+                          arguments);
+        QDeadlineTimer deadline(10000);
+        while (!process.waitForFinished(10) && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QTemporaryDir dir;
+    QString song;
+};
+
+TEST_F(TrackListOnTheBus, GdbusAddTrackAfterThePlayingTrackPutsThatSongNext) {
+    BusListener listener;
+    ASSERT_TRUE(client.connect(kService, kPath, kTrackList, QStringLiteral("TrackAdded"), &listener,
+                               SLOT(trackAdded(QVariantMap, QDBusObjectPath))));
+    QSignalSpy added(&listener, &BusListener::trackAddedReceived);
+    EXPECT_EQ(tracks(), (QStringList{track(17), track(30)}));
+    ASSERT_EQ(gdbus({kTrackList + QStringLiteral(".AddTrack"), uri(), track(17),
+                     QStringLiteral("false")}),
+              0);
+    EXPECT_EQ(player.calls, (Calls{"queueFile " + song.toStdString() + " at 0"}));
+    EXPECT_EQ(tracks(), (QStringList{track(17), track(500), track(30)}));
+    mpris.checkForChanges();
+    ASSERT_TRUE(added.wait(5000));
+    EXPECT_EQ(added.at(0).at(0).toMap().value(QStringLiteral("xesam:url")).toString(), uri());
+    EXPECT_EQ(added.at(0).at(1).value<QDBusObjectPath>().path(), track(17));
+}
+
+// Only a local regular file that can be read is handed on; every other URI is refused before
+// the player sees it.
+TEST_F(TrackListOnTheBus, AddTrackTakesOnlyReadableLocalFilesWhereTheyAreAsked) {
+    const QString folder = QUrl::fromLocalFile(dir.path()).toString();
+    const QString unreadable = dir.filePath(QStringLiteral("locked.flac"));
+    QFile locked(unreadable);
+    ASSERT_TRUE(locked.open(QIODevice::WriteOnly));
+    locked.setPermissions(QFileDevice::WriteOwner);
+    const bool rootReadsAll = QFileInfo(unreadable).isReadable();
+    for (const QString& refused : QStringList{
+             QStringLiteral("https://example.com/a.mp3"), QStringLiteral("file://elsewhere/b.mp3"),
+             QStringLiteral("file:///dev/zero"), folder,
+             QString(uri() + QStringLiteral("-missing")), QStringLiteral("not a uri")})
+        call(kTrackList, QStringLiteral("AddTrack"),
+             {refused, QVariant::fromValue(QDBusObjectPath(track(17))), false});
+    if (!rootReadsAll)
+        call(kTrackList, QStringLiteral("AddTrack"),
+             {QUrl::fromLocalFile(unreadable).toString(),
+              QVariant::fromValue(QDBusObjectPath(track(17))), false});
+    EXPECT_EQ(player.calls, Calls{});
+
+    const auto add = [&](const QString& after, bool play) {
+        call(kTrackList, QStringLiteral("AddTrack"),
+             {uri(), QVariant::fromValue(QDBusObjectPath(after)), play});
+    };
+    add(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"), false);
+    add(track(30), true);
+    add(track(999), false);
+    const std::string queued = "queueFile " + song.toStdString();
+    EXPECT_EQ(player.calls, (Calls{queued + " at 0", queued + " at 2 play", queued + " at 3"}));
+}
+
+TEST_F(TrackListOnTheBus, RemoveTrackAndGoToReachUpNextAndAreAnnounced) {
+    BusListener listener;
+    ASSERT_TRUE(client.connect(kService, kPath, kTrackList, QStringLiteral("TrackRemoved"),
+                               &listener, SLOT(trackRemoved(QDBusObjectPath))));
+    ASSERT_TRUE(client.connect(kService, kPath, kTrackList, QStringLiteral("TrackListReplaced"),
+                               &listener,
+                               SLOT(trackListReplaced(QList<QDBusObjectPath>, QDBusObjectPath))));
+    QSignalSpy removed(&listener, &BusListener::trackRemovedReceived);
+    QSignalSpy replaced(&listener, &BusListener::trackListReplacedReceived);
+    const QVariantList metadata =
+        call(kTrackList, QStringLiteral("GetTracksMetadata"),
+             {QVariant::fromValue(
+                 QList<QDBusObjectPath>{QDBusObjectPath(track(30)), QDBusObjectPath(track(17))})})
+            .arguments();
+    const auto maps = qdbus_cast<QList<QVariantMap>>(metadata.value(0));
+    ASSERT_EQ(maps.size(), 2);
+    EXPECT_EQ(maps[0].value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Waterloo"));
+    EXPECT_EQ(maps[1].value(QStringLiteral("xesam:title")).toString(),
+              QStringLiteral("Dancing Queen"));
+
+    call(kTrackList, QStringLiteral("GoTo"), {QVariant::fromValue(QDBusObjectPath(track(30)))});
+    call(kTrackList, QStringLiteral("RemoveTrack"),
+         {QVariant::fromValue(QDBusObjectPath(track(17)))}); // the playing song stays
+    call(kTrackList, QStringLiteral("RemoveTrack"),
+         {QVariant::fromValue(QDBusObjectPath(track(30)))});
+    EXPECT_EQ(player.calls, (Calls{"playQueued 0", "removeQueued 0"}));
+    mpris.checkForChanges();
+    ASSERT_TRUE(removed.wait(5000));
+    EXPECT_EQ(removed.at(0).at(0).value<QDBusObjectPath>().path(), track(30));
+
+    player.upNext = {SongInfo{QStringLiteral("SOS"), {}, {}, {}, 41, 0, 0, {}},
+                     SongInfo{QStringLiteral("Fernando"), {}, {}, {}, 42, 0, 0, {}}};
+    mpris.checkForChanges();
+    ASSERT_TRUE(replaced.wait(5000));
+    EXPECT_EQ(qvariant_cast<QList<QDBusObjectPath>>(replaced.at(0).at(0)).size(), 3);
 }
 
 TEST_F(MprisOnTheBus, ASecondPlayerTakesANameOfItsOwn) {

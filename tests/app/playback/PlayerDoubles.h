@@ -126,6 +126,7 @@ struct TestMovie : PlayerMovie {
     float gain = 1.0f;
     std::unique_ptr<PlayerMovie> nextOne; // what the player prepared to follow
     bool handed = false;                  // set by the test: the next one plays now
+    double nextFade = 0.0;                // the crossfade asked for into nextOne
 
     void start() override { running = true; }
     void stop() override { running = false; }
@@ -151,10 +152,11 @@ struct TestMovie : PlayerMovie {
         return found == tags.end() ? std::string() : found->second;
     }
     void setGain(float factor) override { gain = factor; }
-    bool setNextMovie(std::unique_ptr<PlayerMovie> next) override {
+    bool setNextMovie(std::unique_ptr<PlayerMovie> next, double fadeSeconds) override {
         if (handed)
             return false;
         nextOne = std::move(next);
+        nextFade = fadeSeconds;
         return true;
     }
     std::unique_ptr<PlayerMovie> takeNextMovie() override { return std::move(nextOne); }

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <thread>
@@ -88,10 +89,11 @@ public:
     void setGain(float f) override {
         then([&] { movie_->setGain(f); });
     }
-    bool setNextMovie(std::unique_ptr<PlayerMovie> next) override {
+    bool setNextMovie(std::unique_ptr<PlayerMovie> next, double fade) override {
         auto* stepped = dynamic_cast<SteppedMovie*>(next.get());
-        return then(
-            [&] { return movie_->setNextMovie(stepped ? std::move(stepped->movie_) : nullptr); });
+        return then([&] {
+            return movie_->setNextMovie(stepped ? std::move(stepped->movie_) : nullptr, fade);
+        });
     }
     std::unique_ptr<PlayerMovie> takeNextMovie() override {
         auto next = then([&] { return movie_->takeNextMovie(); });
@@ -457,6 +459,99 @@ TEST_F(PlayerEngine, RemovingASongAtTheHandOverKeepsTheNextSongJoined) {
     EXPECT_EQ(maxDifference(rest, 0, second, 500, rest.frames()), 0.0f);
     player->tick();
     EXPECT_FALSE(player->playing()) << "the removed song came next";
+}
+
+// Songs long enough to fade for a second: tones of their own length and pitch on one album
+// (tracks in order) or each on their own.
+class PlayerCrossfade : public PlayerEngine {
+protected:
+    std::string makeLongSong(int number, double seconds, const std::string& extension) {
+        const std::string wav = path("long" + std::to_string(number) + ".wav");
+        EXPECT_EQ(runTool({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth",
+                           std::to_string(seconds), "sine", std::to_string(200 + 90 * number),
+                           "sine", std::to_string(260 + 70 * number), "vol", "0.6"}),
+                  0);
+        if (extension == "wav")
+            return wav;
+        const std::string out = path("long" + std::to_string(number) + "." + extension);
+        EXPECT_EQ(runTool({"ffmpeg", "-v", "quiet", "-y", "-i", wav, out}), 0);
+        return out;
+    }
+    SongRef albumSong(const std::string& file, const std::string& name, const std::string& album,
+                      int track) {
+        SongRef song = songAt(file, name);
+        song->properties().album = album;
+        song->properties().artist = "Artist";
+        song->properties().trackNumber = Number(track);
+        return song;
+    }
+    // The songs as a crossfade of `fade` frames should make them: each song's last frames
+    // under the next one's first, everything else as decoded.
+    static Samples crossfaded(const std::vector<std::string>& files, int64_t fade) {
+        Samples all = decodeAll(files.front());
+        for (size_t i = 1; i < files.size(); ++i)
+            all = test::crossfaded(all, decodeAll(files[i]), fade);
+        return all;
+    }
+    // Plays the list out buffer by buffer, the tick in between as the timer would; the
+    // names of the songs as they were shown go to `shown`.
+    Samples playWithCrossfade(int seconds, std::vector<std::string>& shown,
+                              const std::function<void()>& beforeStart = {}) {
+        ManualOutput& output = makeManualPlayer();
+        player->setCrossfadeSettings({seconds, true, false});
+        if (beforeStart)
+            beforeStart();
+        player->play_pause();
+        Samples heard{AudioFormat{44100, 2}, {}};
+        shown = {player->song()->properties().name};
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (player->playing() && std::chrono::steady_clock::now() < deadline) {
+            const Samples one = output.play(1000, 1000);
+            heard.data.insert(heard.data.end(), one.data.begin(), one.data.end());
+            player->tick();
+            if (player->song()->properties().name != shown.back())
+                shown.push_back(player->song()->properties().name);
+        }
+        EXPECT_FALSE(player->playing()) << "the list did not play out";
+        return heard;
+    }
+    static void expectHeard(const Samples& heard, const Samples& expected) {
+        ASSERT_EQ(heard.frames(), expected.frames());
+        EXPECT_LT(maxDifference(heard, 0, expected, 0, expected.frames()), 1e-4f);
+    }
+};
+
+TEST_F(PlayerCrossfade, SongsOfThreeAlbumsOverlapByTheFadeAndLoseNoSample) {
+    const std::vector<std::string> files{makeLongSong(1, 2.5, "wav"), makeLongSong(2, 2.2, "flac"),
+                                         makeLongSong(3, 3.0, "wav")};
+    show({albumSong(files[0], "One", "North", 1), albumSong(files[1], "Two", "East", 2),
+          albumSong(files[2], "Three", "South", 3)});
+    std::vector<std::string> shown;
+    const Samples heard = playWithCrossfade(1, shown);
+    EXPECT_EQ(shown, (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(heard.frames(), int64_t((2.5 + 2.2 + 3.0 - 2.0) * 44100));
+    expectHeard(heard, crossfaded(files, 44100));
+}
+
+TEST_F(PlayerCrossfade, SongsOfOneAlbumJoinGaplessly) {
+    const std::vector<std::string> files{makeLongSong(1, 2.5, "wav"), makeLongSong(2, 2.2, "flac"),
+                                         makeLongSong(3, 3.0, "wav")};
+    show({albumSong(files[0], "One", "West", 1), albumSong(files[1], "Two", "West", 2),
+          albumSong(files[2], "Three", "West", 3)});
+    std::vector<std::string> shown;
+    EXPECT_EQ(playWithCrossfade(1, shown).data, joined(files).data);
+}
+
+TEST_F(PlayerCrossfade, QueuedSongFadesInNextAndThenTheListGoesOn) {
+    const std::vector<std::string> files{makeLongSong(1, 2.5, "wav"), makeLongSong(2, 2.2, "flac"),
+                                         makeLongSong(4, 2.6, "flac")};
+    show({albumSong(files[0], "One", "North", 1), albumSong(files[1], "Two", "East", 2)});
+    std::vector<std::string> shown;
+    const Samples heard = playWithCrossfade(1, shown, [this, &files] {
+        player->queue().playLater({albumSong(files[2], "Queued", "West", 7)});
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"One", "Queued", "Two"}));
+    expectHeard(heard, crossfaded({files[0], files[2], files[1]}, 44100));
 }
 
 } // namespace

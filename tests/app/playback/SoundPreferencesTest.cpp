@@ -43,6 +43,22 @@ TEST_F(SoundPreferences, LoudnessAndEqualizerAreKeptAcrossRestarts) {
     EXPECT_EQ(loadEqualizerSettings(settings()), equalizer);
 }
 
+TEST_F(SoundPreferences, CrossfadeIsOffByDefaultKeptAcrossRestartsAndHeldToItsRange) {
+    EXPECT_EQ(loadCrossfadeSettings(settings()), CrossfadeSettings{});
+    EXPECT_TRUE(CrossfadeSettings{}.keepAlbumsWhole);
+    const CrossfadeSettings chosen{5, false, true};
+    {
+        QSettings written = settings();
+        saveCrossfadeSettings(written, chosen);
+    }
+    EXPECT_EQ(loadCrossfadeSettings(settings()), chosen);
+    {
+        QSettings written = settings();
+        written.setValue(QStringLiteral("Sound/CrossfadeSeconds"), 40);
+    }
+    EXPECT_EQ(loadCrossfadeSettings(settings()).seconds, CrossfadeSettings::maxSeconds);
+}
+
 TEST_F(SoundPreferences, UserPresetsAreSavedAndASecondSaveUnderTheSameNameReplaces) {
     {
         QSettings written = settings();

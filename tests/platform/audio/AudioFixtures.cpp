@@ -205,4 +205,19 @@ double rmsDifference(const Samples& a, int64_t fromA, const Samples& b, int64_t 
     return std::sqrt(sum / double(frames * channels));
 }
 
+Samples crossfaded(const Samples& a, const Samples& b, int64_t fade) {
+    Samples all = a;
+    const int channels = a.format.channels;
+    const size_t start = all.data.size() - size_t(fade * channels);
+    for (int64_t k = 0; k < fade; ++k) {
+        const double at = (double(k) + 0.5) / double(fade) * M_PI / 2.0;
+        for (int c = 0; c < channels; ++c) {
+            float& mixed = all.data[start + size_t(k * channels + c)];
+            mixed = float(mixed * std::cos(at) + b.data[size_t(k * channels + c)] * std::sin(at));
+        }
+    }
+    all.data.insert(all.data.end(), b.data.begin() + fade * channels, b.data.end());
+    return all;
+}
+
 } // namespace quavera::test

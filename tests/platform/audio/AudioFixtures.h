@@ -58,6 +58,10 @@ WavFile readWav(const std::string& path);
 // Every sample a straight decode of the file yields, in its preferred output format.
 Samples decodeAll(const std::string& path);
 
+// `a` then `b`, the last `fade` frames of `a` under the first of `b` on equal-power curves
+// (cosine out, sine in, taken at the middle of each frame): a crossfade as it should sound.
+Samples crossfaded(const Samples& a, const Samples& b, int64_t fade);
+
 // Largest absolute difference over the first `frames` frames of a and b from their offsets.
 float maxDifference(const Samples& a, int64_t fromA, const Samples& b, int64_t fromB,
                     int64_t frames);
