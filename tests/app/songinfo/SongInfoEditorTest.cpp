@@ -92,6 +92,7 @@ public:
     void songValueEdited(const SongObj& song, std::string_view key) override {
         edits.push_back(song.properties().fpath + " " + std::string(key));
     }
+    void songsAdded(const SongList&) override {}
     void songRemoved(const SongObj&) override {}
     void playlistAdded(const PlayList&, const SongList&) override {}
     void playlistRenamed(const PlayList&) override {}
