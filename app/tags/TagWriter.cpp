@@ -136,11 +136,14 @@ bool TagEdit::touchesNothing() const {
 }
 
 TagWriteResult writeTags(const std::string& path, const TagEdit& edit) {
+    // The kind by the original's name too (the copy's says nothing of it), and before any copy
+    // is made: a path that names no sound file is never copied, let alone replaced.
+    const auto kind = importer::audioFileKindOfFile(path);
+    if (kind == importer::AudioFileKind::Other)
+        return {TagWriteProblem::NotTaggable, {}};
     FileReplacement replacement(path);
     if (!replacement.result().ok())
         return replacement.result();
-    // The kind by the original's name too: the copy's name says nothing of it.
-    const auto kind = importer::audioFileKindOfFile(path);
     if (!kind)
         return {TagWriteProblem::WriteFailed, {}};
     if (const TagWriteResult written = writeKind(*kind, replacement.copyPath(), edit);

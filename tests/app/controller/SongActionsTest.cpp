@@ -159,8 +159,9 @@ TEST_F(SongActions, TheSongMenuAddsToPlaylistsRatesAndMakesANewPlaylist) {
     const std::unique_ptr<QMenu> menu =
         controller->songMenu(cellCenter(controller->mainList, 1, "name"));
     ASSERT_TRUE(menu);
-    EXPECT_EQ(titles(menu.get()), (QStringList{"Play", "Play Next", "Play Later", "Add to Playlist",
-                                               "Rating", "Show in Files", "-", "Remove"}));
+    EXPECT_EQ(titles(menu.get()),
+              (QStringList{"Play", "Play Next", "Play Later", "Add to Playlist", "Rating",
+                           "Show in Files", "Get Info", "-", "Remove"}));
     EXPECT_EQ(controller->mainList->selectedRows(), (QList<int>{0, 1})); // kept
     QMenu* add = actionNamed(menu.get(), QStringLiteral("Add to Playlist"))->menu();
     EXPECT_EQ(titles(add), (QStringList{"Road", "-", "New Playlist from Selection"}));
