@@ -6,6 +6,7 @@
 #include "app/ui/UpNextPanel.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <algorithm>
 
 namespace quavera {
@@ -37,6 +38,11 @@ void Controller::wireUpNext() {
             [this] { player_.queue().playNext(selectedSongsInTableOrder()); });
     connect(menu.playLater, &QAction::triggered, this,
             [this] { player_.queue().playLater(selectedSongsInTableOrder()); });
+    // The player shows every change of shuffle and repeat on their buttons, whoever asked for
+    // it; once it has taken the change, the songs ahead follow the new order.
+    for (QPushButton* order : {bShuffle, bRepeat})
+        connect(
+            order, &QPushButton::toggled, this, [this] { refreshUpNext(); }, Qt::QueuedConnection);
     connect(menu.upNext, &QAction::toggled, this, [this](bool on) {
         upNextPanel->setVisible(on);
         refreshUpNext();

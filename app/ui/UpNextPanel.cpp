@@ -1,9 +1,12 @@
 #include "app/ui/UpNextPanel.h"
 
+#include "app/library/TrackItems.h"
+
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -14,6 +17,8 @@ namespace {
 
 constexpr int partRole = Qt::UserRole;
 constexpr int indexRole = Qt::UserRole + 1;
+// A drag of the panel's own rows carries their Up Next indexes.
+const QString queuedRowsType = QStringLiteral("application/x-quavera-up-next-rows");
 
 using Part = UpNextPanelRow::Part;
 
@@ -31,7 +36,8 @@ QListWidgetItem* headingItem(const QString& text) {
 } // namespace
 
 // Only Up Next's rows can be picked up; what is dropped is reported, never moved by the list
-// itself, so the rows always show the queue as it is.
+// itself, so the rows always show the queue as it is. A drop is told by what it carries: the
+// panel's own rows move, the song table's track items are lined up, anything else is refused.
 class UpNextList : public QListWidget {
 public:
     explicit UpNextList(UpNextPanel* panel) : QListWidget(panel), panel_(panel) {
@@ -65,6 +71,33 @@ public:
     }
 
 protected:
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
+        QStringList indexes;
+        for (const QListWidgetItem* it : items)
+            if (it->data(partRole).toInt() == int(Part::Queued))
+                indexes << QString::number(it->data(indexRole).toInt());
+        auto* data = new QMimeData;
+        data->setData(queuedRowsType, indexes.join(QLatin1Char(',')).toLatin1());
+        return data;
+    }
+    QStringList mimeTypes() const override { return {queuedRowsType}; }
+
+    static std::optional<std::vector<int>> queuedRowsIn(const QMimeData* data) {
+        if (!data->hasFormat(queuedRowsType))
+            return std::nullopt;
+        std::vector<int> indexes;
+        for (const QByteArray& index : data->data(queuedRowsType).split(',')) {
+            bool ok = false;
+            const int row = index.toInt(&ok);
+            if (ok && row >= 0)
+                indexes.push_back(row);
+        }
+        return indexes;
+    }
+    static bool carriesSongs(const QMimeData* data) {
+        return data->hasText() && trackItemsFromPlist(data->text().toStdString()).has_value();
+    }
+
     void dragEnterEvent(QDragEnterEvent* event) override {
         event->setDropAction(event->source() == this ? Qt::MoveAction : Qt::CopyAction);
         event->accept();
@@ -75,11 +108,12 @@ protected:
         event->accept();
     }
     void dropEvent(QDropEvent* event) override {
-        if (event->source() == this)
-            Q_EMIT panel_->moveRequested(panel_->selectedQueued(),
-                                         queuedIndexAt(event->position().toPoint()));
-        else
+        if (const auto rows = queuedRowsIn(event->mimeData()))
+            Q_EMIT panel_->moveRequested(*rows, queuedIndexAt(event->position().toPoint()));
+        else if (carriesSongs(event->mimeData()))
             Q_EMIT panel_->songsDropped();
+        else
+            return event->ignore();
         // Accepted as a copy, so the list never takes its own rows out.
         event->setDropAction(Qt::CopyAction);
         event->accept();
