@@ -9,16 +9,21 @@
 
 #include <climits>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quavera::smart {
 
 // Which songs (by their place in the library's song list) a playlist holds.
 using Members = std::vector<char>;
+// The same as bits, 64 songs a word, for rules tested on all songs at once.
+using SongBits = std::vector<std::uint64_t>;
 
 // The songs' values in the form rules compare them, each field read once for all the rules of
 // an evaluation and kept side by side: texts folded, numbers in a column. A real library's
@@ -26,16 +31,52 @@ using Members = std::vector<char>;
 // test every song.
 class SongColumns {
 public:
+    // A text field's values: each different folded text kept once, songs pointing at theirs.
+    // A rule then tests each text once, however many songs share it.
+    struct TextColumn {
+        std::vector<std::uint32_t> ids; // by place in the song list
+        std::vector<std::string> texts; // by id
+        // The id of a text, its own when none has it yet.
+        std::uint32_t idFor(std::string folded);
+        std::optional<std::uint32_t> find(std::string_view folded) const;
+
+    private:
+        std::size_t slotOf(std::string_view folded) const;
+        void grow();
+        // Open addressing, id + 1 in a slot, 0 free; no allocation per text.
+        std::vector<std::uint32_t> slots_;
+    };
+
     explicit SongColumns(const SongList& songs) : songs_(songs) {}
-    const std::string& text(std::uint32_t field, std::size_t index);
+    const std::string& text(std::uint32_t field, std::size_t index) {
+        const TextColumn& column = texts(field);
+        return column.texts[column.ids[index]];
+    }
     // missing for a value the song does not have (a date never set).
     static constexpr std::int64_t missing = INT64_MIN;
-    std::int64_t number(std::uint32_t field, std::size_t index);
+    std::int64_t number(std::uint32_t field, std::size_t index) { return numbers(field)[index]; }
+    // A whole column.
+    const TextColumn& texts(std::uint32_t field);
+    const std::vector<std::int64_t>& numbers(std::uint32_t field);
+    // The song at index changed: its values read again in every column made.
+    void update(std::size_t index);
+    std::size_t size() const { return songs_.size(); }
+    // The songs a rule that names no playlist selects, kept by what the rule says: playlists
+    // share rules ("Media Kind is Music"), and each is tested once.
+    const SongBits* ruleBits(const std::string& rule) const {
+        const auto found = ruleBits_.find(rule);
+        return found == ruleBits_.end() ? nullptr : &found->second;
+    }
+    const SongBits& keepRuleBits(std::string rule, SongBits bits) {
+        return ruleBits_.insert_or_assign(std::move(rule), std::move(bits)).first->second;
+    }
 
 private:
     const SongList& songs_;
-    std::vector<std::pair<std::uint32_t, std::vector<std::string>>> texts_;
-    std::vector<std::pair<std::uint32_t, std::vector<std::int64_t>>> numbers_;
+    // Deques: a column handed out stays where it is while others are made.
+    std::deque<std::pair<std::uint32_t, TextColumn>> texts_;
+    std::deque<std::pair<std::uint32_t, std::vector<std::int64_t>>> numbers_;
+    std::unordered_map<std::string, SongBits> ruleBits_;
 };
 
 // The members of the playlist with a persistent ID: an empty list for one the library does
@@ -51,6 +92,9 @@ public:
 
     // The song at index in the library's song list, whose values columns holds.
     bool matches(std::size_t index, SongColumns& columns) const;
+    // All songs the rules select. A rule at a time over all of them: one tight loop over a
+    // column, not a walk of the rule tree per song.
+    SongBits select(SongColumns& columns) const;
 
     // Whether a rule (not a group) can be tested on songs: a known field the song record
     // keeps, an action that fits it.
@@ -70,14 +114,22 @@ private:
         Conjunction conjunction = Conjunction::All;
         std::vector<Node> children;
         bool group = false;
+        // Any of children, text rules on field: each different text tested against all of
+        // them at once.
+        bool anyText = false;
     };
 
     static std::optional<Node> compileList(const RuleList& list, std::int64_t nowUnix,
                                            const MembersOf& membersOf, int depth);
     static void joinPlaylistRules(Node& anyOf);
+    static void joinTextRules(Node& anyOf);
+    static bool textFits(const Node& node, const std::string& value);
     static std::optional<Node> compileRule(const Rule& rule, std::int64_t nowUnix,
                                            const MembersOf& membersOf, int depth);
     static bool test(const Node& node, std::size_t index, SongColumns& columns);
+    static SongBits bitsOf(const Node& node, SongColumns& columns);
+    static SongBits plainBitsOf(const Node& node, SongColumns& columns);
+    static std::string signature(const Node& node);
     static bool testPlain(const Node& node, std::size_t index, SongColumns& columns);
 
     Node root_;

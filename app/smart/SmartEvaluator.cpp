@@ -4,6 +4,7 @@
 #include "app/smart/SmartLimit.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace quavera::smart {
 
@@ -61,19 +62,23 @@ void SmartEvaluator::evaluate(std::size_t playlist) {
         states_[playlist] = State::Done;
         return;
     }
+    SongBits bits = rules->info.rulesEnabled
+                        ? matcher->select(columns_)
+                        : SongBits((songs_.size() + 63) / 64, ~std::uint64_t{0});
     std::vector<std::size_t> chosen;
-    for (std::size_t i = 0; i < songs_.size(); ++i) {
-        if (rules->info.matchOnlyChecked && columns_.number(field::checked, i) == 0) {
-            continue;
-        }
-        if (!rules->info.rulesEnabled || matcher->matches(i, columns_)) {
-            chosen.push_back(i);
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1) {
+            const std::size_t i = w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+            if (i < songs_.size() &&
+                (!rules->info.matchOnlyChecked || columns_.number(field::checked, i) != 0)) {
+                chosen.push_back(i);
+            }
         }
     }
     // Only a limit's random draw keeps to the snapshot.
     const auto held =
         rules->info.limitEnabled ? snapshot(playLists_[playlist]) : std::vector<std::size_t>{};
-    out = {true, applyLimit(std::move(chosen), rules->info, songs_, held, p.persistentID)};
+    out = {true, applyLimit(std::move(chosen), rules->info, columns_, held, p.persistentID)};
     states_[playlist] = State::Done;
 }
 
@@ -116,7 +121,7 @@ const Members& SmartEvaluator::members(std::size_t playlist) {
                 p.persistentID != 0) {
                 if (const Members* inner = membersOf(playLists_[child].properties().persistentID)) {
                     for (std::size_t i = 0; i < inner->size(); ++i) {
-                        made[i] = made[i] || (*inner)[i];
+                        made[i] |= (*inner)[i];
                     }
                 }
             }
