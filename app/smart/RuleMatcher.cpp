@@ -128,10 +128,30 @@ const SongColumns::TextColumn& SongColumns::texts(std::uint32_t field) {
             return column;
         }
     }
+    // Songs that share a text (an album's artist) share its fold: each different text is
+    // folded once. Open addressing on the texts as the songs hold them.
+    const std::size_t count = songs_.size();
+    std::size_t slots = 64;
+    while (slots < 2 * count) {
+        slots *= 2;
+    }
+    std::vector<std::uint32_t> rawSlot(slots, 0); // 1 + place in raws
+    std::vector<std::string_view> raws;
+    std::vector<std::uint32_t> rawIds;
     TextColumn column;
-    column.ids.resize(songs_.size());
-    for (std::size_t i = 0; i < songs_.size(); ++i) {
-        column.ids[i] = column.idFor(searchFoldOf(*songText(songs_[i]->properties(), field)));
+    column.ids.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view raw = *songText(songs_[i]->properties(), field);
+        std::size_t slot = std::hash<std::string_view>{}(raw) & (slots - 1);
+        while (rawSlot[slot] != 0 && raws[rawSlot[slot] - 1] != raw) {
+            slot = (slot + 1) & (slots - 1);
+        }
+        if (rawSlot[slot] == 0) {
+            raws.push_back(raw);
+            rawIds.push_back(column.idFor(searchFoldOf(raw)));
+            rawSlot[slot] = static_cast<std::uint32_t>(raws.size());
+        }
+        column.ids[i] = rawIds[rawSlot[slot] - 1];
     }
     texts_.emplace_back(field, std::move(column));
     return texts_.back().second;
@@ -149,6 +169,17 @@ const std::vector<std::int64_t>& SongColumns::numbers(std::uint32_t field) {
     }
     numbers_.emplace_back(field, std::move(column));
     return numbers_.back().second;
+}
+
+std::optional<std::size_t> SongColumns::placeOfTrack(std::int64_t trackID) {
+    if (placeOfTrack_.empty()) {
+        placeOfTrack_.reserve(songs_.size());
+        for (std::size_t i = 0; i < songs_.size(); ++i) {
+            placeOfTrack_.emplace(songs_[i]->properties().trackID.intValue(), i);
+        }
+    }
+    const auto found = placeOfTrack_.find(trackID);
+    return found == placeOfTrack_.end() ? std::nullopt : std::optional(found->second);
 }
 
 void SongColumns::update(std::size_t index) {
@@ -213,13 +244,14 @@ void RuleMatcher::joinPlaylistRules(Node& anyOf) {
         return;
     }
     auto joined = std::make_shared<Members>();
+    std::vector<const Members*> sources;
     for (const Node& child : anyOf.children) {
         if (!isPlaylistRule(child)) {
             continue;
         }
         const Members& members = *child.members;
+        sources.push_back(&members);
         joined->resize(std::max(joined->size(), members.size()), 0);
-        // Members hold 0 or 1: a plain or, which the compiler does many at a time.
         for (std::size_t i = 0; i < members.size(); ++i) {
             (*joined)[i] |= members[i];
         }
@@ -227,6 +259,7 @@ void RuleMatcher::joinPlaylistRules(Node& anyOf) {
     Node one = *std::find_if(anyOf.children.begin(), anyOf.children.end(), isPlaylistRule);
     one.members = joined.get();
     one.unionOfMembers = std::move(joined);
+    one.joined = std::move(sources);
     std::erase_if(anyOf.children, isPlaylistRule);
     anyOf.children.push_back(std::move(one));
 }
@@ -259,6 +292,22 @@ void RuleMatcher::joinTextRules(Node& anyOf) {
                                                   : std::move(one));
     }
     anyOf.children = std::move(others);
+}
+
+void RuleMatcher::rejoin(std::size_t index) {
+    rejoin(root_, index);
+}
+
+void RuleMatcher::rejoin(Node& node, std::size_t index) {
+    for (Node& child : node.children) {
+        rejoin(child, index);
+    }
+    if (!node.unionOfMembers || index / 64 >= node.unionOfMembers->size()) {
+        return;
+    }
+    const bool in = std::any_of(node.joined.begin(), node.joined.end(),
+                                [&](const Members* members) { return holds(*members, index); });
+    setHeld(*node.unionOfMembers, index, in);
 }
 
 bool RuleMatcher::textFits(const Node& node, const std::string& value) {
@@ -356,8 +405,10 @@ SongBits RuleMatcher::bitsOf(const Node& node, SongColumns& columns) {
     }
     const std::size_t count = columns.size();
     const bool all = node.conjunction == Conjunction::All;
-    SongBits bits =
-        all ? bitsWhere(count, [](std::size_t) { return true; }) : SongBits((count + 63) / 64, 0);
+    SongBits bits((count + 63) / 64, all ? ~std::uint64_t{0} : 0);
+    if (all && count % 64 != 0) {
+        bits.back() = (std::uint64_t{1} << (count % 64)) - 1;
+    }
     for (const Node& child : node.children) {
         if (all && none(bits)) {
             break;
@@ -414,9 +465,17 @@ SongBits RuleMatcher::plainBitsOf(const Node& node, SongColumns& columns) {
     }
     case ValueKind::Playlist: {
         const Members& members = *node.members;
-        return bitsWhere(count, [&](std::size_t i) {
-            return (i < members.size() && members[i] != 0) == keepMatching;
-        });
+        SongBits bits((count + 63) / 64, 0);
+        std::copy_n(members.begin(), std::min(members.size(), bits.size()), bits.begin());
+        if (node.negated) {
+            for (std::uint64_t& word : bits) {
+                word = ~word;
+            }
+            if (count % 64 != 0) {
+                bits.back() &= (std::uint64_t{1} << (count % 64)) - 1;
+            }
+        }
+        return bits;
     }
     case ValueKind::Boolean: {
         const std::vector<std::int64_t>& column = columns.numbers(node.field);
@@ -467,7 +526,7 @@ bool RuleMatcher::testPlain(const Node& node, std::size_t index, SongColumns& co
         // textFits takes a rule's negation in; here it is the caller's.
         return textFits(node, columns.text(node.field, index)) != node.negated;
     case ValueKind::Playlist:
-        return index < node.members->size() && (*node.members)[index];
+        return holds(*node.members, index);
     case ValueKind::Boolean:
         return (columns.number(node.field, index) != 0) == (node.from != 0);
     default:

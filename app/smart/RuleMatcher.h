@@ -20,10 +20,17 @@
 
 namespace quavera::smart {
 
-// Which songs (by their place in the library's song list) a playlist holds.
-using Members = std::vector<char>;
-// The same as bits, 64 songs a word, for rules tested on all songs at once.
+// A set of songs by their place in the library's song list, 64 songs a word.
 using SongBits = std::vector<std::uint64_t>;
+inline bool holds(const SongBits& bits, std::size_t place) {
+    return place / 64 < bits.size() && ((bits[place / 64] >> (place % 64)) & 1) != 0;
+}
+inline void setHeld(SongBits& bits, std::size_t place, bool in) {
+    const std::uint64_t bit = std::uint64_t{1} << (place % 64);
+    bits[place / 64] = in ? bits[place / 64] | bit : bits[place / 64] & ~bit;
+}
+// Which songs a playlist holds.
+using Members = SongBits;
 
 // The songs' values in the form rules compare them, each field read once for all the rules of
 // an evaluation and kept side by side: texts folded, numbers in a column. A real library's
@@ -61,6 +68,8 @@ public:
     // The song at index changed: its values read again in every column made.
     void update(std::size_t index);
     std::size_t size() const { return songs_.size(); }
+    // The place of the song with this Track ID; nothing for one the list does not hold.
+    std::optional<std::size_t> placeOfTrack(std::int64_t trackID);
     // The songs a rule that names no playlist selects, kept by what the rule says: playlists
     // share rules ("Media Kind is Music"), and each is tested once.
     const SongBits* ruleBits(const std::string& rule) const {
@@ -77,6 +86,7 @@ private:
     std::deque<std::pair<std::uint32_t, TextColumn>> texts_;
     std::deque<std::pair<std::uint32_t, std::vector<std::int64_t>>> numbers_;
     std::unordered_map<std::string, SongBits> ruleBits_;
+    std::unordered_map<std::int64_t, std::size_t> placeOfTrack_; // made when first asked
 };
 
 // The members of the playlist with a persistent ID: an empty list for one the library does
@@ -100,6 +110,10 @@ public:
     // keeps, an action that fits it.
     static bool understood(const Rule& rule);
 
+    // The song at index may have moved in or out of the playlists the rules name: the rules
+    // that join several of them take it again from each.
+    void rejoin(std::size_t index);
+
 private:
     struct Node {
         std::uint32_t field = 0;
@@ -110,7 +124,8 @@ private:
         std::int64_t from = 0;
         std::int64_t to = 0;
         const Members* members = nullptr;
-        std::shared_ptr<const Members> unionOfMembers; // members points into it when set
+        std::shared_ptr<Members> unionOfMembers; // members points into it when set
+        std::vector<const Members*> joined;      // the members it is the union of
         Conjunction conjunction = Conjunction::All;
         std::vector<Node> children;
         bool group = false;
@@ -124,6 +139,7 @@ private:
     static void joinPlaylistRules(Node& anyOf);
     static void joinTextRules(Node& anyOf);
     static bool textFits(const Node& node, const std::string& value);
+    static void rejoin(Node& node, std::size_t index);
     static std::optional<Node> compileRule(const Rule& rule, std::int64_t nowUnix,
                                            const MembersOf& membersOf, int depth);
     static bool test(const Node& node, std::size_t index, SongColumns& columns);
