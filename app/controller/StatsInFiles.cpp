@@ -40,6 +40,11 @@ void StatsInFiles::songSkipped(const SongRef& song) {
         nextStats_->songSkipped(song);
 }
 
+void StatsInFiles::songsAdded(const SongList& songs) {
+    if (next_)
+        next_->songsAdded(songs);
+}
+
 void StatsInFiles::songRemoved(const SongObj& song) {
     if (next_)
         next_->songRemoved(song);

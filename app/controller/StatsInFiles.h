@@ -22,6 +22,7 @@ public:
     void flush() { writes_.waitUntilIdle(); }
 
     void songValueEdited(const SongObj& song, std::string_view key) override;
+    void songsAdded(const SongList& songs) override;
     void songRemoved(const SongObj& song) override;
     void playlistAdded(const PlayList& playlist, const SongList& library) override;
     void playlistRenamed(const PlayList& playlist) override;
