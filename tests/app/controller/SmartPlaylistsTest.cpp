@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,8 +53,11 @@ protected:
 };
 
 TEST_F(SmartPlaylists, ShowWhatTheirRulesSelectAndFollowARating) {
+    const QString shots = QStringLiteral(QUAVERA_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
     controller->sourceList->selectRow(1, false);
     EXPECT_EQ(shownNames(*controller), QStringList{"Alpha"});
+    controller->mainWindow->grab().save(shots + "/smart-playlist-before-a-rating.png");
 
     controller->sourceList->selectRow(0, false);
     // Library sorted by name: Alpha, Bravo, Charlie, Delta.
@@ -61,6 +65,7 @@ TEST_F(SmartPlaylists, ShowWhatTheirRulesSelectAndFollowARating) {
     controller->sourceList->selectRow(1, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownNames(*controller).size() == 2; }));
     EXPECT_EQ(shownNames(*controller), (QStringList{"Alpha", "Charlie"}));
+    controller->mainWindow->grab().save(shots + "/smart-playlist-after-a-rating.png");
 
     // Shown while it changes: the table follows.
     controller->rateRows({0}, 3); // Alpha
@@ -258,6 +263,9 @@ TEST_F(SmartPlaylistMarks, RefusedRulesAreMarkedAndUnderstoodOnesAreNot) {
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries.front().intValue(), one.refused ? 1 : 2);
     }
+    const QString shots = QStringLiteral(QUAVERA_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    c.mainWindow->grab().save(shots + "/smart-playlists-not-understood.png");
 }
 
 } // namespace
