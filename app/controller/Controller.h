@@ -238,6 +238,7 @@ public:
     int indentationOfRow(const MyTableView* table, int row) const override;
     // Song rows whose file is missing; a row asked for before the check came to it is looked at.
     bool isRowDimmed(const MyTableView* table, int row) const override;
+    QString rowNote(const MyTableView* table, int row) const override;
 
 private:
     void observe(NotificationCenter& center, const char* name,

@@ -347,6 +347,16 @@ int Controller::indentationOfRow(const MyTableView* table, int row) const {
     return library_.playLists()[static_cast<std::size_t>(row)].properties().depth;
 }
 
+QString Controller::rowNote(const MyTableView* table, int row) const {
+    if (table != sourceList || row < 0 || row >= static_cast<int>(library_.playLists().size()))
+        return {};
+    const PlayListProperties& p = library_.playLists()[static_cast<std::size_t>(row)].properties();
+    if (!p.smart || !smartRefresh_ || !smartRefresh_->refused(p.persistentID))
+        return {};
+    return tr("Quavera does not understand this smart playlist's rules: it keeps the songs the "
+              "library file gave it.");
+}
+
 void Controller::setObjectValue(MyTableView* table, const QVariant& value,
                                 const TableColumn& column, int row) {
     const std::string identifier = column.identifier.toStdString();

@@ -46,14 +46,14 @@ void SmartRefresh::songPlayed(const SongRef& song) {
     if (nextPlayStats_) {
         nextPlayStats_->songPlayed(song);
     }
-    live_.songsPlayed();
+    live_.songPlayed(*song);
 }
 
 void SmartRefresh::songSkipped(const SongRef& song) {
     if (nextPlayStats_) {
         nextPlayStats_->songSkipped(song);
     }
-    live_.songsPlayed();
+    live_.songPlayed(*song);
 }
 
 } // namespace quavera

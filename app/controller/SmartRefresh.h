@@ -26,6 +26,9 @@ public:
     // At once, with no table to follow: a library just taken in, before it is shown. True when
     // any smart playlist's songs changed.
     bool refreshNow();
+    // Whether the smart playlist with this persistent ID keeps its snapshot because its rules
+    // were refused.
+    bool refused(std::uint64_t persistentID) const { return live_.refused(persistentID); }
 
     void songPlayed(const SongRef& song) override;
     void songSkipped(const SongRef& song) override;

@@ -1,7 +1,6 @@
 #include "app/smart/LiveSmartPlaylists.h"
 
 #include "app/smart/SmartBlobs.h"
-#include "app/smart/SmartEvaluator.h"
 
 #include <algorithm>
 #include <utility>
@@ -103,92 +102,103 @@ bool liveUpdating(const PlayListProperties& p) {
     return info && info->liveUpdating;
 }
 
-} // namespace
-
-bool LiveSmartPlaylists::affected(const std::vector<PlayList>& lists, std::size_t row,
-                                  std::vector<std::uint8_t>& memo) const {
-    if (!fields_) {
-        return true;
-    }
-    if (memo[row] != 0) {
-        return memo[row] == 1; // a cycle asks no further
-    }
-    memo[row] = 3;
-    const PlayListProperties& p = lists[row].properties();
+// The song fields the rules of a smart playlist read themselves (not through the playlists
+// they name): its rules, the order of its limit, its checked songs.
+std::vector<std::uint32_t> fieldsRead(const PlayListProperties& p) {
     std::vector<std::uint32_t> fields;
     std::vector<std::uint64_t> named;
-    if (p.smart) {
-        const auto rules = p.smartInfo && p.smartCriteria
-                               ? readSmartRules(*p.smartInfo, *p.smartCriteria)
-                               : std::nullopt;
-        if (rules) {
-            ruleFields(rules->criteria, fields, named);
-            fields.push_back(rules->info.limitEnabled ? orderField(rules->info) : field::group);
-            if (rules->info.matchOnlyChecked) {
-                fields.push_back(field::checked);
-            }
+    const auto rules = p.smart && p.smartInfo && p.smartCriteria
+                           ? readSmartRules(*p.smartInfo, *p.smartCriteria)
+                           : std::nullopt;
+    if (rules) {
+        ruleFields(rules->criteria, fields, named);
+        if (rules->info.limitEnabled) {
+            fields.push_back(orderField(rules->info));
         }
-    } else if (p.folder && p.persistentID) {
-        named.push_back(p.persistentID); // its playlists, found below by their parent
-    }
-    bool yes = std::any_of(fields.begin(), fields.end(),
-                           [&](std::uint32_t f) { return fields_->contains(f); });
-    for (std::size_t i = 0; i < lists.size() && !yes; ++i) {
-        const PlayListProperties& other = lists[i].properties();
-        const bool isNamed =
-            std::find(named.begin(), named.end(), other.persistentID) != named.end();
-        const bool inFolder =
-            p.folder && p.persistentID && other.parentPersistentID == p.persistentID;
-        if ((isNamed && i != row) || inFolder) {
-            yes = affected(lists, i, memo);
+        if (rules->info.matchOnlyChecked) {
+            fields.push_back(field::checked);
         }
     }
-    memo[row] = yes ? 1 : 2;
-    return yes;
+    return fields;
 }
+
+} // namespace
 
 LiveSmartPlaylists::Changes LiveSmartPlaylists::changes(const Library& library,
                                                         std::int64_t nowUnix) {
     const SongList& songs = library.fullArray();
     const std::vector<PlayList>& lists = library.playLists();
-    SmartEvaluator evaluator(songs, lists, nowUnix);
-    // After edits of a few fields, only the playlists that select by them are evaluated; the
-    // others hold what the last refresh gave them, current still.
-    if (!fields_) {
-        understood_.clear();
-        followsTime_ = false;
+    Changes changed;
+    const auto change = [&](std::size_t i) {
+        const PlayListProperties& p = lists[i].properties();
+        TrackItems items;
+        items.reserve(evaluator_->outcome(i).songs.size());
+        for (std::size_t song : evaluator_->outcome(i).songs) {
+            items.push_back({songs[song]->properties().trackID});
+        }
+        if (items != p.entries) {
+            changed.emplace_back(static_cast<int>(i), std::move(items));
+        }
+    };
+    if (fields_ && evaluator_ && columns_->size() == songs.size()) {
+        // Only the songs edited are tested again, and only by the playlists that read what
+        // changed, or that name a playlist they moved in or out of.
+        std::vector<std::size_t> places;
+        for (const SongObj* song : editedSongs_) {
+            const auto at = std::find_if(songs.begin(), songs.end(),
+                                         [&](const SongRef& s) { return s.get() == song; });
+            if (at != songs.end()) {
+                places.push_back(static_cast<std::size_t>(at - songs.begin()));
+                columns_->update(places.back());
+            }
+        }
+        editedSongs_.clear();
+        const auto readsChanged = [&](std::size_t i) {
+            return std::any_of(fieldsRead_[i].begin(), fieldsRead_[i].end(),
+                               [&](std::uint32_t f) { return fields_->contains(f); });
+        };
+        for (const std::size_t i : evaluator_->retest(places, readsChanged)) {
+            if (live_[i]) {
+                change(i);
+            }
+        }
+        fields_.emplace();
+        return changed;
     }
-    std::vector<std::uint8_t> memo(lists.size(), 0);
-    std::vector<char> evaluated(lists.size(), 0);
-    // A playlist whose live updating is off is named by others as what it holds.
+    editedSongs_.clear();
+    columns_ = std::make_unique<SongColumns>(songs);
+    evaluator_ = std::make_unique<SmartEvaluator>(*columns_, songs, lists, nowUnix);
+    understood_.clear();
+    refused_.clear();
+    followsTime_ = false;
+    live_.assign(lists.size(), 0);
+    fieldsRead_.assign(lists.size(), {});
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        evaluated[i] = affected(lists, i, memo) &&
-                       !(lists[i].properties().smart && !liveUpdating(lists[i].properties()));
+        live_[i] = lists[i].properties().smart && liveUpdating(lists[i].properties());
+        fieldsRead_[i] = fieldsRead(lists[i].properties());
     }
-    evaluator.keepAsHeld([&](std::size_t i) { return !evaluated[i]; });
+    // A playlist whose live updating is off is named by others as what it holds.
+    evaluator_->keepAsHeld([live = live_, lists = &lists](std::size_t i) {
+        return (*lists)[i].properties().smart && !live[i];
+    });
     // Every playlist is evaluated before any changes, so that a "Playlist is" rule sees the
     // others as the same moment has them.
-    Changes changed;
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        const PlayListProperties& p = lists[i].properties();
-        if (!p.smart || !liveUpdating(p) || !evaluated[i]) {
+        if (!live_[i]) {
             continue;
         }
-        understood_.erase(p.persistentID);
-        const SmartOutcome& outcome = evaluator.outcome(i);
-        if (!outcome.understood) {
+        const PlayListProperties& p = lists[i].properties();
+        if (!evaluator_->outcome(i).understood) {
+            refused_.insert(p.persistentID);
             continue;
         }
         understood_.insert(p.persistentID);
         const auto criteria = readSmartCriteria(*p.smartCriteria);
         followsTime_ = followsTime_ || (criteria && countsFromNow(*criteria));
-        TrackItems items;
-        items.reserve(outcome.songs.size());
-        for (std::size_t song : outcome.songs) {
-            items.push_back({songs[song]->properties().trackID});
-        }
-        if (items != p.entries) {
-            changed.emplace_back(static_cast<int>(i), std::move(items));
+    }
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (live_[i] && evaluator_->outcome(i).understood) {
+            change(i);
         }
     }
     fields_.emplace();
@@ -220,13 +230,15 @@ void LiveSmartPlaylists::songValueEdited(const SongObj& song, std::string_view k
     if (fields_) {
         fields_->insert(fields->begin(), fields->end());
     }
+    editedSongs_.push_back(&song);
     stale_();
 }
 
-void LiveSmartPlaylists::songsPlayed() {
+void LiveSmartPlaylists::songPlayed(const SongObj& song) {
     if (fields_) {
         fields_->insert({field::plays, field::lastPlayed, field::skips, field::lastSkipped});
     }
+    editedSongs_.push_back(&song);
     stale_();
 }
 

@@ -5,9 +5,12 @@
 
 #include "app/library/Library.h"
 #include "app/library/LibraryListener.h"
+#include "app/smart/RuleMatcher.h"
+#include "app/smart/SmartEvaluator.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -33,13 +36,16 @@ public:
     // Whether the smart playlist with this persistent ID was evaluated at the last refresh;
     // false for one kept as its snapshot.
     bool understood(std::uint64_t persistentID) const { return understood_.contains(persistentID); }
+    // Whether the live smart playlist with this persistent ID had its rules refused at the last
+    // refresh (an unknown field or action, a damaged blob, a cycle): it keeps its snapshot.
+    bool refused(std::uint64_t persistentID) const { return refused_.contains(persistentID); }
 
     // Whether a playlist evaluated at the last refresh counts back from now ("in the last 2
     // weeks"), so that time passing alone moves its songs.
     bool followsTime() const { return followsTime_; }
 
     // A song played or skipped: its counts and dates moved.
-    void songsPlayed();
+    void songPlayed(const SongObj& song);
     // Anything may have moved: the clock (rules that count back from now), a new library.
     void allChanged() { fields_.reset(); }
 
@@ -57,16 +63,20 @@ private:
         fields_.reset();
         stale_();
     }
-    // Whether the playlist at row selects by a field that changed, itself or through the
-    // playlists it names; memo holds the answers so far (0 unknown, 1 yes, 2 no, 3 asking).
-    bool affected(const std::vector<PlayList>& lists, std::size_t row,
-                  std::vector<std::uint8_t>& memo) const;
-
     std::function<void()> stale_;
     // The song fields changed since the last refresh; none held: anything may have changed.
     std::optional<std::unordered_set<std::uint32_t>> fields_;
     LibraryListener* next_ = nullptr;
+    // The songs' values as rules compare them, kept from one refresh to the next: after an edit
+    // only the edited songs are read again.
+    std::unique_ptr<SongColumns> columns_;
+    std::unique_ptr<SmartEvaluator> evaluator_;
+    std::vector<const SongObj*> editedSongs_;
+    // By playlist: whether it is a live smart playlist, the song fields its rules read.
+    std::vector<char> live_;
+    std::vector<std::vector<std::uint32_t>> fieldsRead_;
     std::unordered_set<std::uint64_t> understood_;
+    std::unordered_set<std::uint64_t> refused_;
     bool followsTime_ = false;
 };
 

@@ -1,7 +1,5 @@
 #include "app/smart/SmartLimit.h"
 
-#include "app/library/TextMatch.h"
-
 #include <algorithm>
 #include <functional>
 #include <random>
@@ -10,21 +8,17 @@
 namespace quavera::smart {
 namespace {
 
-std::int64_t whole(const Number& n) {
-    return n.isReal() ? static_cast<std::int64_t>(n.real()) : n.integer();
-}
-
-// What one song adds to the running total, and the total allowed.
-std::int64_t measure(const SongProperties& p, LimitUnit unit) {
+// What one song adds to the running total.
+std::uint32_t measuredField(LimitUnit unit) {
     switch (unit) {
     case LimitUnit::Minutes:
     case LimitUnit::Hours:
-        return whole(p.time);
+        return field::time;
     case LimitUnit::MB:
     case LimitUnit::GB:
-        return whole(p.size);
+        return field::size;
     default:
-        return 1;
+        return field::group; // each song counts one
     }
 }
 
@@ -44,29 +38,25 @@ std::int64_t allowance(const SmartInfo& info) {
     }
 }
 
-// A key to sort by, rising; songs without a date come last whichever way dates go.
-using Key = std::function<std::int64_t(const SongProperties&)>;
-
-std::int64_t dateKey(const std::optional<std::int64_t>& date, bool newestFirst) {
-    if (!date) {
-        return INT64_MAX;
-    }
-    return newestFirst ? -*date : *date;
-}
-
-void orderByText(std::vector<std::size_t>& chosen, const SongList& songs,
-                 std::string SongProperties::*text) {
-    std::vector<std::string> folded(songs.size());
-    for (std::size_t i : chosen) {
-        folded[i] = searchFoldOf(songs[i]->properties().*text);
-    }
+// Songs without a value (a date never set) come last whichever way the key goes.
+void orderByNumber(std::vector<std::size_t>& chosen, SongColumns& columns, std::uint32_t field,
+                   bool highestFirst) {
+    const std::vector<std::int64_t>& values = columns.numbers(field);
+    const auto key = [&](std::size_t i) {
+        const std::int64_t v = values[i];
+        if (v == SongColumns::missing) {
+            return INT64_MAX;
+        }
+        return highestFirst ? -v : v;
+    };
     std::stable_sort(chosen.begin(), chosen.end(),
-                     [&](std::size_t a, std::size_t b) { return folded[a] < folded[b]; });
+                     [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
 }
 
-void orderByKey(std::vector<std::size_t>& chosen, const SongList& songs, const Key& key) {
+void orderByText(std::vector<std::size_t>& chosen, SongColumns& columns, std::uint32_t field) {
+    const SongColumns::TextColumn& column = columns.texts(field);
     std::stable_sort(chosen.begin(), chosen.end(), [&](std::size_t a, std::size_t b) {
-        return key(songs[a]->properties()) < key(songs[b]->properties());
+        return column.texts[column.ids[a]] < column.texts[column.ids[b]];
     });
 }
 
@@ -91,33 +81,28 @@ void orderRandomly(std::vector<std::size_t>& chosen, const std::vector<std::size
     chosen = std::move(ordered);
 }
 
-void order(std::vector<std::size_t>& chosen, const SmartInfo& info, const SongList& songs,
+void order(std::vector<std::size_t>& chosen, const SmartInfo& info, SongColumns& columns,
            const std::vector<std::size_t>& snapshot, std::uint64_t seed) {
-    using P = SongProperties;
     const bool most = !info.reversed;
     switch (info.selectedBy) {
     case selectedBy::name:
-        return orderByText(chosen, songs, &P::name);
+        return orderByText(chosen, columns, field::name);
     case selectedBy::album:
-        return orderByText(chosen, songs, &P::album);
+        return orderByText(chosen, columns, field::album);
     case selectedBy::artist:
-        return orderByText(chosen, songs, &P::artist);
+        return orderByText(chosen, columns, field::artist);
     case selectedBy::genre:
-        return orderByText(chosen, songs, &P::genre);
+        return orderByText(chosen, columns, field::genre);
     case selectedBy::highestRating:
-        return orderByKey(chosen, songs, [](const P& p) { return -whole(p.rating); });
+        return orderByNumber(chosen, columns, field::rating, true);
     case selectedBy::lowestRating:
-        return orderByKey(chosen, songs, [](const P& p) { return whole(p.rating); });
+        return orderByNumber(chosen, columns, field::rating, false);
     case selectedBy::mostOftenPlayed:
-        return orderByKey(chosen, songs, [most](const P& p) {
-            return most ? -p.history.playCount : p.history.playCount;
-        });
+        return orderByNumber(chosen, columns, field::plays, most);
     case selectedBy::recentlyPlayed:
-        return orderByKey(chosen, songs,
-                          [most](const P& p) { return dateKey(p.history.lastPlayed, most); });
+        return orderByNumber(chosen, columns, field::lastPlayed, most);
     case selectedBy::recentlyAdded:
-        return orderByKey(chosen, songs,
-                          [most](const P& p) { return dateKey(p.history.dateAdded, most); });
+        return orderByNumber(chosen, columns, field::dateAdded, most);
     default:
         return orderRandomly(chosen, snapshot, seed);
     }
@@ -126,17 +111,21 @@ void order(std::vector<std::size_t>& chosen, const SmartInfo& info, const SongLi
 } // namespace
 
 std::vector<std::size_t> applyLimit(std::vector<std::size_t> chosen, const SmartInfo& info,
-                                    const SongList& songs, const std::vector<std::size_t>& snapshot,
+                                    SongColumns& columns, const std::vector<std::size_t>& snapshot,
                                     std::uint64_t seed) {
     if (!info.limitEnabled) {
         return chosen;
     }
-    order(chosen, info, songs, snapshot, seed);
+    order(chosen, info, columns, snapshot, seed);
     const std::int64_t limit = allowance(info);
+    const std::uint32_t measured = measuredField(info.limitUnit);
+    const std::vector<std::int64_t>* values =
+        measured == field::group ? nullptr : &columns.numbers(measured);
     std::int64_t total = 0;
     std::size_t kept = 0;
     for (; kept < chosen.size(); ++kept) {
-        total += measure(songs[chosen[kept]]->properties(), info.limitUnit);
+        const std::int64_t v = values ? (*values)[chosen[kept]] : 1;
+        total += v == SongColumns::missing ? 0 : v;
         if (total > limit) {
             break;
         }

@@ -2,6 +2,7 @@
 
 #include "app/library/PropertyValue.h"
 
+#include <QString>
 #include <QVariant>
 
 namespace quavera {
@@ -27,6 +28,12 @@ public:
     virtual bool isRowDimmed(const MyTableView* table, int row) const {
         (void)table, (void)row;
         return false;
+    }
+    // Why the row is marked (shown in italics, told in its tooltip and to assistive
+    // technology); empty for a row with nothing to tell.
+    virtual QString rowNote(const MyTableView* table, int row) const {
+        (void)table, (void)row;
+        return {};
     }
     // The songs a drag from either table carries: the song table's selection.
     virtual TrackItems getSelectedPaths() const { return {}; }

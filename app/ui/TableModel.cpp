@@ -90,8 +90,16 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
         index.row() >= dataSource_->numberOfRowsInTableView(table_))
         return {};
     const TableColumn& column = *columns_[static_cast<size_t>(index.column())];
-    if (role == Qt::FontRole)
-        return column.font.value_or(table_->font());
+    if (role == Qt::FontRole) {
+        QFont font = column.font.value_or(table_->font());
+        if (!dataSource_->rowNote(table_, index.row()).isEmpty())
+            font.setItalic(true);
+        return font;
+    }
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+        const QString note = dataSource_->rowNote(table_, index.row());
+        return note.isEmpty() ? QVariant() : QVariant(note);
+    }
     if (role == IndentationRole)
         return dataSource_->indentationOfRow(table_, index.row());
     if (role == Qt::ForegroundRole)

@@ -259,7 +259,8 @@ int main() {
     });
 
     // One rating given in the running library, then its smart playlists current again: the
-    // library tells the change, and only the playlists that select by rating are evaluated.
+    // library tells the change, and only that song is tested again, by the playlists that read
+    // the rating and by those naming a playlist it moved in or out of.
     Library library;
     LibraryContent content;
     content.fullArray = songs;

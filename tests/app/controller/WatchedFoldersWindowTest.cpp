@@ -1,6 +1,7 @@
 // The preferences' watched music folders in the running application: a song file put into one
 // joins the library; taken out again, its song stays, marked missing, with its rating. A song
 // the user removed stays removed.
+#include "SmartFixtures.h"
 #include "app/controller/MusicAdder.h"
 #include "app/controller/WatchedFolders.h"
 #include "app/library/SongFiles.h"
@@ -82,6 +83,38 @@ TEST_F(WatchedFoldersWindow, SongAddedAppearsAndRemovedIsMarkedMissingWithItsRat
     EXPECT_EQ(songAt(path), song);
     EXPECT_EQ(song->properties().rating, Number(80));
     EXPECT_TRUE(shown(song));
+}
+
+TEST_F(WatchedFoldersWindow, ASongTheWatcherAddsJoinsTheSmartPlaylistsThatSelectIt) {
+    using namespace quavera::smart;
+    const QString music = dir.filePath(QStringLiteral("Music"));
+    QDir().mkpath(music);
+    SmartRules recent;
+    recent.criteria = smart::test::listOf({smart::test::numberRule(
+        field::dateAdded, action::inTheLast, {Operand::now, -1, units::day}, {Operand::now})});
+    // The old song has no date added: the playlist starts empty.
+    defaults->setObjectForKey(QStringList{music}, QStringLiteral("QuaveraWatchedFolders"));
+    launchWithLibrary(LibraryXml()
+                          .addTrack(track(1, "Old"))
+                          .addPlaylist(libraryPlaylist({1}))
+                          .addPlaylist(kv("Name", str("Added Today")) +
+                                       kv("Playlist Persistent ID", str("00000000000000AD")) +
+                                       smart::test::smartKeys(recent) +
+                                       kv("Playlist Items", items({})))
+                          .str());
+    runUntil([&] { return !controller->watchedFolders().isRescanning(); });
+    const auto smartItems = [&] {
+        for (const PlayList& list : controller->library().playLists())
+            if (list.properties().pname == "Added Today")
+                return list.properties().entries;
+        return TrackItems{};
+    };
+    ASSERT_TRUE(smartItems().empty());
+
+    const std::string path = copySong(SongKind::Wav, music.toStdString(), false, "new song.wav");
+    runUntil([&] { return songAt(path) != nullptr; });
+    runUntil([&] { return smartItems().size() == 1; });
+    EXPECT_EQ(smartItems().front().intValue(), songAt(path)->properties().trackID.intValue());
 }
 
 TEST_F(WatchedFoldersWindow, UnchangedFileIsNotReadAgainNorAddedTwiceAfterARestart) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -217,6 +218,113 @@ TEST_F(LiveSmart, AnExportKeepsTheRulesWithTheCurrentSongsAsTheSnapshot) {
     }
     EXPECT_EQ(items("Top"), (Ids{100, 101, 107}));
     std::remove(path.c_str());
+}
+
+// Refreshed after each few edits, the playlists hold what an evaluation from nothing gives:
+// rules on the edited fields, limits drawn again, "Playlist is" and folders followed, songs the
+// edits did not touch left alone.
+TEST(LiveSmartEdits, AfterEveryEditTheSongsAreWhatAFullEvaluationSelects) {
+    const std::vector<GenSong> songs = generateSongs(60, 26, now);
+    const auto limited = [](RuleList list, std::uint32_t by, std::uint32_t count) {
+        SmartRules rules = rulesOf(std::move(list));
+        rules.info.limitEnabled = true;
+        rules.info.selectedBy = by;
+        rules.info.limitValue = count;
+        return rules;
+    };
+    SmartRules checkedOnly =
+        rulesOf(listOf({textRule(field::name, action::contains | action::stringFlag, u"1")}));
+    checkedOnly.info.matchOnlyChecked = true;
+    GenPlaylist folder;
+    folder.name = "Folder";
+    folder.persistentID = 6;
+    folder.folder = true;
+    GenPlaylist jazz = smartPlaylist(
+        "Jazz", 7,
+        rulesOf(listOf({textRule(field::genre, action::is | action::stringFlag, u"Jazz")})), {});
+    jazz.parent = 6;
+    const std::vector<GenPlaylist> lists{
+        smartPlaylist("Top", 1, rulesOf(listOf({numberRule(field::rating, action::is, {100})})),
+                      {}),
+        smartPlaylist("Loved or Played", 2,
+                      rulesOf(listOf({numberRule(field::rating, action::greaterThan, {60}),
+                                      numberRule(field::plays, action::greaterThan, {80})},
+                                     Conjunction::Any)),
+                      {}),
+        smartPlaylist("Most Played Rated", 3,
+                      limited(listOf({numberRule(field::rating, action::greaterThan, {20})}),
+                              selectedBy::mostOftenPlayed, 5),
+                      {}),
+        smartPlaylist("Random Rated", 4,
+                      limited(listOf({numberRule(field::rating, action::greaterThan, {0})}),
+                              selectedBy::random, 4),
+                      {}),
+        smartPlaylist(
+            "Rock Not Top", 5,
+            rulesOf(listOf({textRule(field::genre, action::is | action::stringFlag, u"Rock"),
+                            numberRule(field::playlist, action::is | action::negatedFlag, {1})})),
+            {}),
+        folder,
+        jazz,
+        smartPlaylist("Folder or Loved", 8,
+                      rulesOf(listOf({numberRule(field::playlist, action::is, {6}),
+                                      numberRule(field::playlist, action::is, {2})},
+                                     Conjunction::Any)),
+                      {}),
+        smartPlaylist("Checked Ones", 9, checkedOnly, {}),
+        smartPlaylist("Best of Loved", 10,
+                      limited(listOf({numberRule(field::playlist, action::is, {2})}),
+                              selectedBy::highestRating, 6),
+                      {}),
+        smartPlaylist("Recent", 11,
+                      rulesOf(listOf({numberRule(field::lastPlayed, action::inTheLast,
+                                                 {Operand::now, -2, units::week})})),
+                      {}),
+    };
+    Library library;
+    ASSERT_EQ(library.loadLibraryFromData(libraryXml(songs, lists)), LoadStatus::Loaded);
+    LiveSmartPlaylists live([] {});
+    library.setListener(&live);
+    live.refresh(library, now);
+    library.showList(0);
+
+    const char* const genres[] = {"Rock", "Jazz", "Classical"};
+    std::mt19937 draw(4);
+    for (int round = 0; round < 150; ++round) {
+        for (int edit = 0, edits = 1 + static_cast<int>(draw() % 3); edit < edits; ++edit) {
+            const int row = static_cast<int>(draw() % library.records().size());
+            const SongRef song = library.records()[static_cast<std::size_t>(row)];
+            switch (draw() % 5) {
+            case 0:
+                library.setSongValue(Number(static_cast<std::int64_t>(20 * (draw() % 6))), "rating", row);
+                break;
+            case 1:
+                library.setSongValue(std::string(genres[draw() % 3]), "Genre", row);
+                break;
+            case 2:
+                library.setSongValue(Number(static_cast<std::int64_t>(draw() % 120)), "Play Count",
+                                     row);
+                break;
+            case 3:
+                library.setSongValue("Song " + std::to_string(draw() % 30), "name", row);
+                break;
+            default: // played, as the player tells it
+                song->properties().history.playCount += 1;
+                song->properties().history.lastPlayed = now - 60;
+                live.songPlayed(*song);
+                break;
+            }
+        }
+        live.refresh(library, now);
+        LiveSmartPlaylists fresh([] {});
+        for (const auto& [listRow, items] : fresh.changes(library, now)) {
+            ADD_FAILURE()
+                << "round " << round << ": "
+                << library.playLists()[static_cast<std::size_t>(listRow)].properties().pname
+                << " holds " << library.playLists()[listRow].properties().entries.size()
+                << " songs, a full evaluation " << items.size();
+        }
+    }
 }
 
 } // namespace
