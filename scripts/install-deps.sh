@@ -16,7 +16,7 @@ packages=(
   xvfb xauth x11-utils xdotool fonts-dejavu-core imagemagick openbox wmctrl
   # fixtures, peers and test servers
   sox libsox-fmt-all lame flac wavpack musepack-tools espeak-ng ffmpeg
-  pulseaudio pulseaudio-utils dbus dbus-x11
+  pulseaudio pulseaudio-utils dbus dbus-x11 libglib2.0-bin
   python3 python3-mutagen libplist-dev libplist-utils time desktop-file-utils appstream
   # the Debian package: dependencies by dpkg-shlibdeps (which needs file), a fresh root for
   # its install test, man -l for its pages

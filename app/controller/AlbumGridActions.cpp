@@ -119,6 +119,8 @@ std::unique_ptr<QMenu> Controller::albumMenu(int cell) {
                 [this, list, items] { addToPlaylist(list, items); });
     }
     add->setEnabled(!add->isEmpty());
+    connect(albumMenu->addAction(tr("Get Info")), &QAction::triggered, this,
+            [this, songs] { showInfo(songs()); });
     return albumMenu;
 }
 
