@@ -4,8 +4,8 @@
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
-#include <QList>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QTimer>
 #include <QVariantMap>

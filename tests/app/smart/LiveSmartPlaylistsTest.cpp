@@ -296,7 +296,8 @@ TEST(LiveSmartEdits, AfterEveryEditTheSongsAreWhatAFullEvaluationSelects) {
             const SongRef song = library.records()[static_cast<std::size_t>(row)];
             switch (draw() % 5) {
             case 0:
-                library.setSongValue(Number(static_cast<std::int64_t>(20 * (draw() % 6))), "rating", row);
+                library.setSongValue(Number(static_cast<std::int64_t>(20 * (draw() % 6))), "rating",
+                                     row);
                 break;
             case 1:
                 library.setSongValue(std::string(genres[draw() % 3]), "Genre", row);
