@@ -2,6 +2,7 @@
 // preferences allow, and its undo.
 #include "app/controller/Controller.h"
 #include "app/controller/CoverArtViews.h"
+#include "app/controller/LyricsView.h"
 #include "app/coverart/CoverArt.h"
 #include "app/songinfo/TagWritingPrefs.h"
 #include "app/tags/TagSnapshot.h"
@@ -114,6 +115,9 @@ void Controller::editApplied(const std::vector<songinfo::FileProblem>& problems)
     updateStatusLine();
     const SongList selected = selectedSongsInTableOrder();
     coverArt_->selectionChanged(selected.size() == 1 ? selected.front() : nullptr);
+    // The playing song's words may have been among the edits: read them again.
+    if (lyricsView_ && player_.song())
+        lyricsView_->songStarted(player_.song());
     if (problems.empty())
         return;
     QStringList lines;
