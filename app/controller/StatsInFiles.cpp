@@ -7,17 +7,18 @@ namespace quavera {
 
 StatsInFiles::StatsInFiles(std::function<bool(const SongObj&)> keepsStatsIn, LibraryListener* next,
                            PlayStatsListener* nextStats)
-    : keepsStatsIn_(std::move(keepsStatsIn)), next_(next), nextStats_(nextStats),
+    : keepsStatsIn_(std::move(keepsStatsIn)), nextStats_(nextStats),
       writes_([](const std::string& path, const tags::TagWriteResult& result) {
           // Nobody waits on these; the store has the values either way.
           if (!result.ok())
               qWarning("Rating or play count not kept in %s (%d %s)", path.c_str(),
                        int(result.problem), result.detail.c_str());
-      }) {}
+      }) {
+    setNext(next);
+}
 
 void StatsInFiles::songValueEdited(const SongObj& song, std::string_view key) {
-    if (next_)
-        next_->songValueEdited(song, key);
+    LibraryListenerRelay::songValueEdited(song, key);
     if (key != key::rating || !keepsStatsIn_(song))
         return;
     tags::TagEdit edit;
@@ -38,41 +39,6 @@ void StatsInFiles::songPlayed(const SongRef& song) {
 void StatsInFiles::songSkipped(const SongRef& song) {
     if (nextStats_)
         nextStats_->songSkipped(song);
-}
-
-void StatsInFiles::songsAdded(const SongList& songs) {
-    if (next_)
-        next_->songsAdded(songs);
-}
-
-void StatsInFiles::songRemoved(const SongObj& song) {
-    if (next_)
-        next_->songRemoved(song);
-}
-
-void StatsInFiles::playlistAdded(const PlayList& playlist, const SongList& library) {
-    if (next_)
-        next_->playlistAdded(playlist, library);
-}
-
-void StatsInFiles::playlistRenamed(const PlayList& playlist) {
-    if (next_)
-        next_->playlistRenamed(playlist);
-}
-
-void StatsInFiles::playlistRulesChanged(const PlayList& playlist) {
-    if (next_)
-        next_->playlistRulesChanged(playlist);
-}
-
-void StatsInFiles::playlistItemsChanged(const PlayList& playlist, const SongList& library) {
-    if (next_)
-        next_->playlistItemsChanged(playlist, library);
-}
-
-void StatsInFiles::playlistDeleted(const PlayList& playlist) {
-    if (next_)
-        next_->playlistDeleted(playlist);
 }
 
 } // namespace quavera

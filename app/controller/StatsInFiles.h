@@ -3,7 +3,7 @@
 // rating given and every play counted passes here on its way to the store, and the songs whose
 // files may be written get them in their tags, on a thread of their own.
 
-#include "app/library/LibraryListener.h"
+#include "app/library/LibraryListenerRelay.h"
 #include "app/playback/PlayStats.h"
 #include "app/tags/TagWriteQueue.h"
 
@@ -11,7 +11,7 @@
 
 namespace quavera {
 
-class StatsInFiles : public LibraryListener, public PlayStatsListener {
+class StatsInFiles : public LibraryListenerRelay, public PlayStatsListener {
 public:
     // keepsStatsIn: whether the song's file takes its rating and play count now; asked on the
     // caller's thread. next, nextStats: told of everything, as before (either may be null).
@@ -22,19 +22,11 @@ public:
     void flush() { writes_.waitUntilIdle(); }
 
     void songValueEdited(const SongObj& song, std::string_view key) override;
-    void songsAdded(const SongList& songs) override;
-    void songRemoved(const SongObj& song) override;
-    void playlistAdded(const PlayList& playlist, const SongList& library) override;
-    void playlistRenamed(const PlayList& playlist) override;
-    void playlistRulesChanged(const PlayList& playlist) override;
-    void playlistItemsChanged(const PlayList& playlist, const SongList& library) override;
-    void playlistDeleted(const PlayList& playlist) override;
     void songPlayed(const SongRef& song) override;
     void songSkipped(const SongRef& song) override;
 
 private:
     std::function<bool(const SongObj&)> keepsStatsIn_;
-    LibraryListener* next_;
     PlayStatsListener* nextStats_;
     tags::TagWriteQueue writes_;
 };

@@ -219,9 +219,7 @@ bool LiveSmartPlaylists::refresh(Library& library, std::int64_t nowUnix) {
 }
 
 void LiveSmartPlaylists::songValueEdited(const SongObj& song, std::string_view key) {
-    if (next_) {
-        next_->songValueEdited(song, key);
-    }
+    LibraryListenerRelay::songValueEdited(song, key);
     const auto fields = fieldsOfKey(key);
     if (!fields) {
         changeAll();
@@ -243,50 +241,32 @@ void LiveSmartPlaylists::songPlayed(const SongObj& song) {
 }
 
 void LiveSmartPlaylists::songsAdded(const SongList& songs) {
-    if (next_) {
-        next_->songsAdded(songs);
-    }
+    LibraryListenerRelay::songsAdded(songs);
     changeAll();
 }
 
 void LiveSmartPlaylists::songRemoved(const SongObj& song) {
-    if (next_) {
-        next_->songRemoved(song);
-    }
+    LibraryListenerRelay::songRemoved(song);
     changeAll();
 }
 
 void LiveSmartPlaylists::playlistAdded(const PlayList& playlist, const SongList& library) {
-    if (next_) {
-        next_->playlistAdded(playlist, library);
-    }
+    LibraryListenerRelay::playlistAdded(playlist, library);
     changeAll();
 }
 
-void LiveSmartPlaylists::playlistRenamed(const PlayList& playlist) {
-    if (next_) {
-        next_->playlistRenamed(playlist);
-    }
-}
-
 void LiveSmartPlaylists::playlistRulesChanged(const PlayList& playlist) {
-    if (next_) {
-        next_->playlistRulesChanged(playlist);
-    }
+    LibraryListenerRelay::playlistRulesChanged(playlist);
     changeAll();
 }
 
 void LiveSmartPlaylists::playlistItemsChanged(const PlayList& playlist, const SongList& library) {
-    if (next_) {
-        next_->playlistItemsChanged(playlist, library);
-    }
+    LibraryListenerRelay::playlistItemsChanged(playlist, library);
     changeAll();
 }
 
 void LiveSmartPlaylists::playlistDeleted(const PlayList& playlist) {
-    if (next_) {
-        next_->playlistDeleted(playlist);
-    }
+    LibraryListenerRelay::playlistDeleted(playlist);
     changeAll();
 }
 

@@ -4,7 +4,7 @@
 // asks to be refreshed; whoever owns it refreshes it then, and as time passes.
 
 #include "app/library/Library.h"
-#include "app/library/LibraryListener.h"
+#include "app/library/LibraryListenerRelay.h"
 #include "app/smart/RuleMatcher.h"
 #include "app/smart/SmartEvaluator.h"
 
@@ -18,13 +18,10 @@
 
 namespace quavera::smart {
 
-class LiveSmartPlaylists : public LibraryListener {
+class LiveSmartPlaylists : public LibraryListenerRelay {
 public:
     // stale is called after each change that may move songs in or out of a smart playlist.
     explicit LiveSmartPlaylists(std::function<void()> stale) : stale_(std::move(stale)) {}
-
-    // The listener every change is passed on to first; null: none.
-    void setNext(LibraryListener* next) { next_ = next; }
 
     // The songs each live-updating smart playlist whose rules are understood selects at
     // nowUnix, for those whose songs changed; by source row.
@@ -53,7 +50,6 @@ public:
     void songsAdded(const SongList& songs) override;
     void songRemoved(const SongObj& song) override;
     void playlistAdded(const PlayList& playlist, const SongList& library) override;
-    void playlistRenamed(const PlayList& playlist) override;
     void playlistRulesChanged(const PlayList& playlist) override;
     void playlistItemsChanged(const PlayList& playlist, const SongList& library) override;
     void playlistDeleted(const PlayList& playlist) override;
@@ -66,7 +62,6 @@ private:
     std::function<void()> stale_;
     // The song fields changed since the last refresh; none held: anything may have changed.
     std::optional<std::unordered_set<std::uint32_t>> fields_;
-    LibraryListener* next_ = nullptr;
     // The songs' values as rules compare them, kept from one refresh to the next: after an edit
     // only the edited songs are read again.
     std::unique_ptr<SongColumns> columns_;
