@@ -233,11 +233,16 @@ void buildMainWindow(Outlets& o) {
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(2);
     o.sourceList = buildSourceList();
-    leftLayout->addWidget(o.sourceList, 1);
-    // The words share the source list's height, right above the art of the same song.
+    // The words share the source list's height, right above the art of the same song; the
+    // user moves the line between the two.
     o.lyricsPanel = new LyricsPanel;
     o.lyricsPanel->hide();
-    leftLayout->addWidget(o.lyricsPanel, 2);
+    auto* sourcesAndWords = new QSplitter(Qt::Vertical);
+    sourcesAndWords->setObjectName(QStringLiteral("sourceSplit"));
+    sourcesAndWords->setChildrenCollapsible(false);
+    sourcesAndWords->addWidget(o.sourceList);
+    sourcesAndWords->addWidget(o.lyricsPanel);
+    leftLayout->addWidget(sourcesAndWords, 1);
     leftLayout->addWidget(buildArtworkPane(o));
     auto* buttons = new QHBoxLayout;
     o.addPlaylistButton = new QPushButton(QStringLiteral("+"));
