@@ -12,6 +12,15 @@
 
 namespace quavera::test {
 
+bool eventually(const std::function<bool()>& done, int ms) {
+    QTimer wake;
+    wake.start(20);
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
 void ControllerFixture::SetUp() {
     ASSERT_TRUE(dir.isValid());
     // The library store, cover art and any settings stay in this test's folder, never the user's.

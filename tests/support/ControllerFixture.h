@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -41,5 +42,8 @@ protected:
     std::unique_ptr<Defaults> defaults;
     std::unique_ptr<Controller> controller;
 };
+
+// Runs the event loop until done() holds, at most ms milliseconds; whether it held.
+bool eventually(const std::function<bool()>& done, int ms = 10000);
 
 } // namespace quavera::test

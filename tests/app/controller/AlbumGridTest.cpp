@@ -30,16 +30,6 @@ namespace quavera::test {
 
 namespace {
 
-// Runs the event loop until done() holds, at most ten seconds.
-bool eventually(const std::function<bool()>& done) {
-    QTimer wake;
-    wake.start(20);
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 std::string albumSong(std::int64_t id, std::string_view name, std::string_view artist,
                       std::string_view album, std::string_view genre, int trackNumber,
                       const std::string& file) {

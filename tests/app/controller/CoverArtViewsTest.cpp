@@ -26,16 +26,6 @@ bool isTheArt(const QImage& image) {
     return image.size() == QSize(40, 20) && image.pixelColor(20, 10) == kArtColour;
 }
 
-// Runs the event loop until done() holds, at most ten seconds.
-bool eventually(const std::function<bool()>& done) {
-    QTimer wake;
-    wake.start(20);
-    QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 class CoverArtViewsTest : public ControllerFixture {
 protected:
     void SetUp() override {

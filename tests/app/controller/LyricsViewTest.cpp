@@ -23,15 +23,6 @@ namespace quavera::test {
 
 namespace {
 
-bool eventually(const std::function<bool()>& done, int ms = 10000) {
-    QTimer wake;
-    wake.start(20);
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 void littleEndian(std::ofstream& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.put(char(value >> (8 * i)));

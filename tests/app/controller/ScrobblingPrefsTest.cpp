@@ -56,13 +56,6 @@ protected:
     }
 
     // Runs the event loop until done() holds, at most ten seconds.
-    static bool eventually(const std::function<bool()>& done) {
-        QDeadlineTimer deadline(10'000);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
-    }
-
     StandInServer server;
 };
 
